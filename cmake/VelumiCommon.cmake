@@ -1,0 +1,50 @@
+# Shared build settings and small helpers used by every folder's CMakeLists.txt.
+
+add_library(velumi_warnings INTERFACE)
+target_compile_options(velumi_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+
+if(VELUMI_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The folder holding the committed assets; tests and tools find them through this.
+set(VELUMI_ASSET_DIR ${CMAKE_SOURCE_DIR}/assets CACHE PATH "Asset root")
+
+# velumi_folder_library(NAME [DEPS ...]): one static library from every .cpp in the folder.
+function(velumi_folder_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(_srcs)
+    add_library(${name} STATIC ${_srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE velumi_warnings)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/..)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# velumi_test_folder(NAME LABELS ... DEPS ...): one GoogleTest program from every *_test.cpp in
+# the folder, each test case registered with CTest. Tests never need a display or a sound card.
+function(velumi_test_folder name)
+  cmake_parse_arguments(ARG "" "" "LABELS;DEPS;EXTRA" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(NOT _srcs)
+    return()
+  endif()
+  find_package(GTest REQUIRED)
+  add_executable(${name} ${_srcs} ${ARG_EXTRA})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main velumi_warnings)
+  target_compile_definitions(${name} PRIVATE VELUMI_ASSET_DIR="${VELUMI_ASSET_DIR}"
+                                             VELUMI_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS unit)
+  endif()
+  include(GoogleTest)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${ARG_LABELS}"
+               ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;SDL_RENDER_DRIVER=software")
+endfunction()
