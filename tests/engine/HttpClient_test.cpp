@@ -45,6 +45,18 @@ LoopbackHttpServer::Reply route(const LoopbackHttpServer::Request& r) {
     return reply;
 }
 
+// Binds the socket to a free port on 127.0.0.1; the port is 0 when that failed.
+sockaddr_in bindLoopback(int fd) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        return sockaddr_in{};
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    return addr;
+}
+
 class HttpClientTest : public ::testing::Test {
 protected:
     void SetUp() override { HttpClient::destroyInstance(); }
@@ -170,12 +182,7 @@ TEST_F(HttpClientTest, ResponsesOverTheCapFailWithoutTheirBody) {
 TEST_F(HttpClientTest, BadTargetsFailCleanlyAndHeadersCannotBeSmuggled) {
     // A port nobody listens on: bind one, note it, close it.
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    sockaddr_in addr = bindLoopback(fd);
     ::close(fd);
     const std::string closed = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
 
@@ -197,13 +204,9 @@ TEST_F(HttpClientTest, BadTargetsFailCleanlyAndHeadersCannotBeSmuggled) {
 TEST_F(HttpClientTest, ConnectLimitEndsAConnectionThatIsNeverAccepted) {
     // A listener whose accept queue is full: further connection attempts are left unanswered.
     int lfd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    sockaddr_in addr = bindLoopback(lfd);
+    ASSERT_NE(addr.sin_port, 0);
     ASSERT_EQ(::listen(lfd, 0), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(lfd, reinterpret_cast<sockaddr*>(&addr), &len);
     std::vector<int> fillers;
     for (int i = 0; i < 4; ++i) {
         int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
