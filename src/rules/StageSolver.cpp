@@ -1,11 +1,5 @@
 #include "rules/StageSolver.h"
 
-#include <utility>
-
-StageSolver::AssetReader StageSolver::s_assetReader;
-
-void StageSolver::setAssetReader(AssetReader reader) { s_assetReader = std::move(reader); }
-
 StageSolver::StageSolver(SolverScene* scene)
     : m_scene(scene), m_stageData(std::make_unique<StageData>()), m_coord(std::make_unique<Board_Coord>()) {}
 

@@ -5,9 +5,7 @@
 #include "rules/StageData.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 class SolverScene;
@@ -17,11 +15,8 @@ public:
     // Game modes, as the play screen numbers them.
     enum { MODE_STAGE = 0, MODE_ARCADE = 1, MODE_TWO_PLAYERS = 2, MODE_ONLINE = 3 };
 
+    // Found through the engine's asset search paths.
     static constexpr const char* kStageFile = "raw/stage_all.dat";
-    // Reads an asset by its relative path; an empty result means not found. The application
-    // installs one backed by the engine's search paths.
-    using AssetReader = std::function<std::vector<unsigned char>(const std::string& relativePath)>;
-    static void setAssetReader(AssetReader reader);
 
     explicit StageSolver(SolverScene* scene = nullptr);
     virtual ~StageSolver();
@@ -76,5 +71,4 @@ public:
 
 private:
     void clearSelections();
-    static AssetReader s_assetReader;
 };

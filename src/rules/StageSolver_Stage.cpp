@@ -2,6 +2,8 @@
 
 #include "rules/SolverScene.h"
 
+#include "engine/platform/FileUtils.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -61,15 +63,13 @@ void StageSolver::setGame() {
 }
 
 bool StageSolver::loadStageData(int index) {
-    std::vector<unsigned char> file;
-    if (s_assetReader)
-        file = s_assetReader(kStageFile);
-    if (file.empty()) {
+    std::string file;
+    if (!engine::FileUtils::getInstance()->readFile(kStageFile, file) || file.empty()) {
         std::fprintf(stderr, "stage_all.dat FILE NOT FOUND !!! \n");
         return false;
     }
     StageData record;
-    record.setDataByte(file.data(), file.size(), index);
+    record.setDataByte(reinterpret_cast<const unsigned char*>(file.data()), file.size(), index);
     setStageData(record);
     return true;
 }

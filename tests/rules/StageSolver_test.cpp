@@ -1,11 +1,15 @@
 #include "rules/SolverScene.h"
 #include "rules/StageSolver.h"
 
+#include "engine/platform/FileUtils.h"
+#include "support/TempDir.h"
 #include "util/kvutils.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -32,19 +36,19 @@ StageData stage(int size, int cards, int kinds) {
     return d;
 }
 
+// The stage file is read through the engine's asset root, pointed at a temporary folder.
 class StageSolverFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        StageSolver::setAssetReader([this](const std::string& path) {
-            ++reads;
-            lastPath = path;
-            return file;
-        });
+        std::filesystem::create_directory(m_dir.path() / "raw");
+        engine::FileUtils::getInstance()->setAssetRoot(m_dir.str());
     }
-    void TearDown() override { StageSolver::setAssetReader(nullptr); }
-    std::vector<unsigned char> file;
-    int reads = 0;
-    std::string lastPath;
+    void TearDown() override { engine::FileUtils::destroyInstance(); }
+    void writeStageFile(const std::vector<unsigned char>& bytes) {
+        std::ofstream(m_dir.file("raw/stage_all.dat"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    testsupport::TempDir m_dir;
 };
 
 TEST(StageSolverClamp, RecordsAreMadePlayable) {
@@ -135,13 +139,12 @@ TEST(StageSolverGame, ArcadeLevelsFollowTheTableAndKeepScoreAndLevel) {
 }
 
 TEST_F(StageSolverFile, StageModeLoadsTheChosenRecordAndCountsTheTutorial) {
-    file = StageData::buildFile({stage(0, 6, 3), stage(9, 13, 40), stage(5, 200, 10)});
+    writeStageFile(StageData::buildFile({stage(0, 6, 3), stage(9, 13, 40), stage(5, 200, 10)}));
     FakeScene scene;
     scene.stage = 1;
     StageSolver solver(&scene);
     solver.m_moves = 5;
     solver.setGame();
-    EXPECT_EQ(lastPath, "raw/stage_all.dat");
     EXPECT_EQ(solver.stageData().boardSize, 7);
     EXPECT_EQ(solver.stageData().cardCount, 12);
     EXPECT_EQ(solver.stageData().kindCount, 28);
@@ -168,13 +171,15 @@ TEST_F(StageSolverFile, MissingFileChangesNothingUntilItAppears) {
     EXPECT_TRUE(solver.dealKinds().empty()); // nothing loaded deals no cards
     EXPECT_EQ(solver.coord().m_cardCount, 6);
 
-    file = StageData::buildFile({stage(1, 10, 5)});
+    auto file = StageData::buildFile({stage(1, 10, 5)});
+    writeStageFile(file);
     EXPECT_TRUE(solver.loadStageData(0));
     EXPECT_EQ(solver.stageData().cardCount, 10);
     EXPECT_EQ(solver.coord().m_cardCount, 10);
 
     // A malformed file is read bounded and plays as a missing record.
     file.resize(30);
+    writeStageFile(file);
     EXPECT_TRUE(solver.loadStageData(0));
     EXPECT_EQ(solver.stageData().cardCount, 2);
 }
