@@ -245,9 +245,11 @@ size_t HttpClient::processCompleted() {
     size_t ran = 0;
     for (Completed& c : ready) {
         --m_pending;
+        ++ran;
         if (c.callback)
             c.callback(c.response);
-        ++ran;
+        if (s_instance.get() != this)
+            return ran; // the call-back shut the client down: `this` is gone, drop the rest
     }
     return ran;
 }

@@ -244,3 +244,18 @@ TEST_F(HttpClientTest, LeavingDropsRequestsInFlightWithoutWaitingForThem) {
     // A fresh client works after that.
     EXPECT_EQ(fetch(request(server.url("/ok"))).body, "hello");
 }
+
+TEST_F(HttpClientTest, ACallBackMayShutTheClientDown) {
+    int ran = 0;
+    HttpClient* http = HttpClient::getInstance();
+    for (int i = 0; i < 2; ++i) {
+        http->get(server.url("/ok"), [&](const HttpResponse&) {
+            ++ran;
+            HttpClient::destroyInstance();
+        });
+    }
+    ASSERT_TRUE(server.waitForRequests(2, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // both finished on the worker
+    EXPECT_EQ(http->processCompleted(), 1u);
+    EXPECT_EQ(ran, 1);
+}
