@@ -93,6 +93,8 @@ std::string FileUtils::defaultAssetRoot() {
 }
 
 void FileUtils::setAssetRoot(const std::string& dir) {
+    if (!isDirectory(dir))
+        std::fprintf(stderr, "FileUtils: asset folder %s does not exist\n", dir.c_str());
     m_assetRoot = withSlash(dir.empty() ? std::string(".") : dir);
     std::lock_guard lock(m_cacheMutex);
     m_fullPathCache.clear();
