@@ -1,5 +1,7 @@
 #include "engine/platform/HttpClient.h"
 
+#include "engine/app/Director.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -124,6 +126,13 @@ struct HttpClient::Job {
 };
 
 HttpClient* HttpClient::getInstance() {
+    // One frame hook for the life of the process delivers to whichever client exists; it is never
+    // removed, so shutting down at exit does not touch the hook table (gone by then).
+    static const bool hooked = Director::addFrameHook([](float) {
+        if (s_instance)
+            s_instance->processCompleted();
+    }) != 0;
+    (void)hooked;
     if (!s_instance)
         s_instance.reset(new HttpClient());
     return s_instance.get();

@@ -1,5 +1,7 @@
 #include "engine/platform/HttpClient.h"
 
+#include "engine/app/Director.h"
+
 #include "support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -258,4 +260,24 @@ TEST_F(HttpClientTest, ACallBackMayShutTheClientDown) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200)); // both finished on the worker
     EXPECT_EQ(http->processCompleted(), 1u);
     EXPECT_EQ(ran, 1);
+}
+
+TEST_F(HttpClientTest, DirectorFramesDeliverCompletions) {
+    std::optional<HttpResponse> got;
+    std::thread::id ranOn;
+    HttpClient::getInstance()->get(server.url("/ok"), [&](const HttpResponse& r) {
+        got = r;
+        ranOn = std::this_thread::get_id();
+    });
+    engine::Director* director = engine::Director::getInstance();
+    director->pause(); // finished downloads still arrive while the game is paused
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (!got && Clock::now() < deadline) {
+        director->stepFrames(1, 1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    engine::Director::destroyInstance();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->body, "hello");
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
