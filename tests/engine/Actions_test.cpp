@@ -142,6 +142,7 @@ TEST_F(ActionsTest, ActionsPauseWithTheirNode) {
 
 TEST_F(ActionsTest, RemoveSelfThenCallbackBothRunAndLaterTimedPartsDoNot) {
     std::vector<std::string> log;
+    RefPtr<Node> keep = node; // removal releases the scene's reference at the end of the frame
     node->runAction(Sequence::create({DelayTime::create(0.01f), RemoveSelf::create(),
                                       CallFunc::create([&] { log.push_back("owner told"); }),
                                       DelayTime::create(0.5f), CallFunc::create([&] { log.push_back("too late"); })}));
