@@ -1,0 +1,72 @@
+#pragma once
+// Finds and reads the game's files: the read-only assets through ordered search paths, and the
+// writable directory where saves and settings live.
+#include "engine/base/Value.h"
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+    static void destroyInstance();
+
+    // The asset root: VELUMI_ASSETS when set, else an "assets" folder beside the executable,
+    // else one in a folder above it (a build tree inside the source tree). Always ends in '/'.
+    const std::string& getAssetRoot() const { return m_assetRoot; }
+    // Used by --assets and by tests; relative search paths follow the new root.
+    void setAssetRoot(const std::string& dir);
+
+    // Search paths in lookup order. Relative entries are taken below the asset root; "" is the
+    // root itself. The list starts as {""}; setSearchPaths replaces it whole.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    void addSearchPath(const std::string& path, bool front = false);
+    const std::vector<std::string>& getSearchPaths() const { return m_searchPaths; }
+
+    // The first existing regular file for `filename` along the search paths; an absolute name
+    // is taken as it is. Empty text when there is none.
+    std::string fullPathForFilename(const std::string& filename) const;
+    bool isFileExist(const std::string& filename) const;
+
+    // Whole-file reads through the search paths. False (and `out` empty) when the file is
+    // missing, unreadable, or larger than the read limit.
+    bool readFile(const std::string& filename, std::string& out) const;
+    std::string getStringFromFile(const std::string& filename) const;
+
+    // Files larger than this are refused rather than read into memory.
+    void setMaxReadSize(size_t bytes) { m_maxReadSize = bytes; }
+    size_t getMaxReadSize() const { return m_maxReadSize; }
+    static constexpr size_t kDefaultMaxReadSize = 64u * 1024u * 1024u;
+
+    // Property lists; empty when the file is missing or does not parse.
+    ValueMap getValueMapFromFile(const std::string& filename) const;
+    ValueVector getValueVectorFromFile(const std::string& filename) const;
+
+    // $XDG_DATA_HOME/velumi (default ~/.local/share/velumi) unless set, created on first use.
+    // Ends in '/'. Empty text when it cannot be created.
+    std::string getWritablePath();
+    // Used by --data-dir and by tests; created on next use.
+    void setWritablePath(const std::string& dir);
+
+private:
+    FileUtils();
+    static std::string defaultAssetRoot();
+    static std::string defaultWritablePath();
+    std::string resolveSearchPath(const std::string& entry) const;
+
+    std::string m_assetRoot;
+    std::vector<std::string> m_searchPaths{""};
+    std::string m_writablePath;
+    bool m_writableReady = false;
+    size_t m_maxReadSize = kDefaultMaxReadSize;
+
+    mutable std::mutex m_cacheMutex; // lookups may come from the HTTP worker or host threads
+    mutable std::unordered_map<std::string, std::string> m_fullPathCache;
+};
+
+} // namespace engine

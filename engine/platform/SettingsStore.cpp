@@ -1,0 +1,249 @@
+#include "engine/platform/SettingsStore.h"
+
+#include "engine/platform/FileUtils.h"
+
+#include <charconv>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <sqlite3.h>
+
+namespace engine {
+
+namespace {
+
+std::mutex s_instanceMutex;
+std::unique_ptr<SettingsStore> s_instance;
+
+constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value)";
+
+// RAII for one prepared statement.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+            m_stmt = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    sqlite3_stmt* get() const { return m_stmt; }
+    explicit operator bool() const { return m_stmt != nullptr; }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+int execRc(sqlite3* db, const char* sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK)
+        std::fprintf(stderr, "SettingsStore: %s: %s\n", sql, err ? err : sqlite3_errstr(rc));
+    sqlite3_free(err);
+    return rc;
+}
+
+bool exec(sqlite3* db, const char* sql) { return execRc(db, sql) == SQLITE_OK; }
+
+bool parseWholeInt(const std::string& s, int64_t& out) {
+    const char* first = s.data();
+    const char* last = first + s.size();
+    auto [ptr, ec] = std::from_chars(first, last, out);
+    return ec == std::errc() && ptr == last && first != last;
+}
+
+} // namespace
+
+SettingsStore* SettingsStore::getInstance() {
+    std::lock_guard lock(s_instanceMutex);
+    if (!s_instance) {
+        std::string dir = FileUtils::getInstance()->getWritablePath();
+        if (dir.empty())
+            std::fprintf(stderr, "SettingsStore: no writable directory; settings last until exit\n");
+        s_instance = std::make_unique<SettingsStore>(dir.empty() ? std::string() : dir + kFileName);
+    }
+    return s_instance.get();
+}
+
+void SettingsStore::destroyInstance() {
+    std::lock_guard lock(s_instanceMutex);
+    s_instance.reset();
+}
+
+SettingsStore::SettingsStore(const std::string& dbPath) : m_path(dbPath) {
+    if (!m_path.empty())
+        open();
+}
+
+SettingsStore::~SettingsStore() {
+    flush();
+    if (m_db)
+        sqlite3_close(m_db);
+}
+
+void SettingsStore::open() {
+    int rc = openFile();
+    if (rc == SQLITE_OK)
+        return;
+    // A file that is not a database (or is damaged) is moved aside, kept for a developer to
+    // look at, and a fresh store takes its place: the game must start with its defaults.
+    if (m_db) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+    std::string aside = m_path + ".corrupt";
+    if ((rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) && std::rename(m_path.c_str(), aside.c_str()) == 0) {
+        std::fprintf(stderr, "SettingsStore: %s was unreadable; moved to %s\n", m_path.c_str(), aside.c_str());
+        if (openFile() == SQLITE_OK)
+            return;
+    }
+    if (m_db) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+    m_values.clear();
+    std::fprintf(stderr, "SettingsStore: cannot use %s; settings last until exit\n", m_path.c_str());
+}
+
+int SettingsStore::openFile() {
+    int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        std::fprintf(stderr, "SettingsStore: open %s: %s\n", m_path.c_str(), sqlite3_errstr(rc));
+        return rc;
+    }
+    sqlite3_busy_timeout(m_db, 2000);
+    // FULL: a committed flush survives a power cut as well as a killed process.
+    if ((rc = execRc(m_db, "PRAGMA synchronous=FULL")) != SQLITE_OK || (rc = execRc(m_db, kSchema)) != SQLITE_OK)
+        return rc;
+    loadAll();
+    return SQLITE_OK;
+}
+
+void SettingsStore::loadAll() {
+    m_values.clear();
+    Statement stmt(m_db, "SELECT key, value FROM settings");
+    if (!stmt)
+        return;
+    while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+        const unsigned char* k = sqlite3_column_text(stmt.get(), 0);
+        if (!k)
+            continue;
+        std::string key(reinterpret_cast<const char*>(k), static_cast<size_t>(sqlite3_column_bytes(stmt.get(), 0)));
+        switch (sqlite3_column_type(stmt.get(), 1)) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            m_values[key] = static_cast<int64_t>(sqlite3_column_int64(stmt.get(), 1));
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const unsigned char* v = sqlite3_column_text(stmt.get(), 1);
+            int n = sqlite3_column_bytes(stmt.get(), 1);
+            m_values[key] = std::string(v ? reinterpret_cast<const char*>(v) : "", v ? static_cast<size_t>(n) : 0);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+bool SettingsStore::getBool(const std::string& key, bool fallback) const {
+    std::lock_guard lock(m_mutex);
+    auto it = m_values.find(key);
+    if (it == m_values.end())
+        return fallback;
+    if (const int64_t* i = std::get_if<int64_t>(&it->second))
+        return *i != 0;
+    const std::string& s = std::get<std::string>(it->second);
+    if (s == "true" || s == "1")
+        return true;
+    if (s == "false" || s == "0")
+        return false;
+    return fallback;
+}
+
+int SettingsStore::getInt(const std::string& key, int fallback) const {
+    std::lock_guard lock(m_mutex);
+    auto it = m_values.find(key);
+    if (it == m_values.end())
+        return fallback;
+    int64_t v = 0;
+    if (const int64_t* i = std::get_if<int64_t>(&it->second))
+        v = *i;
+    else if (!parseWholeInt(std::get<std::string>(it->second), v))
+        return fallback;
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return fallback;
+    return static_cast<int>(v);
+}
+
+std::string SettingsStore::getText(const std::string& key, const std::string& fallback) const {
+    std::lock_guard lock(m_mutex);
+    auto it = m_values.find(key);
+    if (it == m_values.end())
+        return fallback;
+    if (const int64_t* i = std::get_if<int64_t>(&it->second))
+        return std::to_string(*i);
+    return std::get<std::string>(it->second);
+}
+
+bool SettingsStore::has(const std::string& key) const {
+    std::lock_guard lock(m_mutex);
+    return m_values.count(key) != 0;
+}
+
+void SettingsStore::set(const std::string& key, Stored value) {
+    std::lock_guard lock(m_mutex);
+    m_values[key] = value;
+    m_pending[key] = std::move(value);
+}
+
+void SettingsStore::setBool(const std::string& key, bool value) { set(key, int64_t{value ? 1 : 0}); }
+void SettingsStore::setInt(const std::string& key, int value) { set(key, int64_t{value}); }
+void SettingsStore::setText(const std::string& key, const std::string& value) { set(key, value); }
+
+void SettingsStore::remove(const std::string& key) {
+    std::lock_guard lock(m_mutex);
+    m_values.erase(key);
+    m_pending[key] = std::nullopt;
+}
+
+bool SettingsStore::flush() {
+    std::lock_guard lock(m_mutex);
+    if (m_pending.empty())
+        return true;
+    if (!m_db) {
+        m_pending.clear(); // nowhere to write them; the values stay readable until exit
+        return false;
+    }
+    if (!exec(m_db, "BEGIN IMMEDIATE"))
+        return false;
+    Statement upsert(m_db, "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)");
+    Statement erase(m_db, "DELETE FROM settings WHERE key = ?1");
+    bool ok = upsert && erase;
+    for (auto it = m_pending.begin(); ok && it != m_pending.end(); ++it) {
+        const std::string& key = it->first;
+        sqlite3_stmt* s = it->second ? upsert.get() : erase.get();
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (it->second) {
+            if (const int64_t* i = std::get_if<int64_t>(&*it->second)) {
+                sqlite3_bind_int64(s, 2, *i);
+            } else {
+                const std::string& text = std::get<std::string>(*it->second);
+                sqlite3_bind_text(s, 2, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            }
+        }
+        ok = sqlite3_step(s) == SQLITE_DONE;
+    }
+    if (ok && exec(m_db, "COMMIT")) {
+        m_pending.clear();
+        return true;
+    }
+    std::fprintf(stderr, "SettingsStore: flush to %s failed: %s\n", m_path.c_str(), sqlite3_errmsg(m_db));
+    exec(m_db, "ROLLBACK");
+    return false;
+}
+
+} // namespace engine

@@ -1,0 +1,151 @@
+#include "engine/platform/SettingsStore.h"
+
+#include "engine/platform/FileUtils.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using engine::SettingsStore;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SettingsStore::destroyInstance();
+        engine::FileUtils::destroyInstance();
+        engine::FileUtils::getInstance()->setWritablePath(tmp.str());
+    }
+    void TearDown() override {
+        SettingsStore::destroyInstance();
+        engine::FileUtils::destroyInstance();
+    }
+    std::string dbPath() const { return tmp.file(SettingsStore::kFileName); }
+
+    testsupport::TempDir tmp;
+};
+
+} // namespace
+
+TEST_F(SettingsStoreTest, NeverWrittenKeysGiveTheCallersFallback) {
+    SettingsStore s(dbPath());
+    EXPECT_TRUE(s.isPersistent());
+    EXPECT_TRUE(s.getBool("music_on", true));
+    EXPECT_FALSE(s.getBool("agree", false));
+    EXPECT_EQ(s.getInt("USERNWMPADDEVT0", 500), 500);
+    EXPECT_EQ(s.getText("GDPR_COUNTRY", "fallback"), "fallback");
+    EXPECT_FALSE(s.has("music_on"));
+}
+
+TEST_F(SettingsStoreTest, FlushedValuesOfEveryTypeSurviveReopening) {
+    const std::string hostile = "x'); DROP TABLE settings; --";
+    {
+        SettingsStore s(dbPath());
+        s.setBool("music_on", false);
+        s.setInt("plcnt", 2147483647);
+        s.setInt("FULLADPNT", -5);
+        s.setText("GDPR_COUNTRY", "KR");
+        s.setText("empty", "");
+        s.setText(hostile, hostile);
+        s.setText("gone", "soon");
+        EXPECT_EQ(s.getInt("plcnt", 0), 2147483647); // visible before the flush
+        ASSERT_TRUE(s.flush());
+        s.remove("gone");
+        s.setInt("plcnt", 3); // the last value before the flush wins
+        ASSERT_TRUE(s.flush());
+    }
+    SettingsStore s(dbPath());
+    EXPECT_FALSE(s.getBool("music_on", true));
+    EXPECT_EQ(s.getInt("plcnt", 0), 3);
+    EXPECT_EQ(s.getInt("FULLADPNT", 0), -5);
+    EXPECT_EQ(s.getText("GDPR_COUNTRY", ""), "KR");
+    EXPECT_TRUE(s.has("empty"));
+    EXPECT_EQ(s.getText("empty", "fallback"), "");
+    EXPECT_EQ(s.getText(hostile, ""), hostile);
+    EXPECT_FALSE(s.has("gone"));
+}
+
+TEST_F(SettingsStoreTest, ValuesReadAcrossTypesOnlyWhenTheyMakeSense) {
+    SettingsStore s(dbPath());
+    s.setText("num", "42");
+    s.setText("word", "abc");
+    s.setText("padded", " 7");
+    s.setText("huge", "99999999999");
+    s.setText("yes", "true");
+    s.setInt("n", 7);
+    s.setBool("b", true);
+    EXPECT_EQ(s.getInt("num", -1), 42);
+    EXPECT_EQ(s.getInt("word", -1), -1);
+    EXPECT_EQ(s.getInt("padded", -1), -1);
+    EXPECT_EQ(s.getInt("huge", -1), -1);
+    EXPECT_TRUE(s.getBool("yes", false));
+    EXPECT_FALSE(s.getBool("word", false));
+    EXPECT_TRUE(s.getBool("word", true));
+    EXPECT_EQ(s.getText("n", ""), "7");
+    EXPECT_EQ(s.getInt("b", 0), 1);
+    EXPECT_TRUE(s.getBool("n", false));
+}
+
+TEST_F(SettingsStoreTest, AFlushedValueSurvivesTheProcessBeingKilledRightAfter) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        SettingsStore* s = SettingsStore::getInstance();
+        s->setInt("plcnt", 41);
+        s->flush();
+        s->setInt("plcnt", 42);
+        s->setBool("snd_on", false);
+        s->flush();
+        char c = 'k';
+        (void)!write(ready[1], &c, 1);
+        pause(); // no exit handlers, no destructors: the parent kills us here
+        _exit(0);
+    }
+    close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    SettingsStore* s = SettingsStore::getInstance();
+    EXPECT_EQ(s->getPath(), dbPath());
+    EXPECT_EQ(s->getInt("plcnt", 0), 42);
+    EXPECT_FALSE(s->getBool("snd_on", true));
+}
+
+TEST_F(SettingsStoreTest, AGarbageDatabaseIsMovedAsideAndTheStoreStartsFresh) {
+    const std::string garbage = "this is not a database, just some bytes\n" + std::string(4000, '\x5a');
+    std::ofstream(dbPath(), std::ios::binary) << garbage;
+    {
+        SettingsStore s(dbPath());
+        EXPECT_TRUE(s.isPersistent());
+        EXPECT_EQ(s.getInt("plcnt", 9), 9);
+        s.setInt("plcnt", 1);
+        EXPECT_TRUE(s.flush());
+    }
+    std::ifstream aside(dbPath() + ".corrupt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), garbage);
+    EXPECT_EQ(SettingsStore(dbPath()).getInt("plcnt", 0), 1);
+}
+
+TEST_F(SettingsStoreTest, WithoutAWritableFileValuesLastInMemory) {
+    SettingsStore s(tmp.file("no/such/folder/settings.db"));
+    EXPECT_FALSE(s.isPersistent());
+    s.setInt("cardidx", 2);
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(s.getInt("cardidx", 0), 2);
+    EXPECT_FALSE(fs::exists(tmp.path() / "no"));
+}

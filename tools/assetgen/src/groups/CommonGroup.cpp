@@ -1,0 +1,75 @@
+// Shared controls: the message box panel, the menu button plate, close and back buttons, and the
+// yes / no / ok / more-games buttons with their words.
+#include "Registry.h"
+#include "style/Style.h"
+
+using namespace assetgen;
+using namespace assetgen::style;
+
+namespace {
+
+// The nine-slice panel: corners fit inside the 31 px caps, the 34 px centre stretches.
+void popupPanel(const Context& ctx) {
+    Canvas c(96, 96);
+    PlateStyle s;
+    s.top = pal::paper;
+    s.bottom = pal::cream;
+    s.rim = pal::wood;
+    s.rimWidth = 6;
+    s.radius = 26;
+    s.shadowAlpha = 0; // the popup dims everything below; a shadow would stretch badly
+    drawPlate(c.cr(), {2, 2, 92, 92}, s);
+    c.saveLossless(ctx.out(smallPicture("common/popup_0.webp")));
+}
+
+// The plate under every pause and option label; the stage select also sets its star box on it.
+void menuPlate(const Context& ctx) {
+    Canvas c(400, 104);
+    ButtonStyle s = buttonStyle(pal::honey, 30);
+    s.top = lighter(pal::sun, 0.45);
+    s.bottom = pal::honey;
+    s.lip = pal::orange;
+    s.rim = darker(pal::orange, 0.45);
+    drawButton(c.cr(), {0, 0, 400, 104}, s, false);
+    c.saveWebp(ctx.out(smallPicture("common/popup_1.webp")));
+}
+
+void roundButton(const Context& ctx, const std::string& rel, Rgb colour, Icon icon, int size) {
+    Canvas c(size, size);
+    ButtonStyle s = buttonStyle(colour, size / 2.0);
+    Box face = drawButton(c.cr(), {0, 0, double(size), double(size)}, s, false);
+    drawIcon(c.cr(), icon, face.cx(), face.cy(), face.h * 0.62);
+    c.saveWebp(ctx.out(smallPicture(rel)));
+}
+
+void wordButton(const Context& ctx, const Words& words, const std::string& key, const std::string& rel,
+                Rgb colour, int w, int h) {
+    for (const char* lang : kLanguageDirs) {
+        Canvas c(w, h);
+        Box face = drawButton(c.cr(), {0, 0, double(w), double(h)}, buttonStyle(colour, h * 0.3), false);
+        TextStyle t;
+        t.size = h * 0.42;
+        t.outline = darker(colour, 0.55);
+        t.outline_px = 5;
+        t.shadowDy = 2;
+        t.shadowBlur = 2;
+        drawText(c.cr(), lang, words.get(key, lang), face.inset(12), t);
+        c.saveWebp(ctx.out(langPicture(lang, rel)));
+    }
+}
+
+void generate(const Context& ctx) {
+    Words words = Words::load(ctx, "data/words_play.tsv");
+    popupPanel(ctx);
+    menuPlate(ctx);
+    roundButton(ctx, "common/close.webp", pal::coral, Icon::Close, 68);
+    roundButton(ctx, "common/option_0.webp", pal::sky, Icon::Back, 96);
+    wordButton(ctx, words, "yes", "common/yes.webp", pal::leaf, 200, 92);
+    wordButton(ctx, words, "no", "common/no.webp", pal::coral, 200, 92);
+    wordButton(ctx, words, "ok", "common/ok.webp", pal::leaf, 200, 92);
+    wordButton(ctx, words, "more", "common/matching_more_btn.webp", pal::grape, 200, 92);
+}
+
+} // namespace
+
+ASSETGEN_REGISTER("common", generate);
