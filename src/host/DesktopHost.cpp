@@ -1,5 +1,6 @@
 #include "host/DesktopHost.h"
 
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "host/NativeMethods.h"
@@ -224,10 +225,15 @@ std::string DesktopHost::deviceId() {
 }
 
 void DesktopHost::onMuteKey() {
-    if (engine::SettingsStore::getInstance()->getBool("snd_on", true))
+    // A phone host silences its own audio output along with telling the game; here the running
+    // music is paused and resumed the same way.
+    if (engine::SettingsStore::getInstance()->getBool("snd_on", true)) {
         Java_com_kelvra_util_NativeMethods_NativeSetSoundMuteOn();
-    else
+        engine::AudioEngine::getInstance()->pauseBackgroundMusic();
+    } else {
         Java_com_kelvra_util_NativeMethods_NativeSetSoundMuteOff();
+        engine::AudioEngine::getInstance()->resumeBackgroundMusic();
+    }
 }
 
 void DesktopHost::onFocusLost() { Java_com_kelvra_util_NativeMethods_NativeSetPause(); }
