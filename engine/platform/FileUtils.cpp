@@ -2,6 +2,7 @@
 
 #include "engine/platform/PlistParser.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -92,6 +93,8 @@ std::string FileUtils::defaultAssetRoot() {
 }
 
 void FileUtils::setAssetRoot(const std::string& dir) {
+    if (!isDirectory(dir))
+        std::fprintf(stderr, "FileUtils: asset folder %s does not exist\n", dir.c_str());
     m_assetRoot = withSlash(dir.empty() ? std::string(".") : dir);
     std::lock_guard lock(m_cacheMutex);
     m_fullPathCache.clear();
@@ -143,6 +146,11 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
 bool FileUtils::isFileExist(const std::string& filename) const { return !fullPathForFilename(filename).empty(); }
 
 bool FileUtils::readFile(const std::string& filename, std::string& out) const {
+    return readFile(filename, out, m_maxReadSize);
+}
+
+bool FileUtils::readFile(const std::string& filename, std::string& out, size_t maxBytes) const {
+    const size_t limit = std::min(maxBytes, m_maxReadSize);
     out.clear();
     std::string path = fullPathForFilename(filename);
     if (path.empty())
@@ -153,9 +161,9 @@ bool FileUtils::readFile(const std::string& filename, std::string& out) const {
         return false;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > m_maxReadSize) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > limit) {
         std::fprintf(stderr, "FileUtils: refusing %s (not a file or over %zu bytes)\n", path.c_str(),
-                     m_maxReadSize);
+                     limit);
         ::close(fd);
         return false;
     }
@@ -173,7 +181,7 @@ bool FileUtils::readFile(const std::string& filename, std::string& out) const {
         }
         if (n == 0)
             break;
-        if (out.size() + static_cast<size_t>(n) > m_maxReadSize) {
+        if (out.size() + static_cast<size_t>(n) > limit) {
             ok = false;
             break;
         }

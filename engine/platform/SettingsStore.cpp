@@ -85,24 +85,33 @@ void SettingsStore::open() {
     int rc = openFile();
     if (rc == SQLITE_OK)
         return;
-    // A file that is not a database (or is damaged) is moved aside, kept for a developer to
-    // look at, and a fresh store takes its place: the game must start with its defaults.
+    // A damaged file (or one that is not a database) is moved aside for a developer to look at;
+    // whatever could still be read moves into a fresh database, the rest reads as defaults.
     if (m_db) {
         sqlite3_close(m_db);
         m_db = nullptr;
     }
-    std::string aside = m_path + ".corrupt";
-    if ((rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) && std::rename(m_path.c_str(), aside.c_str()) == 0) {
-        std::fprintf(stderr, "SettingsStore: %s was unreadable; moved to %s\n", m_path.c_str(), aside.c_str());
-        if (openFile() == SQLITE_OK)
-            return;
-    }
-    if (m_db) {
-        sqlite3_close(m_db);
-        m_db = nullptr;
-    }
+    auto salvaged = std::move(m_values);
     m_values.clear();
-    std::fprintf(stderr, "SettingsStore: cannot use %s; settings last until exit\n", m_path.c_str());
+    std::string aside = m_path + ".corrupt";
+    bool reopened = false;
+    if ((rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) && std::rename(m_path.c_str(), aside.c_str()) == 0) {
+        std::fprintf(stderr, "SettingsStore: %s was damaged (%zu values saved); moved to %s\n", m_path.c_str(),
+                     salvaged.size(), aside.c_str());
+        reopened = openFile() == SQLITE_OK;
+    }
+    if (!reopened) {
+        if (m_db) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+        }
+        std::fprintf(stderr, "SettingsStore: cannot use %s; settings last until exit\n", m_path.c_str());
+    }
+    for (auto& [key, value] : salvaged) {
+        m_values[key] = value;
+        m_pending[key] = value;
+    }
+    flush();
 }
 
 int SettingsStore::openFile() {
@@ -115,16 +124,26 @@ int SettingsStore::openFile() {
     // FULL: a committed flush survives a power cut as well as a killed process.
     if ((rc = execRc(m_db, "PRAGMA synchronous=FULL")) != SQLITE_OK || (rc = execRc(m_db, kSchema)) != SQLITE_OK)
         return rc;
-    loadAll();
+    if ((rc = loadAll()) != SQLITE_OK)
+        return rc;
+    // The file is tiny; checking it whole at start is cheap and catches a torn file early.
+    Statement check(m_db, "PRAGMA quick_check");
+    const unsigned char* verdict = nullptr;
+    if (check && sqlite3_step(check.get()) == SQLITE_ROW)
+        verdict = sqlite3_column_text(check.get(), 0);
+    if (!verdict || std::string(reinterpret_cast<const char*>(verdict)) != "ok")
+        return SQLITE_CORRUPT;
     return SQLITE_OK;
 }
 
-void SettingsStore::loadAll() {
+// Reads every row it can; the result code tells whether the whole table was readable.
+int SettingsStore::loadAll() {
     m_values.clear();
     Statement stmt(m_db, "SELECT key, value FROM settings");
     if (!stmt)
-        return;
-    while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+        return sqlite3_errcode(m_db);
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         const unsigned char* k = sqlite3_column_text(stmt.get(), 0);
         if (!k)
             continue;
@@ -145,6 +164,7 @@ void SettingsStore::loadAll() {
             break;
         }
     }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 bool SettingsStore::getBool(const std::string& key, bool fallback) const {
