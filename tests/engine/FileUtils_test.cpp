@@ -126,7 +126,8 @@ TEST_F(FileUtilsTest, PropertyListFilesThatDoNotParseGiveEmptyResults) {
     auto m = fu->getValueMapFromFile("raw/good.plist");
     ASSERT_EQ(m.size(), 2u);
     EXPECT_EQ(m.at("POP_WARN").asString(), "warn.ogg");
-    for (const char* name : {"raw/truncated.plist", "raw/garbage.plist", "raw/array.plist", "raw/missing.plist"}) {
+    for (const char* name :
+         {"raw/truncated.plist", "raw/garbage.plist", "raw/array.plist", "raw/missing.plist"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(fu->getValueMapFromFile(name).empty());
     }

@@ -9,8 +9,7 @@ namespace testsupport {
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
+        if (const char* old = std::getenv(name)) m_old = old;
         if (value)
             setenv(name, value, 1);
         else
