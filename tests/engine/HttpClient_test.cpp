@@ -52,8 +52,7 @@ sockaddr_in bindLoopback(int fd) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-        return sockaddr_in{};
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return sockaddr_in{};
     socklen_t len = sizeof addr;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     return addr;
@@ -188,8 +187,8 @@ TEST_F(HttpClientTest, BadTargetsFailCleanlyAndHeadersCannotBeSmuggled) {
     ::close(fd);
     const std::string closed = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
 
-    for (const std::string& url : {closed, std::string("file:///etc/hostname"), std::string("not a url"),
-                                   std::string("")}) {
+    for (const std::string& url :
+         {closed, std::string("file:///etc/hostname"), std::string("not a url"), std::string("")}) {
         SCOPED_TRACE(url);
         HttpResponse r = fetch(request(url));
         EXPECT_FALSE(r.succeeded);
