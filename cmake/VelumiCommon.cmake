@@ -8,6 +8,12 @@ if(VELUMI_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Fuzzing instruments every library so the fuzzers see coverage inside the game code.
+if(VELUMI_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # The folder holding the committed assets; tests and tools find them through this.
 set(VELUMI_ASSET_DIR ${CMAKE_SOURCE_DIR}/assets CACHE PATH "Asset root")
 

@@ -36,6 +36,8 @@ public:
     // Whole-file reads through the search paths. False (and `out` empty) when the file is
     // missing, unreadable, or larger than the read limit.
     bool readFile(const std::string& filename, std::string& out) const;
+    // The same with a tighter limit of the caller's (never above the read limit).
+    bool readFile(const std::string& filename, std::string& out, size_t maxBytes) const;
     std::string getStringFromFile(const std::string& filename) const;
 
     // Files larger than this are refused rather than read into memory.

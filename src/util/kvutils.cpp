@@ -38,22 +38,37 @@ void setWritablePath(const std::string& dir) {
 
 const std::string& getWritablePath() { return writablePath; }
 
-std::unique_ptr<unsigned char[]> loadFile(const std::string& fileName, const char* mode, size_t& outLength) {
-    outLength = 0;
-    FILE* f = std::fopen(fullPath(fileName).c_str(), mode);
+namespace {
+bool readWhole(const std::string& path, const char* mode, size_t maxSize, std::vector<unsigned char>& out) {
+    out.clear();
+    FILE* f = std::fopen(path.c_str(), mode);
     if (!f)
-        return nullptr;
-    std::unique_ptr<unsigned char[]> buffer;
+        return false;
+    // The length comes from the end position; a directory or a pipe has none.
     long size = -1;
     if (std::fseek(f, 0, SEEK_END) == 0)
         size = std::ftell(f);
-    if (size > 0 && static_cast<unsigned long>(size) <= kMaxLoadFileSize && std::fseek(f, 0, SEEK_SET) == 0) {
-        buffer.reset(new unsigned char[static_cast<size_t>(size)]);
-        outLength = std::fread(buffer.get(), 1, static_cast<size_t>(size), f);
-        if (outLength == 0)
-            buffer.reset();
+    if (size > 0 && static_cast<unsigned long>(size) <= maxSize && std::fseek(f, 0, SEEK_SET) == 0) {
+        out.resize(static_cast<size_t>(size));
+        out.resize(std::fread(out.data(), 1, out.size(), f));
     }
     std::fclose(f);
+    return !out.empty();
+}
+} // namespace
+
+bool readFile(const std::string& path, std::vector<unsigned char>& out, size_t maxSize) {
+    return readWhole(path, "rb", maxSize, out);
+}
+
+std::unique_ptr<unsigned char[]> loadFile(const std::string& fileName, const char* mode, size_t& outLength) {
+    outLength = 0;
+    std::vector<unsigned char> bytes;
+    if (!readWhole(fullPath(fileName), mode, kMaxLoadFileSize, bytes))
+        return nullptr;
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[bytes.size()]);
+    std::memcpy(buffer.get(), bytes.data(), bytes.size());
+    outLength = bytes.size();
     return buffer;
 }
 

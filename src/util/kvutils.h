@@ -24,6 +24,10 @@ const std::string& getWritablePath();
 // Files larger than this are refused by loadFile rather than read into memory.
 inline constexpr size_t kMaxLoadFileSize = 64u * 1024u * 1024u;
 
+// Reads a whole file by its full path into `out`; false (and `out` empty) when it cannot be
+// opened, is empty or is larger than `maxSize`.
+bool readFile(const std::string& path, std::vector<unsigned char>& out, size_t maxSize = kMaxLoadFileSize);
+
 // Reads the whole file `fileName` of the writable directory. Returns nothing (and length 0)
 // when it cannot be opened, is empty or is larger than kMaxLoadFileSize.
 std::unique_ptr<unsigned char[]> loadFile(const std::string& fileName, const char* mode, size_t& outLength);

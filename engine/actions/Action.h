@@ -1,0 +1,76 @@
+#pragma once
+// Base classes of actions: something that changes a node over time.
+//
+// An action is started on its target, stepped with the frame time until it is done, then stopped.
+// Timed actions map their elapsed time to a progress from 0 to 1 and apply it in update(); the
+// composites (sequence, spawn, repeat) hand each part exactly its share of the time, so a chain of
+// short actions ends when the sum of their durations has passed, not a frame later per part.
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class Node;
+
+class Action : public Ref {
+public:
+    static constexpr int kInvalidTag = -1;
+
+    virtual void startWithTarget(Node* target);
+    // Leaves the target as it is at this moment.
+    virtual void stop();
+    virtual void step(float dt) = 0;
+    // progress: 0 at the start, 1 at the end.
+    virtual void update(float progress) {}
+    virtual bool isDone() const = 0;
+
+    Node* getTarget() const { return m_target; }
+    Node* getOriginalTarget() const { return m_originalTarget; }
+    void setTag(int tag) { m_tag = tag; }
+    int getTag() const { return m_tag; }
+
+protected:
+    Action() = default;
+    Node* m_target = nullptr;
+    Node* m_originalTarget = nullptr;
+    int m_tag = kInvalidTag;
+};
+
+// An action with a known length in seconds (0 for instant ones).
+class FiniteTimeAction : public Action {
+public:
+    float getDuration() const { return m_duration; }
+
+protected:
+    explicit FiniteTimeAction(float duration) : m_duration(duration < 0 ? 0 : duration) {}
+    float m_duration;
+};
+
+// Runs over its duration; progress = elapsed / duration.
+class ActionInterval : public FiniteTimeAction {
+public:
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override;
+    float getElapsed() const { return m_elapsed; }
+
+    // Frame times add up with float error; anything this close to the end counts as the end.
+    static constexpr float kTimeEpsilon = 1e-5f;
+
+protected:
+    explicit ActionInterval(float duration) : FiniteTimeAction(duration) {}
+    float m_elapsed = 0;
+};
+
+// Happens all at once on its first step.
+class ActionInstant : public FiniteTimeAction {
+public:
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override { return m_done; }
+
+protected:
+    ActionInstant() : FiniteTimeAction(0) {}
+    bool m_done = false;
+};
+
+} // namespace engine

@@ -1,0 +1,179 @@
+#include "engine/actions/ActionManager.h"
+
+#include "engine/actions/Action.h"
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+
+namespace engine {
+
+struct ActionManager::Element {
+    Node* target = nullptr;
+    bool paused = false;
+    std::vector<Action*> actions; // retained; null once removed (until the sweep)
+
+    bool idle() const {
+        return std::all_of(actions.begin(), actions.end(), [](Action* a) { return a == nullptr; });
+    }
+};
+
+ActionManager::ActionManager() = default;
+
+ActionManager::~ActionManager() {
+    for (Element* e : m_order)
+        for (Action* a : e->actions)
+            if (a) a->release();
+}
+
+ActionManager::Element* ActionManager::elementFor(const Node* target) const {
+    auto it = m_elements.find(target);
+    return it == m_elements.end() ? nullptr : it->second.get();
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) return;
+    Element* e = elementFor(target);
+    if (!e) {
+        auto owned = std::make_unique<Element>();
+        owned->target = target;
+        owned->paused = paused;
+        e = owned.get();
+        m_elements.emplace(target, std::move(owned));
+        m_order.push_back(e);
+    } else if (e->idle()) {
+        e->paused = paused;
+    }
+    action->retain();
+    e->actions.push_back(action);
+    action->startWithTarget(target);
+}
+
+void ActionManager::dropAction(Element& e, std::size_t index) {
+    Action* a = e.actions[index];
+    if (!a) return;
+    e.actions[index] = nullptr;
+    m_dirty = true;
+    a->release();
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    Element* e = elementFor(action->getOriginalTarget());
+    if (!e) return;
+    for (std::size_t i = 0; i < e->actions.size(); ++i) {
+        if (e->actions[i] == action) {
+            action->stop();
+            dropAction(*e, i);
+            break;
+        }
+    }
+    if (!m_updating) sweep();
+}
+
+void ActionManager::removeByTag(int tag, Node* target, bool all) {
+    Element* e = elementFor(target);
+    if (!e) return;
+    for (std::size_t i = 0; i < e->actions.size(); ++i) {
+        Action* a = e->actions[i];
+        if (a && a->getTag() == tag) {
+            a->stop();
+            dropAction(*e, i);
+            if (!all) break;
+        }
+    }
+    if (!m_updating) sweep();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) { removeByTag(tag, target, false); }
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) { removeByTag(tag, target, true); }
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    Element* e = elementFor(target);
+    if (!e) return;
+    for (std::size_t i = 0; i < e->actions.size(); ++i) {
+        if (Action* a = e->actions[i]) {
+            a->stop();
+            dropAction(*e, i);
+        }
+    }
+    if (!m_updating) sweep();
+}
+
+void ActionManager::removeAllActions() {
+    for (std::size_t i = 0; i < m_order.size(); ++i) removeAllActionsFromTarget(m_order[i]->target);
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    Element* e = elementFor(target);
+    if (!e) return nullptr;
+    for (Action* a : e->actions)
+        if (a && a->getTag() == tag) return a;
+    return nullptr;
+}
+
+std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    Element* e = elementFor(target);
+    if (!e) return 0;
+    return std::count_if(e->actions.begin(), e->actions.end(), [](Action* a) { return a != nullptr; });
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (Element* e = elementFor(target)) e->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (Element* e = elementFor(target)) e->paused = false;
+}
+
+bool ActionManager::isTargetPaused(const Node* target) const {
+    Element* e = elementFor(target);
+    return e && e->paused;
+}
+
+void ActionManager::update(float dt) {
+    ++m_updating;
+    const std::size_t count = m_order.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Element* e = m_order[i];
+        if (e->paused || e->idle()) continue;
+        // Keep the node alive while its actions run: a call-back may drop the last reference.
+        Node* target = e->target;
+        target->retain();
+        const std::size_t actionCount = e->actions.size();
+        for (std::size_t j = 0; j < actionCount && !e->paused; ++j) {
+            Action* a = e->actions[j];
+            if (!a) continue;
+            a->retain();
+            a->step(dt);
+            // The step may have removed the action (slot already null) or stopped its target.
+            if (e->actions[j] == a && a->isDone()) {
+                a->stop();
+                dropAction(*e, j);
+            }
+            a->release();
+        }
+        target->release();
+    }
+    --m_updating;
+    if (!m_updating) sweep();
+}
+
+void ActionManager::sweep() {
+    if (!m_dirty) return;
+    m_dirty = false;
+    std::vector<Element*> keep;
+    keep.reserve(m_order.size());
+    for (Element* e : m_order) {
+        auto& v = e->actions;
+        v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
+        if (v.empty()) {
+            m_elements.erase(e->target);
+            continue;
+        }
+        keep.push_back(e);
+    }
+    m_order.swap(keep);
+}
+
+} // namespace engine

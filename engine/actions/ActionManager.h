@@ -1,0 +1,52 @@
+#pragma once
+// Runs the actions of every node. The Director steps it once per frame before the timers.
+//
+// Actions may be added, stopped or removed from inside an action's own step (a call-back that
+// stops its node, a remove-self): stopped actions are skipped at once and dropped after the step.
+#include "engine/base/Ref.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Action;
+class Node;
+
+class ActionManager : public Ref {
+public:
+    ActionManager();
+    ~ActionManager() override;
+
+    // Retains and starts the action. paused applies when the target has no running action yet;
+    // otherwise the target's current pause state holds.
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsByTag(int tag, Node* target);
+    void removeAllActionsFromTarget(Node* target);
+    void removeAllActions();
+    Action* getActionByTag(int tag, const Node* target) const;
+    std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    bool isTargetPaused(const Node* target) const;
+
+    void update(float dt);
+
+private:
+    struct Element;
+    Element* elementFor(const Node* target) const;
+    void dropAction(Element& e, std::size_t index);
+    void removeByTag(int tag, Node* target, bool all);
+    void sweep();
+
+    std::unordered_map<const Node*, std::unique_ptr<Element>> m_elements;
+    std::vector<Element*> m_order;
+    int m_updating = 0;
+    bool m_dirty = false;
+};
+
+} // namespace engine

@@ -1,0 +1,235 @@
+#include "engine/app/Director.h"
+
+#include "engine/actions/ActionManager.h"
+#include "engine/app/View.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/scene/TransitionScene.h"
+
+namespace engine {
+
+namespace {
+Director* s_instance = nullptr;
+
+struct HookTable {
+    int nextId = 0;
+    std::vector<std::pair<int, Director::FrameHook>> hooks;
+};
+HookTable& hookTable() {
+    static HookTable table;
+    return table;
+}
+} // namespace
+
+Director* Director::getInstance() {
+    if (!s_instance) s_instance = new Director();
+    return s_instance;
+}
+
+void Director::destroyInstance() {
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+Director::Director() {
+    m_scheduler = new Scheduler();
+    m_actionManager = new ActionManager();
+    m_eventDispatcher = new EventDispatcher();
+    ActionManager* am = m_actionManager;
+    m_scheduler->scheduleUpdate([am](float dt) { am->update(dt); }, am, Scheduler::kSystemPriority, false);
+}
+
+Director::~Director() {
+    // s_instance stays valid while the scenes go: their nodes still reach the Director.
+    cancelAllTouches();
+    if (auto* t = dynamic_cast<TransitionScene*>(m_runningScene)) endTransition(t);
+    if (m_runningScene) retire(m_runningScene);
+    m_runningScene = nullptr;
+    if (m_nextScene) {
+        m_nextScene->release();
+        m_nextScene = nullptr;
+    }
+    setOverlayNode(nullptr);
+    AutoreleasePool::defaultPool().clear();
+    m_renderer.reset();
+    if (m_view) m_view->release();
+    m_view = nullptr;
+    m_scheduler->unscheduleAll();
+    m_eventDispatcher->release();
+    m_actionManager->release();
+    m_scheduler->release();
+    AutoreleasePool::defaultPool().clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (m_runningScene || m_nextScene) {
+        replaceScene(scene);
+        return;
+    }
+    scene->retain();
+    m_nextScene = scene;
+    if (!m_inFrame) setNextScene();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    if (!m_runningScene && !m_nextScene && !m_inFrame) {
+        runWithScene(scene);
+        return;
+    }
+    scene->retain();
+    if (m_nextScene) m_nextScene->release(); // the latest request wins
+    m_nextScene = scene;
+}
+
+bool Director::isInTransition() const {
+    return dynamic_cast<TransitionScene*>(m_runningScene) != nullptr ||
+           dynamic_cast<TransitionScene*>(m_nextScene) != nullptr;
+}
+
+void Director::setNextScene() {
+    Scene* next = m_nextScene;
+    m_nextScene = nullptr;
+    if (!next) return;
+
+    if (auto* running = dynamic_cast<TransitionScene*>(m_runningScene)) {
+        // The transition ends, normally or cut short by a newer request.
+        endTransition(running);
+        if (next == m_runningScene) {
+            next->release();
+            return;
+        }
+    }
+
+    if (auto* transition = dynamic_cast<TransitionScene*>(next)) {
+        cancelAllTouches();
+        transition->setOutScene(m_runningScene);
+        if (m_runningScene) m_runningScene->release(); // now held by the transition
+        m_runningScene = transition;
+        transition->onEnter();
+        transition->onEnterTransitionFinished();
+        return;
+    }
+
+    if (m_runningScene) retire(m_runningScene);
+    m_runningScene = next;
+    next->onEnter();
+    next->onEnterTransitionFinished();
+}
+
+void Director::setOverlayNode(Node* node) {
+    if (node == m_overlay) return;
+    if (node) {
+        node->retain();
+        node->onEnter();
+        node->onEnterTransitionFinished();
+    }
+    if (m_overlay) retire(m_overlay);
+    m_overlay = node;
+}
+
+void Director::retire(Node* node) {
+    node->onExitTransitionStarted();
+    node->onExit();
+    node->cleanup();
+    node->release();
+}
+
+void Director::endTransition(TransitionScene* transition) {
+    Scene* in = transition->getInScene();
+    in->retain();
+    transition->finishScenes();
+    transition->onExit();
+    transition->cleanup();
+    transition->release();
+    m_runningScene = in;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame loop
+
+int Director::addFrameHook(FrameHook hook) {
+    if (!hook) return 0;
+    auto& t = hookTable();
+    int id = ++t.nextId;
+    t.hooks.emplace_back(id, std::move(hook));
+    return id;
+}
+
+void Director::removeFrameHook(int id) {
+    auto& hooks = hookTable().hooks;
+    for (auto& h : hooks)
+        if (h.first == id) h.second = nullptr; // dropped after the current round of hooks
+}
+
+void Director::mainLoop(float dt) {
+    if (m_ended) return;
+    m_inFrame = true;
+    m_deltaTime = dt;
+
+    auto& hooks = hookTable().hooks;
+    for (std::size_t i = 0, n = hooks.size(); i < n && i < hooks.size(); ++i) {
+        if (!hooks[i].second) continue;
+        FrameHook h = hooks[i].second;
+        h(dt);
+    }
+    std::erase_if(hooks, [](const auto& h) { return !h.second; });
+
+    if (!m_paused) m_scheduler->update(dt);
+    if (m_nextScene) setNextScene();
+    drawFrame();
+    m_inFrame = false;
+    AutoreleasePool::defaultPool().clear();
+    ++m_totalFrames;
+}
+
+void Director::stepFrames(int n, float dt) {
+    for (int i = 0; i < n && !m_ended; ++i) mainLoop(dt);
+}
+
+void Director::drawFrame() {
+    if (!m_renderer) return;
+    m_renderer->beginFrame();
+    if (m_runningScene) m_runningScene->visit(*m_renderer, AffineTransform::identity());
+    if (m_overlay) m_overlay->visit(*m_renderer, AffineTransform::identity());
+    m_renderer->endFrame();
+}
+
+void Director::pause() { m_paused = true; }
+void Director::resume() {
+    m_paused = false;
+    m_skipNextDelta = true;
+}
+void Director::end() { m_ended = true; }
+
+void Director::setAnimationInterval(double seconds) {
+    if (seconds > 0) m_animationInterval = seconds;
+}
+
+// ---------------------------------------------------------------------------------------------
+// View
+
+void Director::setView(View* view) {
+    if (view == m_view) return;
+    if (view) view->retain();
+    if (m_view) m_view->release();
+    m_view = view;
+}
+
+Size Director::getVisibleSize() const {
+    return m_view ? m_view->getVisibleSize() : Size(kDesignWidth, kDesignHeight);
+}
+
+Vec2 Director::getVisibleOrigin() const { return m_view ? m_view->getVisibleOrigin() : Vec2(); }
+
+void Director::setRenderer(std::unique_ptr<Renderer> renderer) { m_renderer = std::move(renderer); }
+
+Vec2 Director::windowToDesign(const Vec2& p) const { return m_view ? m_view->windowToDesign(p) : p; }
+
+} // namespace engine

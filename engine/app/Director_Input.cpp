@@ -1,0 +1,85 @@
+// Touch and key input of the Director: the table of touches that are down and their delivery.
+#include "engine/app/Director.h"
+
+#include "engine/input/Event.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+namespace {
+// Outside input: ignore absurd ids rather than grow the table without bound.
+constexpr int kMaxTouchId = 63;
+} // namespace
+
+std::vector<Node*> Director::inputRoots() const {
+    std::vector<Node*> roots;
+    if (m_runningScene) roots.push_back(m_runningScene);
+    if (m_overlay) roots.push_back(m_overlay);
+    return roots;
+}
+
+void Director::dispatchTouches(int phase, Touch* touch) {
+    EventTouch ev(static_cast<EventTouch::Phase>(phase), {touch});
+    m_eventDispatcher->dispatchTouchEvent(ev, inputRoots());
+}
+
+void Director::touchBegan(int id, const Vec2& location) {
+    if (id < 0 || id > kMaxTouchId || m_ended) return;
+    if (m_touches.count(id)) touchCancelled(id); // a lost release: finish the old touch first
+    if (isInTransition()) return;
+    Touch* t = Touch::create(id, location);
+    t->retain();
+    m_touches[id] = t;
+    dispatchTouches(static_cast<int>(EventTouch::Phase::Began), t);
+}
+
+void Director::touchMoved(int id, const Vec2& location) {
+    auto it = m_touches.find(id);
+    if (it == m_touches.end()) return;
+    Touch* t = it->second;
+    if (t->getLocation() == location) return;
+    t->moveTo(location);
+    if (isInTransition()) return;
+    dispatchTouches(static_cast<int>(EventTouch::Phase::Moved), t);
+}
+
+void Director::touchEnded(int id, const Vec2& location) {
+    auto it = m_touches.find(id);
+    if (it == m_touches.end()) return;
+    Touch* t = it->second;
+    m_touches.erase(it);
+    if (t->getLocation() != location) t->moveTo(location);
+    if (!isInTransition()) dispatchTouches(static_cast<int>(EventTouch::Phase::Ended), t);
+    m_eventDispatcher->forgetTouch(t);
+    t->release();
+}
+
+void Director::touchCancelled(int id) {
+    auto it = m_touches.find(id);
+    if (it == m_touches.end()) return;
+    Touch* t = it->second;
+    m_touches.erase(it);
+    dispatchTouches(static_cast<int>(EventTouch::Phase::Cancelled), t);
+    m_eventDispatcher->forgetTouch(t);
+    t->release();
+}
+
+void Director::cancelAllTouches() {
+    while (!m_touches.empty()) touchCancelled(m_touches.begin()->first);
+}
+
+void Director::keyPressed(KeyCode code) {
+    if (m_ended || isInTransition()) return;
+    EventKeyboard ev(code, true);
+    m_eventDispatcher->dispatchKeyboardEvent(ev, inputRoots());
+}
+
+void Director::keyReleased(KeyCode code) {
+    if (m_ended || isInTransition()) return;
+    EventKeyboard ev(code, false);
+    m_eventDispatcher->dispatchKeyboardEvent(ev, inputRoots());
+}
+
+} // namespace engine

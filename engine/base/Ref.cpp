@@ -1,0 +1,26 @@
+#include "engine/base/Ref.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace engine {
+
+Ref::~Ref() = default;
+
+void Ref::retain() { ++m_refCount; }
+
+void Ref::release() {
+    if (m_refCount == 0) {
+        // Over-release is a logic fault that would otherwise corrupt memory later.
+        std::fprintf(stderr, "engine: release() of an object with no reference left\n");
+        std::abort();
+    }
+    if (--m_refCount == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    AutoreleasePool::current().addObject(this);
+    return this;
+}
+
+} // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+// Sound effects and one background music track over SDL_mixer. Without a sound device (no card,
+// a failing driver) the engine stays silent: every call is harmless, plays return 0 and nothing
+// reports as playing, so the game runs the same. Call from the main thread.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace engine {
+
+class AudioEngine {
+public:
+    static AudioEngine* getInstance();
+    // Stops everything, frees every sound and closes the device.
+    static void destroyInstance();
+
+    ~AudioEngine();
+    AudioEngine(const AudioEngine&) = delete;
+    AudioEngine& operator=(const AudioEngine&) = delete;
+
+    // False when no sound device could be opened.
+    bool isAvailable() const { return m_open; }
+
+    // Effects are named by their file (found through FileUtils' search paths).
+    bool preloadEffect(const std::string& file);
+    void unloadEffect(const std::string& file);
+    // Plays once (or looping) and returns a handle for stopEffect; 0 when it cannot play.
+    // pan runs from -1 (left) to 1 (right), gain from 0 to 1. Pitch shifting is not offered.
+    unsigned playEffect(const std::string& file, bool loop = false, float pan = 0.0f, float gain = 1.0f);
+    void stopEffect(unsigned handle);
+    bool isEffectPlaying(unsigned handle) const; // false once finished, stopped or paused
+    void stopAllEffects();
+    void pauseAllEffects();
+    void resumeAllEffects();
+
+    bool preloadBackgroundMusic(const std::string& file);
+    void playBackgroundMusic(const std::string& file, bool loop = true);
+    // Stops the music; its data stays loaded for the next play unless `releaseData`.
+    void stopBackgroundMusic(bool releaseData = false);
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    bool isBackgroundMusicPlaying() const; // audible now: started, not paused, not stopped
+
+    // Sound files larger than this are refused (a decoded effect stays in memory).
+    static constexpr size_t kMaxEffectFileBytes = 8u * 1024u * 1024u;
+    static constexpr size_t kMaxMusicFileBytes = 32u * 1024u * 1024u;
+    static constexpr int kChannels = 32;
+
+private:
+    AudioEngine();
+    Mix_Chunk* effectFor(const std::string& file);
+    int channelOf(unsigned handle) const;
+
+    bool m_open = false;
+    std::unordered_map<std::string, Mix_Chunk*> m_effects;
+    std::vector<unsigned> m_channelHandle; // handle last started on each channel
+    unsigned m_nextHandle = 1;
+
+    Mix_Music* m_music = nullptr;
+    std::string m_musicFile;
+    std::unique_ptr<std::string> m_musicData; // the bytes m_music streams from
+};
+
+} // namespace engine

@@ -1,0 +1,71 @@
+#include "support/HeadlessFixture.h"
+
+#include "engine/app/View.h"
+#include "engine/scene/Scene.h"
+
+#include <cmath>
+
+namespace testsupport {
+
+using namespace engine;
+
+void HeadlessFixture::SetUp() {
+    Director::destroyInstance();
+    Director* d = Director::getInstance();
+    View* view = View::createHeadless(static_cast<int>(Director::kDesignWidth),
+                                      static_cast<int>(Director::kDesignHeight));
+    view->setDesignResolutionSize(Director::kDesignWidth, Director::kDesignHeight,
+                                  ResolutionPolicy::StretchToFill);
+    d->setView(view);
+}
+
+void HeadlessFixture::TearDown() { Director::destroyInstance(); }
+
+Scene* HeadlessFixture::runScene(Scene* scene) {
+    if (!scene) scene = Scene::create();
+    director()->runWithScene(scene);
+    if (director()->getRunningScene() != scene) step(1, 0);
+    return scene;
+}
+
+void HeadlessFixture::replaceScene(Scene* scene) {
+    director()->replaceScene(scene);
+    step(1, 0);
+}
+
+void HeadlessFixture::step(int n, float dt) { director()->stepFrames(n, dt); }
+
+void HeadlessFixture::advance(float seconds, float dt) {
+    if (seconds <= 0 || dt <= 0) return;
+    step(static_cast<int>(std::lround(seconds / dt)), dt);
+}
+
+void HeadlessFixture::press(float x, float y, int id) {
+    if (id >= 0 && id < 64) m_last[id] = Vec2(x, y);
+    director()->touchBegan(id, Vec2(x, y));
+}
+
+void HeadlessFixture::move(float x, float y, int id) {
+    if (id >= 0 && id < 64) m_last[id] = Vec2(x, y);
+    director()->touchMoved(id, Vec2(x, y));
+}
+
+void HeadlessFixture::release(float x, float y, int id) { director()->touchEnded(id, Vec2(x, y)); }
+
+void HeadlessFixture::release(int id) {
+    director()->touchEnded(id, id >= 0 && id < 64 ? m_last[id] : Vec2());
+}
+
+void HeadlessFixture::cancel(int id) { director()->touchCancelled(id); }
+
+void HeadlessFixture::tap(float x, float y, int id) {
+    press(x, y, id);
+    release(x, y, id);
+}
+
+void HeadlessFixture::key(KeyCode code) {
+    director()->keyPressed(code);
+    director()->keyReleased(code);
+}
+
+} // namespace testsupport
