@@ -2,7 +2,6 @@
 // language) and the terms agreement screen (Korean devices only).
 #include "Registry.h"
 #include "screens/Glyphs.h"
-#include "screens/Lettering.h"
 #include "style/Style.h"
 
 #include <algorithm>
@@ -15,20 +14,29 @@ using namespace assetgen::screens;
 
 namespace {
 
-// Label drawn centred on the options panel's menu plate; frame 1 is shown while pressed.
+// Label drawn centred on the options panel's menu plate, like the other option labels (360 x 80,
+// frame 1 while pressed), with a shield before the words.
 void privacyLabel(const Context& ctx) {
     Words words = Words::load(ctx, "data/words_title.tsv");
-    for (int frame = 0; frame < 2; ++frame) {
+    for (int pressed = 0; pressed < 2; ++pressed) {
         for (const char* lang : kLanguageDirs) {
-            Canvas c(360, 84);
-            Rgb fill = frame ? lighter(pal::sun, 0.3) : pal::white;
-            drawGlyph(c.cr(), Glyph::Shield, 40, 42, 58, fill, darker(pal::orange, 0.5), 0.6);
-            TextStyle t = buttonWords(pal::orange, 40);
-            t.top = fill;
-            t.bottom = frame ? pal::honey : lighter(pal::sand, 0.4);
-            drawText(c.cr(), lang, words.get("privacy", lang), {80, 8, 270, 68}, t);
-            std::string rel = frame ? "gdpr/bt_option_gdpr_light.webp" : "gdpr/bt_option_gdpr.webp";
-            c.saveWebp(ctx.out(langPicture(lang, rel)));
+            Canvas c(360, 80);
+            TextStyle t = wordStyle(hex(0x9A4A12), 44);
+            if (pressed) {
+                t.top = hex(0xFFF3B0);
+                t.bottom = hex(0xFFD24A);
+                t.outline = hex(0x7A3410);
+            }
+            const double shield = 50, gap = 8, dy = pressed ? 3 : 0;
+            std::string text = words.get("privacy", lang);
+            Box room{8, 5 + dy, 344 - shield - gap, 68};
+            TextExtent e = measureText(c.cr(), lang, text, room, t);
+            // Centre the shield and the words together on the plate.
+            double left = (360 - (shield + gap + e.w)) / 2;
+            drawGlyph(c.cr(), Glyph::Shield, left + shield / 2, 40 + dy, shield, pressed ? t.bottom : pal::white,
+                      t.outline, 0.9);
+            drawText(c.cr(), lang, text, {left + shield + gap, room.y, e.w + 2, room.h}, t);
+            c.saveWebp(ctx.out(langPicture(lang, pressed ? "gdpr/bt_option_gdpr_light.webp" : "gdpr/bt_option_gdpr.webp")));
         }
     }
 }
@@ -97,7 +105,7 @@ void agreeScreen(const Context& ctx) {
         fillVertical(cr, head, lighter(pal::coral, 0.3), pal::coral);
         cairo_new_path(cr);
         gloss(cr, head, 24, 0.3);
-        drawText(cr, lang, w["title"], head.inset(8), buttonWords(pal::coral, 40));
+        drawText(cr, lang, w["title"], head.inset(8), wordStyle(darker(pal::coral, 0.55), 40));
         drawText(cr, lang, w["intro"], {40, 110, 540, 210}, darkText(30));
         c.savePng(out("InBoard.png"));
     }
@@ -124,13 +132,13 @@ void agreeScreen(const Context& ctx) {
     {
         Canvas c(100, 56);
         Box face = drawButton(c.cr(), {0, 0, 100, 56}, buttonStyle(pal::sky, 18), false);
-        drawText(c.cr(), lang, w["view"], face.inset(6), buttonWords(pal::sky, 26, 4));
+        drawText(c.cr(), lang, w["view"], face.inset(6), wordStyle(darker(pal::sky, 0.55), 26));
         c.savePng(out("LinkButton.png"));
     }
     {
         Canvas c(440, 108);
         Box face = drawButton(c.cr(), {0, 0, 440, 108}, buttonStyle(pal::leaf, 34), false);
-        drawText(c.cr(), lang, w["ok"], face.inset(14), buttonWords(pal::leaf, 40));
+        drawText(c.cr(), lang, w["ok"], face.inset(14), wordStyle(darker(pal::leaf, 0.55), 40));
         c.savePng(out("OkButton.png"));
     }
     {

@@ -3,7 +3,6 @@
 #include "Registry.h"
 #include "screens/AssetSource.h"
 #include "screens/Glyphs.h"
-#include "screens/Lettering.h"
 #include "style/Style.h"
 
 #include <pango/pangocairo.h>
@@ -258,7 +257,7 @@ void modeButtons(const Context& ctx, const Words& words) {
                 Box face = drawButton(c.cr(), {0, 0, 300, 208}, bs, pressed);
                 modeEmblem(c.cr(), m.index, face.cx(), face.y + 64, 104);
                 drawText(c.cr(), lang, words.get(m.key, lang), {face.x + 14, face.y + 114, face.w - 28, 60},
-                         buttonWords(m.colour, 42));
+                         wordStyle(darker(m.colour, 0.55), 42));
                 std::string rel = std::string(pressed ? "title/btn_push_" : "title/btn_") + std::to_string(m.index) + ".webp";
                 c.saveWebp(ctx.out(langPicture(lang, rel)));
             }
@@ -300,7 +299,7 @@ void moreGames(const Context& ctx, const Words& words) {
         Box face = drawButton(c.cr(), {0, 0, 340, 100}, buttonStyle(pal::grape, 32), false);
         drawGlyph(c.cr(), Glyph::Grid, face.x + 44, face.cy(), 46);
         drawText(c.cr(), lang, words.get("moregames", lang), {face.x + 76, face.y + 8, face.w - 92, face.h - 16},
-                 buttonWords(pal::grape, 36));
+                 wordStyle(darker(pal::grape, 0.55), 36));
         c.saveWebp(ctx.out(langPicture(lang, "title/moregames.webp")));
     }
 }
@@ -348,7 +347,7 @@ void slideButtons(const Context& ctx, const Words& words) {
             else
                 drawGlyph(c.cr(), it.glyph, face.x + 56, face.cy(), 62);
             drawText(c.cr(), lang, words.get(it.key, lang), {face.x + 100, face.y + 10, face.w - 116, face.h - 20},
-                     buttonWords(it.colour, 40));
+                     wordStyle(darker(it.colour, 0.55), 40));
             c.saveWebp(ctx.out(langPicture(lang, "title/slide_btn_" + std::to_string(it.index) + ".webp")));
         }
     }
