@@ -13,8 +13,7 @@ namespace {
 
 std::string freshDir() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "velumi-bench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data()))
-        std::abort();
+    if (!mkdtemp(tmpl.data())) std::abort();
     return tmpl;
 }
 
@@ -37,8 +36,7 @@ void BM_LoadStringFile(benchmark::State& state) {
     fu->setAssetRoot(VELUMI_ASSET_DIR);
     for (auto _ : state) {
         engine::ValueMap m = fu->getValueMapFromFile("raw/string_k.xml");
-        if (m.empty())
-            state.SkipWithError("raw/string_k.xml missing or empty");
+        if (m.empty()) state.SkipWithError("raw/string_k.xml missing or empty");
         benchmark::DoNotOptimize(m);
     }
 }

@@ -20,37 +20,47 @@ template <typename T> bool parseNumber(const std::string& s, T& out) {
     const char* last = first + s.size();
     while (first < last && (*first == ' ' || *first == '\t' || *first == '\n' || *first == '\r'))
         ++first;
-    if (first < last && *first == '+')
-        ++first;
+    if (first < last && *first == '+') ++first;
     auto [ptr, ec] = std::from_chars(first, last, out);
     return ec == std::errc() && ptr != first;
 }
 
-bool parseInt64(const std::string& s, int64_t& out) { return parseNumber(s, out); }
-bool parseDouble(const std::string& s, double& out) { return parseNumber(s, out); }
+bool parseInt64(const std::string& s, int64_t& out) {
+    return parseNumber(s, out);
+}
+bool parseDouble(const std::string& s, double& out) {
+    return parseNumber(s, out);
+}
 
 int64_t doubleToInt64(double d) {
-    if (std::isnan(d))
-        return 0;
-    if (d >= 9.2233720368547748e18)
-        return std::numeric_limits<int64_t>::max();
-    if (d <= -9.2233720368547748e18)
-        return std::numeric_limits<int64_t>::min();
+    if (std::isnan(d)) return 0;
+    if (d >= 9.2233720368547748e18) return std::numeric_limits<int64_t>::max();
+    if (d <= -9.2233720368547748e18) return std::numeric_limits<int64_t>::min();
     return static_cast<int64_t>(d);
 }
 
 } // namespace
 
-Value::Value(bool v) : m_type(Type::BOOLEAN) { m_num.b = v; }
-Value::Value(int v) : m_type(Type::INTEGER) { m_num.i = v; }
-Value::Value(int64_t v) : m_type(Type::INTEGER) { m_num.i = v; }
-Value::Value(double v) : m_type(Type::REAL) { m_num.d = v; }
+Value::Value(bool v) : m_type(Type::BOOLEAN) {
+    m_num.b = v;
+}
+Value::Value(int v) : m_type(Type::INTEGER) {
+    m_num.i = v;
+}
+Value::Value(int64_t v) : m_type(Type::INTEGER) {
+    m_num.i = v;
+}
+Value::Value(double v) : m_type(Type::REAL) {
+    m_num.d = v;
+}
 Value::Value(const char* v) : m_type(Type::STRING), m_str(v ? v : "") {}
 Value::Value(std::string v) : m_type(Type::STRING), m_str(std::move(v)) {}
 Value::Value(ValueVector v) : m_type(Type::VECTOR), m_vec(std::make_unique<ValueVector>(std::move(v))) {}
 Value::Value(ValueMap v) : m_type(Type::MAP), m_map(std::make_unique<ValueMap>(std::move(v))) {}
 
-Value::Value(const Value& other) { copyFrom(other); }
+Value::Value(const Value& other) {
+    copyFrom(other);
+}
 
 Value::Value(Value&& other) noexcept
     : m_type(other.m_type), m_num(other.m_num), m_str(std::move(other.m_str)), m_vec(std::move(other.m_vec)),
@@ -131,13 +141,10 @@ int64_t Value::asInt64() const {
         return doubleToInt64(m_num.d);
     case Type::STRING: {
         int64_t i = 0;
-        if (parseInt64(m_str, i))
-            return i;
+        if (parseInt64(m_str, i)) return i;
         double d = 0;
-        if (parseDouble(m_str, d))
-            return doubleToInt64(d);
-        if (m_str == "true")
-            return 1;
+        if (parseDouble(m_str, d)) return doubleToInt64(d);
+        if (m_str == "true") return 1;
         return 0;
     }
     default:
@@ -147,10 +154,8 @@ int64_t Value::asInt64() const {
 
 int Value::asInt() const {
     int64_t v = asInt64();
-    if (v > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (v < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
+    if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
     return static_cast<int>(v);
 }
 
@@ -164,8 +169,7 @@ double Value::asDouble() const {
         return m_num.d;
     case Type::STRING: {
         double d = 0;
-        if (parseDouble(m_str, d))
-            return d;
+        if (parseDouble(m_str, d)) return d;
         return m_str == "true" ? 1.0 : 0.0;
     }
     default:
@@ -187,8 +191,7 @@ std::string Value::asString() const {
             char shorter[32];
             std::snprintf(shorter, sizeof shorter, "%.*g", prec, m_num.d);
             double back = 0;
-            if (parseDouble(shorter, back) && back == m_num.d)
-                return shorter;
+            if (parseDouble(shorter, back) && back == m_num.d) return shorter;
         }
         return buf;
     }
@@ -226,8 +229,7 @@ ValueMap& Value::asValueMap() {
 }
 
 bool Value::operator==(const Value& other) const {
-    if (m_type != other.m_type)
-        return false;
+    if (m_type != other.m_type) return false;
     switch (m_type) {
     case Type::NONE:
         return true;

@@ -16,20 +16,20 @@ std::unique_ptr<AudioEngine> s_instance;
 // Reads a sound through the search paths, refusing files over `limit`.
 bool readSound(const std::string& file, size_t limit, std::string& out) {
     bool ok = FileUtils::getInstance()->readFile(file, out, limit);
-    if (!ok)
-        std::fprintf(stderr, "AudioEngine: cannot read %s\n", file.c_str());
+    if (!ok) std::fprintf(stderr, "AudioEngine: cannot read %s\n", file.c_str());
     return ok;
 }
 
 } // namespace
 
 AudioEngine* AudioEngine::getInstance() {
-    if (!s_instance)
-        s_instance.reset(new AudioEngine());
+    if (!s_instance) s_instance.reset(new AudioEngine());
     return s_instance.get();
 }
 
-void AudioEngine::destroyInstance() { s_instance.reset(); }
+void AudioEngine::destroyInstance() {
+    s_instance.reset();
+}
 
 AudioEngine::AudioEngine() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -39,7 +39,8 @@ AudioEngine::AudioEngine() {
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
         std::fprintf(stderr, "AudioEngine: no Ogg Vorbis support (%s)\n", Mix_GetError());
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        std::fprintf(stderr, "AudioEngine: cannot open the sound device (%s); staying silent\n", Mix_GetError());
+        std::fprintf(stderr, "AudioEngine: cannot open the sound device (%s); staying silent\n",
+                     Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
@@ -50,28 +51,23 @@ AudioEngine::AudioEngine() {
 }
 
 AudioEngine::~AudioEngine() {
-    if (!m_open)
-        return;
+    if (!m_open) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& [file, chunk] : m_effects)
         Mix_FreeChunk(chunk);
     m_effects.clear();
-    if (m_music)
-        Mix_FreeMusic(m_music);
+    if (m_music) Mix_FreeMusic(m_music);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 Mix_Chunk* AudioEngine::effectFor(const std::string& file) {
-    if (!m_open)
-        return nullptr;
-    if (auto it = m_effects.find(file); it != m_effects.end())
-        return it->second;
+    if (!m_open) return nullptr;
+    if (auto it = m_effects.find(file); it != m_effects.end()) return it->second;
     std::string data;
-    if (!readSound(file, kMaxEffectFileBytes, data))
-        return nullptr;
+    if (!readSound(file, kMaxEffectFileBytes, data)) return nullptr;
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())), 1);
     if (!chunk) {
         std::fprintf(stderr, "AudioEngine: %s is not a playable sound: %s\n", file.c_str(), Mix_GetError());
@@ -81,15 +77,15 @@ Mix_Chunk* AudioEngine::effectFor(const std::string& file) {
     return chunk;
 }
 
-bool AudioEngine::preloadEffect(const std::string& file) { return effectFor(file) != nullptr; }
+bool AudioEngine::preloadEffect(const std::string& file) {
+    return effectFor(file) != nullptr;
+}
 
 void AudioEngine::unloadEffect(const std::string& file) {
     auto it = m_effects.find(file);
-    if (it == m_effects.end())
-        return;
+    if (it == m_effects.end()) return;
     for (int ch = 0; ch < kChannels; ++ch) {
-        if (Mix_GetChunk(ch) == it->second && Mix_Playing(ch))
-            Mix_HaltChannel(ch);
+        if (Mix_GetChunk(ch) == it->second && Mix_Playing(ch)) Mix_HaltChannel(ch);
     }
     Mix_FreeChunk(it->second);
     m_effects.erase(it);
@@ -97,12 +93,10 @@ void AudioEngine::unloadEffect(const std::string& file) {
 
 unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pan, float gain) {
     Mix_Chunk* chunk = effectFor(file);
-    if (!chunk)
-        return 0;
+    if (!chunk) return 0;
     int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (ch < 0 || ch >= kChannels) {
-        if (ch >= kChannels)
-            Mix_HaltChannel(ch);
+        if (ch >= kChannels) Mix_HaltChannel(ch);
         return 0; // every channel busy
     }
     pan = std::clamp(pan, -1.0f, 1.0f);
@@ -112,27 +106,23 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pan, 
     auto right = static_cast<Uint8>(255.0f * std::min(1.0f, 1.0f + pan));
     Mix_SetPanning(ch, left, right); // 255/255 removes the panning a channel's last sound had
     unsigned handle = m_nextHandle++;
-    if (m_nextHandle == 0)
-        m_nextHandle = 1;
+    if (m_nextHandle == 0) m_nextHandle = 1;
     m_channelHandle[static_cast<size_t>(ch)] = handle;
     return handle;
 }
 
 int AudioEngine::channelOf(unsigned handle) const {
-    if (!m_open || handle == 0)
-        return -1;
+    if (!m_open || handle == 0) return -1;
     for (int ch = 0; ch < kChannels; ++ch) {
         // A channel reused by a later sound carries that sound's handle instead.
-        if (m_channelHandle[static_cast<size_t>(ch)] == handle && Mix_Playing(ch))
-            return ch;
+        if (m_channelHandle[static_cast<size_t>(ch)] == handle && Mix_Playing(ch)) return ch;
     }
     return -1;
 }
 
 void AudioEngine::stopEffect(unsigned handle) {
     int ch = channelOf(handle);
-    if (ch >= 0)
-        Mix_HaltChannel(ch);
+    if (ch >= 0) Mix_HaltChannel(ch);
 }
 
 bool AudioEngine::isEffectPlaying(unsigned handle) const {
@@ -141,29 +131,23 @@ bool AudioEngine::isEffectPlaying(unsigned handle) const {
 }
 
 void AudioEngine::stopAllEffects() {
-    if (m_open)
-        Mix_HaltChannel(-1);
+    if (m_open) Mix_HaltChannel(-1);
 }
 
 void AudioEngine::pauseAllEffects() {
-    if (m_open)
-        Mix_Pause(-1);
+    if (m_open) Mix_Pause(-1);
 }
 
 void AudioEngine::resumeAllEffects() {
-    if (m_open)
-        Mix_Resume(-1);
+    if (m_open) Mix_Resume(-1);
 }
 
 bool AudioEngine::preloadBackgroundMusic(const std::string& file) {
-    if (!m_open)
-        return false;
-    if (m_music && file == m_musicFile)
-        return true;
+    if (!m_open) return false;
+    if (m_music && file == m_musicFile) return true;
     // SDL_mixer streams from the buffer while the music lives, so it gets a home of its own.
     auto data = std::make_unique<std::string>();
-    if (!readSound(file, kMaxMusicFileBytes, *data))
-        return false;
+    if (!readSound(file, kMaxMusicFileBytes, *data)) return false;
     Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromConstMem(data->data(), static_cast<int>(data->size())), 1);
     if (!music) {
         std::fprintf(stderr, "AudioEngine: %s is not playable music: %s\n", file.c_str(), Mix_GetError());
@@ -180,15 +164,13 @@ bool AudioEngine::preloadBackgroundMusic(const std::string& file) {
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
-    if (!preloadBackgroundMusic(file))
-        return;
+    if (!preloadBackgroundMusic(file)) return;
     if (Mix_PlayMusic(m_music, loop ? -1 : 1) != 0)
         std::fprintf(stderr, "AudioEngine: cannot play %s: %s\n", file.c_str(), Mix_GetError());
 }
 
 void AudioEngine::stopBackgroundMusic(bool releaseData) {
-    if (!m_open)
-        return;
+    if (!m_open) return;
     Mix_HaltMusic();
     if (releaseData && m_music) {
         Mix_FreeMusic(m_music);
@@ -199,13 +181,11 @@ void AudioEngine::stopBackgroundMusic(bool releaseData) {
 }
 
 void AudioEngine::pauseBackgroundMusic() {
-    if (m_open)
-        Mix_PauseMusic();
+    if (m_open) Mix_PauseMusic();
 }
 
 void AudioEngine::resumeBackgroundMusic() {
-    if (m_open)
-        Mix_ResumeMusic();
+    if (m_open) Mix_ResumeMusic();
 }
 
 bool AudioEngine::isBackgroundMusicPlaying() const {

@@ -24,8 +24,7 @@ namespace {
 std::unique_ptr<FileUtils> s_instance;
 
 std::string withSlash(std::string dir) {
-    if (!dir.empty() && dir.back() != '/')
-        dir.push_back('/');
+    if (!dir.empty() && dir.back() != '/') dir.push_back('/');
     return dir;
 }
 
@@ -42,37 +41,34 @@ bool isRegularFile(const std::string& path) {
 std::string executableDir() {
     char buf[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
-        return std::string();
+    if (n <= 0) return std::string();
     buf[n] = '\0';
     return fs::path(buf).parent_path().string();
 }
 
 std::string homeDir() {
     const char* home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return home;
-    if (struct passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
-        return pw->pw_dir;
+    if (home && home[0] == '/') return home;
+    if (struct passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
     return std::string();
 }
 
 } // namespace
 
 FileUtils* FileUtils::getInstance() {
-    if (!s_instance)
-        s_instance.reset(new FileUtils());
+    if (!s_instance) s_instance.reset(new FileUtils());
     return s_instance.get();
 }
 
-void FileUtils::destroyInstance() { s_instance.reset(); }
+void FileUtils::destroyInstance() {
+    s_instance.reset();
+}
 
 FileUtils::FileUtils() : m_assetRoot(defaultAssetRoot()) {}
 
 std::string FileUtils::defaultAssetRoot() {
     if (const char* env = std::getenv("VELUMI_ASSETS"); env && *env) {
-        if (isDirectory(env))
-            return withSlash(fs::absolute(env).lexically_normal().string());
+        if (isDirectory(env)) return withSlash(fs::absolute(env).lexically_normal().string());
         std::fprintf(stderr, "FileUtils: VELUMI_ASSETS=%s is not a folder; looking elsewhere\n", env);
     }
     std::string dir = executableDir();
@@ -81,11 +77,9 @@ std::string FileUtils::defaultAssetRoot() {
     // The build tree has "assets" folders of its own (CMake's), so the asset folders must be there.
     for (int level = 0; level < 5 && !dir.empty(); ++level) {
         std::string candidate = dir + "/assets";
-        if (isDirectory(candidate + "/raw") || isDirectory(candidate + "/gfx"))
-            return withSlash(candidate);
+        if (isDirectory(candidate + "/raw") || isDirectory(candidate + "/gfx")) return withSlash(candidate);
         fs::path parent = fs::path(dir).parent_path();
-        if (parent == fs::path(dir))
-            break;
+        if (parent == fs::path(dir)) break;
         dir = parent.string();
     }
     std::fprintf(stderr, "FileUtils: no assets folder found; using the current directory\n");
@@ -93,6 +87,7 @@ std::string FileUtils::defaultAssetRoot() {
 }
 
 void FileUtils::setAssetRoot(const std::string& dir) {
+    if (!isDirectory(dir)) std::fprintf(stderr, "FileUtils: asset folder %s does not exist\n", dir.c_str());
     m_assetRoot = withSlash(dir.empty() ? std::string(".") : dir);
     std::lock_guard lock(m_cacheMutex);
     m_fullPathCache.clear();
@@ -114,20 +109,16 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
 }
 
 std::string FileUtils::resolveSearchPath(const std::string& entry) const {
-    if (!entry.empty() && entry.front() == '/')
-        return withSlash(entry);
+    if (!entry.empty() && entry.front() == '/') return withSlash(entry);
     return m_assetRoot + withSlash(entry);
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
-    if (filename.empty())
-        return std::string();
-    if (filename.front() == '/')
-        return isRegularFile(filename) ? filename : std::string();
+    if (filename.empty()) return std::string();
+    if (filename.front() == '/') return isRegularFile(filename) ? filename : std::string();
     {
         std::lock_guard lock(m_cacheMutex);
-        if (auto it = m_fullPathCache.find(filename); it != m_fullPathCache.end())
-            return it->second;
+        if (auto it = m_fullPathCache.find(filename); it != m_fullPathCache.end()) return it->second;
     }
     for (const std::string& entry : m_searchPaths) {
         std::string candidate = resolveSearchPath(entry) + filename;
@@ -141,7 +132,9 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     return std::string();
 }
 
-bool FileUtils::isFileExist(const std::string& filename) const { return !fullPathForFilename(filename).empty(); }
+bool FileUtils::isFileExist(const std::string& filename) const {
+    return !fullPathForFilename(filename).empty();
+}
 
 bool FileUtils::readFile(const std::string& filename, std::string& out) const {
     return readFile(filename, out, m_maxReadSize);
@@ -151,8 +144,7 @@ bool FileUtils::readFile(const std::string& filename, std::string& out, size_t m
     const size_t limit = std::min(maxBytes, m_maxReadSize);
     out.clear();
     std::string path = fullPathForFilename(filename);
-    if (path.empty())
-        return false;
+    if (path.empty()) return false;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         std::fprintf(stderr, "FileUtils: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
@@ -160,8 +152,7 @@ bool FileUtils::readFile(const std::string& filename, std::string& out, size_t m
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > limit) {
-        std::fprintf(stderr, "FileUtils: refusing %s (not a file or over %zu bytes)\n", path.c_str(),
-                     limit);
+        std::fprintf(stderr, "FileUtils: refusing %s (not a file or over %zu bytes)\n", path.c_str(), limit);
         ::close(fd);
         return false;
     }
@@ -172,13 +163,11 @@ bool FileUtils::readFile(const std::string& filename, std::string& out, size_t m
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             ok = false;
             break;
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         if (out.size() + static_cast<size_t>(n) > limit) {
             ok = false;
             break;
@@ -201,29 +190,26 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
 
 ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
     std::string data;
-    if (!readFile(filename, data))
-        return ValueMap();
+    if (!readFile(filename, data)) return ValueMap();
     ValueMap map = PlistParser::parseMap(data);
     if (map.empty() && !data.empty())
-        std::fprintf(stderr, "FileUtils: %s is not a property list dictionary (or is empty)\n", filename.c_str());
+        std::fprintf(stderr, "FileUtils: %s is not a property list dictionary (or is empty)\n",
+                     filename.c_str());
     return map;
 }
 
 ValueVector FileUtils::getValueVectorFromFile(const std::string& filename) const {
     std::string data;
-    if (!readFile(filename, data))
-        return ValueVector();
+    if (!readFile(filename, data)) return ValueVector();
     return PlistParser::parseVector(data);
 }
 
 std::string FileUtils::defaultWritablePath() {
     // The XDG rules say a relative XDG_DATA_HOME is to be ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/')
-        return withSlash(xdg) + "velumi/";
+    if (xdg && xdg[0] == '/') return withSlash(xdg) + "velumi/";
     std::string home = homeDir();
-    if (home.empty())
-        return std::string();
+    if (home.empty()) return std::string();
     return withSlash(home) + ".local/share/velumi/";
 }
 
@@ -247,7 +233,8 @@ std::string FileUtils::getWritablePath() {
 
 void FileUtils::setWritablePath(const std::string& dir) {
     std::error_code ec;
-    m_writablePath = dir.empty() ? std::string() : withSlash(fs::absolute(dir, ec).lexically_normal().string());
+    m_writablePath =
+        dir.empty() ? std::string() : withSlash(fs::absolute(dir, ec).lexically_normal().string());
     m_writableReady = false;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/platform/HttpClient.h"
 
+#include "engine/app/Director.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -33,8 +35,7 @@ struct HttpClient::Job {
     char errbuf[CURL_ERROR_SIZE] = {};
 
     ~Job() {
-        if (easy)
-            curl_easy_cleanup(easy);
+        if (easy) curl_easy_cleanup(easy);
         curl_slist_free_all(headers);
     }
 
@@ -65,8 +66,7 @@ struct HttpClient::Job {
 
     bool setUp() {
         easy = curl_easy_init();
-        if (!easy)
-            return false;
+        if (!easy) return false;
         const HttpRequest& r = request;
         const double connect = limitOr(r.connectTimeout, HttpRequest::kDefaultConnectTimeout);
         const double read = limitOr(r.readTimeout, HttpRequest::kDefaultReadTimeout);
@@ -95,13 +95,10 @@ struct HttpClient::Job {
         }
         for (const std::string& h : r.headers) {
             // A line break would let a value smuggle in headers of its own.
-            if (h.find_first_of("\r\n") != std::string::npos)
-                continue;
-            if (curl_slist* grown = curl_slist_append(headers, h.c_str()))
-                headers = grown;
+            if (h.find_first_of("\r\n") != std::string::npos) continue;
+            if (curl_slist* grown = curl_slist_append(headers, h.c_str())) headers = grown;
         }
-        if (headers)
-            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        if (headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
         return true;
     }
 
@@ -124,12 +121,19 @@ struct HttpClient::Job {
 };
 
 HttpClient* HttpClient::getInstance() {
-    if (!s_instance)
-        s_instance.reset(new HttpClient());
+    // One frame hook for the life of the process delivers to whichever client exists; it is never
+    // removed, so shutting down at exit does not touch the hook table (gone by then).
+    static const bool hooked = Director::addFrameHook([](float) {
+                                   if (s_instance) s_instance->processCompleted();
+                               }) != 0;
+    (void)hooked;
+    if (!s_instance) s_instance.reset(new HttpClient());
     return s_instance.get();
 }
 
-void HttpClient::destroyInstance() { s_instance.reset(); }
+void HttpClient::destroyInstance() {
+    s_instance.reset();
+}
 
 HttpClient::HttpClient() {
     std::call_once(s_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -138,20 +142,16 @@ HttpClient::HttpClient() {
 
 HttpClient::~HttpClient() {
     m_stop = true;
-    if (m_multi)
-        curl_multi_wakeup(static_cast<CURLM*>(m_multi));
-    if (m_worker.joinable())
-        m_worker.join();
+    if (m_multi) curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    if (m_worker.joinable()) m_worker.join();
     // The worker handed back what it still held; call-backs are destroyed here, on this thread.
     m_incoming.clear();
     m_completed.clear();
-    if (m_multi)
-        curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+    if (m_multi) curl_multi_cleanup(static_cast<CURLM*>(m_multi));
 }
 
 void HttpClient::startWorker() {
-    if (!m_worker.joinable())
-        m_worker = std::thread([this] { workerLoop(); });
+    if (!m_worker.joinable()) m_worker = std::thread([this] { workerLoop(); });
 }
 
 void HttpClient::send(HttpRequest request) {
@@ -214,12 +214,11 @@ void HttpClient::workerLoop() {
         curl_multi_perform(multi, &running);
         int left = 0;
         while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
-            if (msg->msg != CURLMSG_DONE)
-                continue;
-            auto it = std::find_if(active.begin(), active.end(),
-                                   [&](const std::unique_ptr<Job>& j) { return j->easy == msg->easy_handle; });
-            if (it == active.end())
-                continue;
+            if (msg->msg != CURLMSG_DONE) continue;
+            auto it = std::find_if(active.begin(), active.end(), [&](const std::unique_ptr<Job>& j) {
+                return j->easy == msg->easy_handle;
+            });
+            if (it == active.end()) continue;
             CURLcode result = msg->data.result; // read before the handle goes
             curl_multi_remove_handle(multi, (*it)->easy);
             complete(**it, (*it)->finish(result));
@@ -245,9 +244,10 @@ size_t HttpClient::processCompleted() {
     size_t ran = 0;
     for (Completed& c : ready) {
         --m_pending;
-        if (c.callback)
-            c.callback(c.response);
         ++ran;
+        if (c.callback) c.callback(c.response);
+        if (s_instance.get() != this)
+            return ran; // the call-back shut the client down: `this` is gone, drop the rest
     }
     return ran;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // HTTP GET and POST through libcurl on one worker thread. Each request carries its own connect
-// and read limits and a cap on the response size; its call-back runs on the main thread when the
-// main loop calls processCompleted(). Leaving the program drops what is still in flight at once.
+// and read limits and a cap on the response size; its call-back runs on the main thread, from the
+// Director's frame (or a direct processCompleted()). Leaving the program drops what is in flight.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -60,8 +60,8 @@ public:
     void post(const std::string& url, std::optional<std::string> body,
               std::function<void(const HttpResponse&)> callback);
 
-    // Runs the call-backs of finished requests on the calling thread (the main loop calls it
-    // every frame) and returns how many ran.
+    // Runs the call-backs of finished requests on the calling thread and returns how many ran.
+    // Every Director frame calls it, paused or not.
     size_t processCompleted();
     // Requests sent whose call-back has not run yet.
     size_t pendingCount() const { return m_pending.load(); }

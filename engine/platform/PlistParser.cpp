@@ -19,8 +19,7 @@ std::string textOf(const XMLElement* el) {
 
 std::string trimmed(const std::string& s) {
     size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return std::string();
+    if (b == std::string::npos) return std::string();
     size_t e = s.find_last_not_of(" \t\r\n");
     return s.substr(b, e - b + 1);
 }
@@ -32,11 +31,9 @@ bool convertDict(const XMLElement* el, int depth, Value& out) {
             return false; // a value without its key: the dictionary is malformed
         std::string key = textOf(child);
         const XMLElement* valueEl = child->NextSiblingElement();
-        if (!valueEl)
-            return false;
+        if (!valueEl) return false;
         Value v;
-        if (!convert(valueEl, depth + 1, v))
-            return false;
+        if (!convert(valueEl, depth + 1, v)) return false;
         map.emplace(std::move(key), std::move(v)); // a repeated key keeps its first value
         child = valueEl;
     }
@@ -47,21 +44,17 @@ bool convertArray(const XMLElement* el, int depth, Value& out) {
     ValueVector& vec = out.asValueVector();
     for (const XMLElement* child = el->FirstChildElement(); child; child = child->NextSiblingElement()) {
         Value v;
-        if (!convert(child, depth + 1, v))
-            return false;
+        if (!convert(child, depth + 1, v)) return false;
         vec.push_back(std::move(v));
     }
     return true;
 }
 
 bool convert(const XMLElement* el, int depth, Value& out) {
-    if (depth > PlistParser::kMaxDepth)
-        return false;
+    if (depth > PlistParser::kMaxDepth) return false;
     const char* name = el->Name();
-    if (std::strcmp(name, "dict") == 0)
-        return convertDict(el, depth, out);
-    if (std::strcmp(name, "array") == 0)
-        return convertArray(el, depth, out);
+    if (std::strcmp(name, "dict") == 0) return convertDict(el, depth, out);
+    if (std::strcmp(name, "array") == 0) return convertArray(el, depth, out);
     if (std::strcmp(name, "string") == 0 || std::strcmp(name, "date") == 0) {
         out = Value(textOf(el));
         return true;
@@ -94,33 +87,27 @@ bool convert(const XMLElement* el, int depth, Value& out) {
 
 Value PlistParser::parse(std::string_view xml) {
     tinyxml2::XMLDocument doc;
-    if (doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS)
-        return Value();
+    if (doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) return Value();
     const XMLElement* root = doc.RootElement();
-    if (!root)
-        return Value();
+    if (!root) return Value();
     if (std::strcmp(root->Name(), "plist") == 0) {
         root = root->FirstChildElement();
-        if (!root || root->NextSiblingElement())
-            return Value();
+        if (!root || root->NextSiblingElement()) return Value();
     }
     Value result;
-    if (!convert(root, 0, result))
-        return Value();
+    if (!convert(root, 0, result)) return Value();
     return result;
 }
 
 ValueMap PlistParser::parseMap(std::string_view xml) {
     Value v = parse(xml);
-    if (v.getType() != Value::Type::MAP)
-        return ValueMap();
+    if (v.getType() != Value::Type::MAP) return ValueMap();
     return std::move(v.asValueMap());
 }
 
 ValueVector PlistParser::parseVector(std::string_view xml) {
     Value v = parse(xml);
-    if (v.getType() != Value::Type::VECTOR)
-        return ValueVector();
+    if (v.getType() != Value::Type::VECTOR) return ValueVector();
     return std::move(v.asValueVector());
 }
 

@@ -21,8 +21,7 @@ constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS settings (key TEXT P
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-            m_stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) m_stmt = nullptr;
     }
     ~Statement() { sqlite3_finalize(m_stmt); }
     Statement(const Statement&) = delete;
@@ -37,13 +36,14 @@ private:
 int execRc(sqlite3* db, const char* sql) {
     char* err = nullptr;
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
-    if (rc != SQLITE_OK)
-        std::fprintf(stderr, "SettingsStore: %s: %s\n", sql, err ? err : sqlite3_errstr(rc));
+    if (rc != SQLITE_OK) std::fprintf(stderr, "SettingsStore: %s: %s\n", sql, err ? err : sqlite3_errstr(rc));
     sqlite3_free(err);
     return rc;
 }
 
-bool exec(sqlite3* db, const char* sql) { return execRc(db, sql) == SQLITE_OK; }
+bool exec(sqlite3* db, const char* sql) {
+    return execRc(db, sql) == SQLITE_OK;
+}
 
 bool parseWholeInt(const std::string& s, int64_t& out) {
     const char* first = s.data();
@@ -71,38 +71,44 @@ void SettingsStore::destroyInstance() {
 }
 
 SettingsStore::SettingsStore(const std::string& dbPath) : m_path(dbPath) {
-    if (!m_path.empty())
-        open();
+    if (!m_path.empty()) open();
 }
 
 SettingsStore::~SettingsStore() {
     flush();
-    if (m_db)
-        sqlite3_close(m_db);
+    if (m_db) sqlite3_close(m_db);
 }
 
 void SettingsStore::open() {
     int rc = openFile();
-    if (rc == SQLITE_OK)
-        return;
-    // A file that is not a database (or is damaged) is moved aside, kept for a developer to
-    // look at, and a fresh store takes its place: the game must start with its defaults.
+    if (rc == SQLITE_OK) return;
+    // A damaged file (or one that is not a database) is moved aside for a developer to look at;
+    // whatever could still be read moves into a fresh database, the rest reads as defaults.
     if (m_db) {
         sqlite3_close(m_db);
         m_db = nullptr;
     }
-    std::string aside = m_path + ".corrupt";
-    if ((rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) && std::rename(m_path.c_str(), aside.c_str()) == 0) {
-        std::fprintf(stderr, "SettingsStore: %s was unreadable; moved to %s\n", m_path.c_str(), aside.c_str());
-        if (openFile() == SQLITE_OK)
-            return;
-    }
-    if (m_db) {
-        sqlite3_close(m_db);
-        m_db = nullptr;
-    }
+    auto salvaged = std::move(m_values);
     m_values.clear();
-    std::fprintf(stderr, "SettingsStore: cannot use %s; settings last until exit\n", m_path.c_str());
+    std::string aside = m_path + ".corrupt";
+    bool reopened = false;
+    if ((rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) && std::rename(m_path.c_str(), aside.c_str()) == 0) {
+        std::fprintf(stderr, "SettingsStore: %s was damaged (%zu values saved); moved to %s\n",
+                     m_path.c_str(), salvaged.size(), aside.c_str());
+        reopened = openFile() == SQLITE_OK;
+    }
+    if (!reopened) {
+        if (m_db) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+        }
+        std::fprintf(stderr, "SettingsStore: cannot use %s; settings last until exit\n", m_path.c_str());
+    }
+    for (auto& [key, value] : salvaged) {
+        m_values[key] = value;
+        m_pending[key] = value;
+    }
+    flush();
 }
 
 int SettingsStore::openFile() {
@@ -113,22 +119,29 @@ int SettingsStore::openFile() {
     }
     sqlite3_busy_timeout(m_db, 2000);
     // FULL: a committed flush survives a power cut as well as a killed process.
-    if ((rc = execRc(m_db, "PRAGMA synchronous=FULL")) != SQLITE_OK || (rc = execRc(m_db, kSchema)) != SQLITE_OK)
+    if ((rc = execRc(m_db, "PRAGMA synchronous=FULL")) != SQLITE_OK ||
+        (rc = execRc(m_db, kSchema)) != SQLITE_OK)
         return rc;
-    loadAll();
+    if ((rc = loadAll()) != SQLITE_OK) return rc;
+    // The file is tiny; checking it whole at start is cheap and catches a torn file early.
+    Statement check(m_db, "PRAGMA quick_check");
+    const unsigned char* verdict = nullptr;
+    if (check && sqlite3_step(check.get()) == SQLITE_ROW) verdict = sqlite3_column_text(check.get(), 0);
+    if (!verdict || std::string(reinterpret_cast<const char*>(verdict)) != "ok") return SQLITE_CORRUPT;
     return SQLITE_OK;
 }
 
-void SettingsStore::loadAll() {
+// Reads every row it can; the result code tells whether the whole table was readable.
+int SettingsStore::loadAll() {
     m_values.clear();
     Statement stmt(m_db, "SELECT key, value FROM settings");
-    if (!stmt)
-        return;
-    while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+    if (!stmt) return sqlite3_errcode(m_db);
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         const unsigned char* k = sqlite3_column_text(stmt.get(), 0);
-        if (!k)
-            continue;
-        std::string key(reinterpret_cast<const char*>(k), static_cast<size_t>(sqlite3_column_bytes(stmt.get(), 0)));
+        if (!k) continue;
+        std::string key(reinterpret_cast<const char*>(k),
+                        static_cast<size_t>(sqlite3_column_bytes(stmt.get(), 0)));
         switch (sqlite3_column_type(stmt.get(), 1)) {
         case SQLITE_INTEGER:
         case SQLITE_FLOAT:
@@ -138,52 +151,46 @@ void SettingsStore::loadAll() {
         case SQLITE_BLOB: {
             const unsigned char* v = sqlite3_column_text(stmt.get(), 1);
             int n = sqlite3_column_bytes(stmt.get(), 1);
-            m_values[key] = std::string(v ? reinterpret_cast<const char*>(v) : "", v ? static_cast<size_t>(n) : 0);
+            m_values[key] =
+                std::string(v ? reinterpret_cast<const char*>(v) : "", v ? static_cast<size_t>(n) : 0);
             break;
         }
         default:
             break;
         }
     }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 bool SettingsStore::getBool(const std::string& key, bool fallback) const {
     std::lock_guard lock(m_mutex);
     auto it = m_values.find(key);
-    if (it == m_values.end())
-        return fallback;
-    if (const int64_t* i = std::get_if<int64_t>(&it->second))
-        return *i != 0;
+    if (it == m_values.end()) return fallback;
+    if (const int64_t* i = std::get_if<int64_t>(&it->second)) return *i != 0;
     const std::string& s = std::get<std::string>(it->second);
-    if (s == "true" || s == "1")
-        return true;
-    if (s == "false" || s == "0")
-        return false;
+    if (s == "true" || s == "1") return true;
+    if (s == "false" || s == "0") return false;
     return fallback;
 }
 
 int SettingsStore::getInt(const std::string& key, int fallback) const {
     std::lock_guard lock(m_mutex);
     auto it = m_values.find(key);
-    if (it == m_values.end())
-        return fallback;
+    if (it == m_values.end()) return fallback;
     int64_t v = 0;
     if (const int64_t* i = std::get_if<int64_t>(&it->second))
         v = *i;
     else if (!parseWholeInt(std::get<std::string>(it->second), v))
         return fallback;
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        return fallback;
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return fallback;
     return static_cast<int>(v);
 }
 
 std::string SettingsStore::getText(const std::string& key, const std::string& fallback) const {
     std::lock_guard lock(m_mutex);
     auto it = m_values.find(key);
-    if (it == m_values.end())
-        return fallback;
-    if (const int64_t* i = std::get_if<int64_t>(&it->second))
-        return std::to_string(*i);
+    if (it == m_values.end()) return fallback;
+    if (const int64_t* i = std::get_if<int64_t>(&it->second)) return std::to_string(*i);
     return std::get<std::string>(it->second);
 }
 
@@ -198,9 +205,15 @@ void SettingsStore::set(const std::string& key, Stored value) {
     m_pending[key] = std::move(value);
 }
 
-void SettingsStore::setBool(const std::string& key, bool value) { set(key, int64_t{value ? 1 : 0}); }
-void SettingsStore::setInt(const std::string& key, int value) { set(key, int64_t{value}); }
-void SettingsStore::setText(const std::string& key, const std::string& value) { set(key, value); }
+void SettingsStore::setBool(const std::string& key, bool value) {
+    set(key, int64_t{value ? 1 : 0});
+}
+void SettingsStore::setInt(const std::string& key, int value) {
+    set(key, int64_t{value});
+}
+void SettingsStore::setText(const std::string& key, const std::string& value) {
+    set(key, value);
+}
 
 void SettingsStore::remove(const std::string& key) {
     std::lock_guard lock(m_mutex);
@@ -210,14 +223,12 @@ void SettingsStore::remove(const std::string& key) {
 
 bool SettingsStore::flush() {
     std::lock_guard lock(m_mutex);
-    if (m_pending.empty())
-        return true;
+    if (m_pending.empty()) return true;
     if (!m_db) {
         m_pending.clear(); // nowhere to write them; the values stay readable until exit
         return false;
     }
-    if (!exec(m_db, "BEGIN IMMEDIATE"))
-        return false;
+    if (!exec(m_db, "BEGIN IMMEDIATE")) return false;
     Statement upsert(m_db, "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)");
     Statement erase(m_db, "DELETE FROM settings WHERE key = ?1");
     bool ok = upsert && erase;

@@ -53,7 +53,7 @@ private:
     using Stored = std::variant<int64_t, std::string>;
     void open();
     int openFile(); // an SQLite result code
-    void loadAll();
+    int loadAll();
     void set(const std::string& key, Stored value);
 
     std::string m_path;

@@ -161,6 +161,11 @@ public:
     Action* getActionByTag(int tag) const;
     std::size_t getNumberOfRunningActions() const;
 
+    // Frame animation: a node that shows one picture at a time (a sprite) overrides these; the
+    // frame is whatever it displays. Plain nodes ignore frames.
+    virtual void setDisplayFrame(Ref* frame) {}
+    virtual Ref* getDisplayFrame() const { return nullptr; }
+
     // --- timers ---------------------------------------------------------------------------
     static constexpr unsigned kRepeatForever = Scheduler::kRepeatForever;
     void schedule(Scheduler::Callback cb, std::string_view key, float interval = 0,

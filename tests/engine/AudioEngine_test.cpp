@@ -1,6 +1,7 @@
 #include "engine/platform/AudioEngine.h"
 
 #include "engine/platform/FileUtils.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -159,30 +160,40 @@ TEST_F(AudioEngineTest, MusicLoopsPausesResumesAndKeepsItsDataWhenStopped) {
 }
 
 TEST_F(AudioEngineTest, WhenTheDeviceCannotOpenEveryCallIsSilentAndHarmless) {
-    const char* old = std::getenv("SDL_AUDIODRIVER");
-    std::string saved = old ? old : "";
-    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
-    AudioEngine* a = AudioEngine::getInstance();
-    if (old)
-        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else
-        unsetenv("SDL_AUDIODRIVER");
-
-    EXPECT_FALSE(a->isAvailable());
-    EXPECT_FALSE(a->preloadEffect("mfx/tone.wav"));
-    EXPECT_EQ(a->playEffect("mfx/tone.wav"), 0u);
-    a->stopEffect(1);
-    EXPECT_FALSE(a->isEffectPlaying(1));
-    a->pauseAllEffects();
-    a->resumeAllEffects();
-    a->stopAllEffects();
-    a->unloadEffect("mfx/tone.wav");
-    EXPECT_FALSE(a->preloadBackgroundMusic("mfx/tone.wav"));
-    a->playBackgroundMusic("mfx/tone.wav");
-    a->pauseBackgroundMusic();
-    a->resumeBackgroundMusic();
-    EXPECT_FALSE(a->isBackgroundMusicPlaying());
-    a->stopBackgroundMusic(true);
+    struct Case {
+        const char* what;
+        const char* driver;
+        const char* diskFile;
+    };
+    const Case cases[] = {
+        {"no such driver", "no_such_driver", nullptr},            // the audio system does not start
+        {"device will not open", "disk", "/nonexistent/dir/out"}, // it starts, the device fails
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AudioEngine::destroyInstance();
+        AudioEngine* a = nullptr;
+        {
+            testsupport::ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
+            testsupport::ScopedEnv file("SDL_DISKAUDIOFILE", c.diskFile);
+            a = AudioEngine::getInstance();
+        }
+        EXPECT_FALSE(a->isAvailable());
+        EXPECT_FALSE(a->preloadEffect("mfx/tone.wav"));
+        EXPECT_EQ(a->playEffect("mfx/tone.wav"), 0u);
+        a->stopEffect(1);
+        EXPECT_FALSE(a->isEffectPlaying(1));
+        a->pauseAllEffects();
+        a->resumeAllEffects();
+        a->stopAllEffects();
+        a->unloadEffect("mfx/tone.wav");
+        EXPECT_FALSE(a->preloadBackgroundMusic("mfx/tone.wav"));
+        a->playBackgroundMusic("mfx/tone.wav");
+        a->pauseBackgroundMusic();
+        a->resumeBackgroundMusic();
+        EXPECT_FALSE(a->isBackgroundMusicPlaying());
+        a->stopBackgroundMusic(true);
+    }
 
     // The next start with a working driver has sound again.
     AudioEngine::destroyInstance();

@@ -1,5 +1,6 @@
 #include "engine/platform/FileUtils.h"
 
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 
 using engine::FileUtils;
+using testsupport::ScopedEnv;
 namespace fs = std::filesystem;
 
 namespace {
@@ -18,29 +19,6 @@ void writeFile(const fs::path& path, const std::string& data) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << data;
 }
-
-// Sets an environment variable for one test and puts the old value back afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 class FileUtilsTest : public ::testing::Test {
 protected:
@@ -148,7 +126,8 @@ TEST_F(FileUtilsTest, PropertyListFilesThatDoNotParseGiveEmptyResults) {
     auto m = fu->getValueMapFromFile("raw/good.plist");
     ASSERT_EQ(m.size(), 2u);
     EXPECT_EQ(m.at("POP_WARN").asString(), "warn.ogg");
-    for (const char* name : {"raw/truncated.plist", "raw/garbage.plist", "raw/array.plist", "raw/missing.plist"}) {
+    for (const char* name :
+         {"raw/truncated.plist", "raw/garbage.plist", "raw/array.plist", "raw/missing.plist"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(fu->getValueMapFromFile(name).empty());
     }

@@ -1,5 +1,7 @@
 #include "engine/platform/HttpClient.h"
 
+#include "engine/app/Director.h"
+
 #include "support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -50,8 +52,7 @@ sockaddr_in bindLoopback(int fd) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-        return sockaddr_in{};
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return sockaddr_in{};
     socklen_t len = sizeof addr;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     return addr;
@@ -186,8 +187,8 @@ TEST_F(HttpClientTest, BadTargetsFailCleanlyAndHeadersCannotBeSmuggled) {
     ::close(fd);
     const std::string closed = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
 
-    for (const std::string& url : {closed, std::string("file:///etc/hostname"), std::string("not a url"),
-                                   std::string("")}) {
+    for (const std::string& url :
+         {closed, std::string("file:///etc/hostname"), std::string("not a url"), std::string("")}) {
         SCOPED_TRACE(url);
         HttpResponse r = fetch(request(url));
         EXPECT_FALSE(r.succeeded);
@@ -243,4 +244,39 @@ TEST_F(HttpClientTest, LeavingDropsRequestsInFlightWithoutWaitingForThem) {
 
     // A fresh client works after that.
     EXPECT_EQ(fetch(request(server.url("/ok"))).body, "hello");
+}
+
+TEST_F(HttpClientTest, ACallBackMayShutTheClientDown) {
+    int ran = 0;
+    HttpClient* http = HttpClient::getInstance();
+    for (int i = 0; i < 2; ++i) {
+        http->get(server.url("/ok"), [&](const HttpResponse&) {
+            ++ran;
+            HttpClient::destroyInstance();
+        });
+    }
+    ASSERT_TRUE(server.waitForRequests(2, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // both finished on the worker
+    EXPECT_EQ(http->processCompleted(), 1u);
+    EXPECT_EQ(ran, 1);
+}
+
+TEST_F(HttpClientTest, DirectorFramesDeliverCompletions) {
+    std::optional<HttpResponse> got;
+    std::thread::id ranOn;
+    HttpClient::getInstance()->get(server.url("/ok"), [&](const HttpResponse& r) {
+        got = r;
+        ranOn = std::this_thread::get_id();
+    });
+    engine::Director* director = engine::Director::getInstance();
+    director->pause(); // finished downloads still arrive while the game is paused
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (!got && Clock::now() < deadline) {
+        director->stepFrames(1, 1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    engine::Director::destroyInstance();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->body, "hello");
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
 }

@@ -65,7 +65,8 @@ TEST(PlistParser, RootArrayAndBareRoots) {
 TEST(PlistParser, EveryTruncationOfAValidFileGivesAnEmptyResult) {
     const size_t end = kFixture.find("</plist>") + std::string("</plist>").size();
     for (size_t len = 0; len < end; ++len) {
-        EXPECT_TRUE(PlistParser::parseMap(std::string_view(kFixture.data(), len)).empty()) << "length " << len;
+        EXPECT_TRUE(PlistParser::parseMap(std::string_view(kFixture.data(), len)).empty())
+            << "length " << len;
     }
     EXPECT_FALSE(PlistParser::parseMap(std::string_view(kFixture.data(), end)).empty());
 }
@@ -85,12 +86,12 @@ TEST(PlistParser, MalformedDocumentsGiveAnEmptyResult) {
         "not xml at all",
         garbage,
         std::string(kWithNul, sizeof kWithNul - 1),
-        "<plist><dict><key>a</key></dict></plist>",                               // key without value
-        "<plist><dict><string>b</string></dict></plist>",                         // value without key
-        "<plist><dict><key>a</key><blob>1</blob></dict></plist>",                 // unknown element
-        "<plist><dict><key>a</key><string>b</string></dict><dict/></plist>",      // two roots
-        "<plist><dict><key>a</key><string>b</dict></string></plist>",             // crossed tags
-        "<plist>" + deep + "</plist>",                                            // too deep
+        "<plist><dict><key>a</key></dict></plist>",                          // key without value
+        "<plist><dict><string>b</string></dict></plist>",                    // value without key
+        "<plist><dict><key>a</key><blob>1</blob></dict></plist>",            // unknown element
+        "<plist><dict><key>a</key><string>b</string></dict><dict/></plist>", // two roots
+        "<plist><dict><key>a</key><string>b</dict></string></plist>",        // crossed tags
+        "<plist>" + deep + "</plist>",                                       // too deep
     };
     for (const std::string& c : cases) {
         SCOPED_TRACE(c.substr(0, 60));
@@ -99,10 +100,10 @@ TEST(PlistParser, MalformedDocumentsGiveAnEmptyResult) {
     }
 }
 
-TEST(PlistParser, MalformedNumbersReadAsZeroWithoutLosingTheFile) {
-    auto m = PlistParser::parseMap(
-        "<plist><dict><key>i</key><integer>12abc</integer><key>r</key><real>x</real>"
-        "<key>s</key><string>kept</string></dict></plist>");
+TEST(PlistParser, MalformedNumbersReadLenientlyWithoutLosingTheFile) {
+    auto m =
+        PlistParser::parseMap("<plist><dict><key>i</key><integer>12abc</integer><key>r</key><real>x</real>"
+                              "<key>s</key><string>kept</string></dict></plist>");
     ASSERT_EQ(m.size(), 3u);
     EXPECT_EQ(m.at("i").asInt(), 12);
     EXPECT_DOUBLE_EQ(m.at("r").asDouble(), 0.0);

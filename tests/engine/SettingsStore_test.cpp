@@ -141,6 +141,55 @@ TEST_F(SettingsStoreTest, AGarbageDatabaseIsMovedAsideAndTheStoreStartsFresh) {
     EXPECT_EQ(SettingsStore(dbPath()).getInt("plcnt", 0), 1);
 }
 
+TEST_F(SettingsStoreTest, ADamagedDatabaseIsMovedAsideKeepingWhatIsReadable) {
+    auto valueOf = [](int i) { return "value " + std::to_string(i) + std::string(40, 'v'); };
+    enum class Damage { Truncated, PageOverwritten };
+    for (Damage damage : {Damage::Truncated, Damage::PageOverwritten}) {
+        SCOPED_TRACE(damage == Damage::Truncated ? "truncated" : "page overwritten");
+        fs::remove(dbPath());
+        fs::remove(dbPath() + ".corrupt");
+        {
+            SettingsStore s(dbPath());
+            for (int i = 0; i < 400; ++i)
+                s.setText("key" + std::to_string(i), valueOf(i));
+            ASSERT_TRUE(s.flush());
+        }
+        const auto size = fs::file_size(dbPath());
+        ASSERT_GT(size, 8u * 4096u) << "the fixture should span several pages";
+        if (damage == Damage::Truncated) {
+            fs::resize_file(dbPath(), size / 2);
+        } else {
+            std::fstream f(dbPath(), std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(static_cast<std::streamoff>(size - 2 * 4096));
+            f << std::string(4096, '\xa5');
+        }
+        int kept = 0;
+        {
+            SettingsStore s(dbPath());
+            EXPECT_TRUE(s.isPersistent());
+            EXPECT_TRUE(fs::exists(dbPath() + ".corrupt"));
+            for (int i = 0; i < 400; ++i) {
+                const std::string key = "key" + std::to_string(i);
+                if (s.has(key)) {
+                    ++kept;
+                    EXPECT_EQ(s.getText(key, ""), valueOf(i));
+                }
+            }
+            s.setInt("plcnt", 5);
+            EXPECT_TRUE(s.flush());
+        }
+        if (damage == Damage::PageOverwritten) {
+            EXPECT_GT(kept, 0) << "rows on the sound pages should survive";
+        }
+        SettingsStore again(dbPath());
+        EXPECT_EQ(again.getInt("plcnt", 0), 5);
+        int keptAgain = 0;
+        for (int i = 0; i < 400; ++i)
+            keptAgain += again.has("key" + std::to_string(i)) ? 1 : 0;
+        EXPECT_EQ(keptAgain, kept) << "what was saved from the old file is in the new one";
+    }
+}
+
 TEST_F(SettingsStoreTest, WithoutAWritableFileValuesLastInMemory) {
     SettingsStore s(tmp.file("no/such/folder/settings.db"));
     EXPECT_FALSE(s.isPersistent());

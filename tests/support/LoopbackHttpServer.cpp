@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
-#include <cstdlib>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
@@ -28,8 +28,7 @@ bool sendAll(int fd, const std::string& data) {
     size_t off = 0;
     while (off < data.size()) {
         ssize_t n = ::send(fd, data.data() + off, data.size() - off, MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
+        if (n <= 0) return false;
         off += static_cast<size_t>(n);
     }
     return true;
@@ -39,15 +38,15 @@ bool sendAll(int fd, const std::string& data) {
 
 LoopbackHttpServer::LoopbackHttpServer(Handler handler) : m_handler(std::move(handler)) {
     m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_listenFd < 0)
-        throw std::runtime_error("socket failed");
+    if (m_listenFd < 0) throw std::runtime_error("socket failed");
     int one = 1;
     ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
-    if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_listenFd, 16) != 0)
+    if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(m_listenFd, 16) != 0)
         throw std::runtime_error("bind/listen on 127.0.0.1 failed");
     socklen_t len = sizeof addr;
     ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&addr), &len);
@@ -86,11 +85,9 @@ bool LoopbackHttpServer::sleepUnlessStopped(int ms) {
 void LoopbackHttpServer::acceptLoop() {
     while (!m_stop) {
         pollfd p{m_listenFd, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0)
-            continue;
+        if (::poll(&p, 1, 50) <= 0) continue;
         int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
+        if (fd < 0) continue;
         std::lock_guard lock(m_mutex);
         m_threads.emplace_back([this, fd] {
             serve(fd);
@@ -107,28 +104,23 @@ void LoopbackHttpServer::serve(int fd) {
     char buf[8192];
     // Read the head, then as much body as Content-Length says (both capped).
     while (!m_stop) {
-        if (headEnd != std::string::npos && data.size() >= headEnd + 4 + wanted)
-            break;
+        if (headEnd != std::string::npos && data.size() >= headEnd + 4 + wanted) break;
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0)
-            continue;
+        if (::poll(&p, 1, 50) <= 0) continue;
         ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-        if (n <= 0)
-            return;
+        if (n <= 0) return;
         data.append(buf, static_cast<size_t>(n));
         if (headEnd == std::string::npos) {
             headEnd = data.find("\r\n\r\n");
             if (headEnd == std::string::npos) {
-                if (data.size() > kMaxHead)
-                    return;
+                if (data.size() > kMaxHead) return;
                 continue;
             }
             size_t lineEnd = data.find("\r\n");
             std::string line = data.substr(0, lineEnd);
             size_t sp1 = line.find(' ');
             size_t sp2 = line.find(' ', sp1 + 1);
-            if (sp1 == std::string::npos || sp2 == std::string::npos)
-                return;
+            if (sp1 == std::string::npos || sp2 == std::string::npos) return;
             req.method = line.substr(0, sp1);
             req.path = line.substr(sp1 + 1, sp2 - sp1 - 1);
             size_t pos = lineEnd + 2;
@@ -147,8 +139,7 @@ void LoopbackHttpServer::serve(int fd) {
                 wanted = std::min<size_t>(std::strtoul(it->second.c_str(), nullptr, 10), kMaxBody);
         }
     }
-    if (m_stop)
-        return;
+    if (m_stop) return;
     req.body = data.substr(headEnd + 4, wanted);
     Reply reply = m_handler(req);
     {
@@ -161,11 +152,9 @@ void LoopbackHttpServer::serve(int fd) {
         }
         return;
     }
-    if (reply.delayMs > 0 && !sleepUnlessStopped(reply.delayMs))
-        return;
+    if (reply.delayMs > 0 && !sleepUnlessStopped(reply.delayMs)) return;
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " Status\r\nConnection: close\r\n";
-    if (reply.withLength)
-        head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+    if (reply.withLength) head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
     sendAll(fd, head + "\r\n" + reply.body);
 }
 

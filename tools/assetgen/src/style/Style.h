@@ -11,6 +11,8 @@
 //   Plate.h      PlateStyle + drawPlate: a rounded panel with rim, gradient, gloss and shadow;
 //                ButtonStyle + drawButton(cr, box, style, pressed): the same as a pressable button
 //                (pressed sinks 3 px, darkens, loses most of its shadow); buttonStyle(colour) presets.
+//   Presets.h    creamPlate / tintedPlate / darkInset plates, wordStyle / titleStyle text looks,
+//                drawRibbon (a banner with folded tails) - use these so screens match.
 //   Text.h       TextStyle + drawText(cr, lang, text, box, style): one word or line (or several lines
 //                split by '\n') shaped by Pango for the language directory `lang` (the language is
 //                set on the Pango context, so ja / kor / zh_tw get their own CJK faces), shrunk to fit
@@ -28,6 +30,7 @@
 #include "style/Languages.h"
 #include "style/Palette.h"
 #include "style/Plate.h"
+#include "style/Presets.h"
 #include "style/Shadow.h"
 #include "style/Shapes.h"
 #include "style/Text.h"

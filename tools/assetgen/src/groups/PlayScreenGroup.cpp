@@ -1,0 +1,323 @@
+// The play screen's ground and its language-neutral controls: background, top bar, leafy canopy,
+// pause and hint buttons, stars, the arcade time gauge, the low-time glow and the waiting spinner.
+#include "Registry.h"
+#include "sources/EmojiSet.h"
+#include "style/Style.h"
+
+#include <cmath>
+
+using namespace assetgen;
+using namespace assetgen::style;
+
+namespace {
+
+void background(const Context& ctx) {
+    Canvas c(720, 1280);
+    cairo_t* cr = c.cr();
+    cairo_rectangle(cr, 0, 0, 720, 1280);
+    fillVertical(cr, {0, 0, 720, 1280}, hex(0xFFE3B8), hex(0xFFC9A0));
+    cairo_new_path(cr);
+    // Big soft lights, then a faint lattice of dots and tiny hearts for texture.
+    softGlow(cr, 360, 520, 520, hex(0xFFF4DE), 0.75);
+    softGlow(cr, 90, 180, 170, hex(0xFFB3A0), 0.35);
+    softGlow(cr, 640, 330, 200, hex(0xFFE08A), 0.35);
+    softGlow(cr, 130, 820, 150, hex(0xFFD0E0), 0.3);
+    for (int row = 0; row < 30; ++row)
+        for (int col = 0; col < 13; ++col) {
+            double x = col * 60 + (row % 2) * 30, y = row * 44 + 10;
+            if ((row * 13 + col) % 7 == 3) {
+                cairo_new_path(cr);
+                heart(cr, x, y, 13);
+                setSource(cr, pal::white, 0.35);
+            } else {
+                circle(cr, x, y, 3);
+                setSource(cr, pal::white, 0.28);
+            }
+            cairo_fill(cr);
+        }
+    c.saveWebp(ctx.out(smallPicture("game/bg.webp")), 85.f);
+}
+
+// The top bar: a warm caramel ledge whose wavy lower edge casts a shadow onto the board.
+void topBase(const Context& ctx) {
+    const int w = 720, h = 340;
+    Canvas c(w, h);
+    cairo_t* cr = c.cr();
+    auto ledge = [&](cairo_t* k, double inset) {
+        cairo_new_path(k);
+        cairo_move_to(k, -10, -10);
+        cairo_line_to(k, w + 10, -10);
+        double edge = 20 + inset; // distance of the wave's crest from the bottom
+        cairo_line_to(k, w + 10, h - edge);
+        const int bumps = 8;
+        for (int i = bumps; i > 0; --i) {
+            double x1 = w * double(i) / bumps, x0 = w * double(i - 1) / bumps;
+            cairo_curve_to(k, x1 - 20, h - edge + 12, x0 + 20, h - edge + 12, x0, h - edge);
+        }
+        cairo_line_to(k, -10, h - edge);
+        cairo_close_path(k);
+    };
+    dropShadow(cr, [&](cairo_t* k) { ledge(k, 0); }, 0, 6, 10, pal::cocoa, 0.4);
+    ledge(cr, 0);
+    setSource(cr, hex(0x9C5A2C));
+    cairo_fill(cr);
+    ledge(cr, 6);
+    fillVertical(cr, {0, 0, double(w), double(h)}, hex(0xFFD08A), hex(0xF4A55A));
+    cairo_new_path(cr);
+    // A lighter inner band where the HUD sits, and a few pebbles for texture.
+    roundedRect(cr, {14, 20, w - 28.0, h - 58.0}, 30);
+    setSource(cr, pal::white, 0.16);
+    cairo_fill(cr);
+    const double pebbles[][3] = {{40, 300, 7}, {120, 296, 5}, {250, 302, 6}, {420, 297, 5}, {560, 301, 7}, {690, 296, 5}};
+    for (auto& p : pebbles) {
+        circle(cr, p[0], p[1] - 10, p[2]);
+        setSource(cr, hex(0xE08A40), 0.6);
+        cairo_fill(cr);
+    }
+    c.saveWebp(ctx.out(smallPicture("game/topbase_rock.webp")), 88.f);
+}
+
+// Leaves and blossoms hanging from the top edge of the screen.
+void topForest(const Context& ctx) {
+    const int w = 720, h = 130;
+    Canvas c(w, h);
+    cairo_t* cr = c.cr();
+    auto canopy = [&](cairo_t* k, double depth, double phase) {
+        cairo_new_path(k);
+        for (int i = 0; i < 14; ++i) {
+            double x = i * 56 + std::fmod(phase, 56.0) - 20;
+            double r = 38 + 10 * std::sin(i * 1.7 + phase);
+            circle(k, x, depth - r * 0.35 + 8 * std::sin(i * 2.3 + phase), r);
+        }
+        cairo_rectangle(k, -10, -10, w + 20, depth - 20);
+    };
+    dropShadow(cr, [&](cairo_t* k) { canopy(k, 62, 0); }, 0, 6, 10, hex(0x1E4D1E), 0.35);
+    canopy(cr, 62, 0);
+    setSource(cr, hex(0x3E9A45));
+    cairo_fill(cr);
+    canopy(cr, 48, 23);
+    fillVertical(cr, {0, 0, double(w), 90}, hex(0x8EE06A), hex(0x5DBB48));
+    cairo_new_path(cr);
+    canopy(cr, 30, 41);
+    setSource(cr, hex(0xA8EC84), 0.8);
+    cairo_fill(cr);
+    // Vines with small leaves, and blossoms dotted along the edge.
+    for (int i = 0; i < 6; ++i) {
+        double x = 50 + i * 125 + (i % 2) * 20, len = 40 + (i % 3) * 16;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x, 50);
+        cairo_curve_to(cr, x + 8, 50 + len * 0.4, x - 8, 50 + len * 0.7, x + 2, 50 + len);
+        setSource(cr, hex(0x3E9A45));
+        cairo_set_line_width(cr, 4);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+        cairo_save(cr);
+        cairo_translate(cr, x + 2, 54 + len);
+        cairo_scale(cr, 1, 1.5);
+        circle(cr, 0, 0, 8);
+        cairo_restore(cr);
+        setSource(cr, hex(0x6CC84E));
+        cairo_fill(cr);
+    }
+    const Rgb petals[] = {pal::pink, pal::sun, hex(0xFFFFFF), pal::coral};
+    for (int i = 0; i < 9; ++i) {
+        double x = 30 + i * 82 + (i % 2) * 14, y = 40 + (i % 3) * 9;
+        Rgb p = petals[i % 4];
+        for (int k = 0; k < 5; ++k) {
+            double a = k * 2 * M_PI / 5 + i;
+            circle(cr, x + 8 * std::cos(a), y + 8 * std::sin(a), 6.5);
+        }
+        setSource(cr, p);
+        cairo_fill(cr);
+        circle(cr, x, y, 4.5);
+        setSource(cr, i % 4 == 1 ? pal::orange : pal::sun);
+        cairo_fill(cr);
+    }
+    c.saveWebp(ctx.out(smallPicture("game/top_forest.webp")), 88.f);
+}
+
+void roundIconButton(const Context& ctx, const std::string& rel, Rgb colour, Icon icon, Rgb iconColour,
+                     bool pressed) {
+    Canvas c(88, 88);
+    Box face = drawButton(c.cr(), {0, 0, 88, 88}, buttonStyle(colour, 44), pressed);
+    drawIcon(c.cr(), icon, face.cx(), face.cy() + 1, face.h * 0.66, iconColour);
+    c.saveWebp(ctx.out(smallPicture(rel)));
+}
+
+void spinner(const Context& ctx) {
+    Canvas c(128, 128);
+    cairo_t* cr = c.cr();
+    for (int i = 0; i < 12; ++i) {
+        double a = -M_PI / 2 + i * 2 * M_PI / 12;
+        double k = (i + 1) / 12.0;
+        double x = 64 + 46 * std::cos(a), y = 64 + 46 * std::sin(a);
+        dropShadow(cr, [&](cairo_t* s) { circle(s, x, y, 5 + 6 * k); }, 0, 2, 3, pal::cocoa, 0.3 * k);
+        cairo_new_path(cr);
+        circle(cr, x, y, 5 + 6 * k);
+        setSource(cr, mix(pal::sun, pal::coral, k), 0.35 + 0.65 * k);
+        cairo_fill(cr);
+    }
+    c.saveWebp(ctx.out(smallPicture("game/loading.webp")));
+}
+
+void versus(const Context& ctx) {
+    Canvas c(124, 92);
+    cairo_t* cr = c.cr();
+    softGlow(cr, 62, 46, 58, pal::sun, 0.55);
+    TextStyle s;
+    s.size = 64;
+    s.top = pal::sun;
+    s.bottom = pal::orange;
+    s.outline = hex(0x8A2A14);
+    s.outline_px = 9;
+    s.shadowDy = 4;
+    s.shadowBlur = 4;
+    s.letterSpacing = -2;
+    drawText(cr, "en", "VS", {4, 4, 116, 84}, s);
+    c.saveWebp(ctx.out(smallPicture("game/vs.webp")));
+}
+
+void starIcon(const Context& ctx, const std::string& rel, bool full) {
+    Canvas c(64, 64);
+    cairo_t* cr = c.cr();
+    auto path = [](cairo_t* k) { star(k, 32, 34, 29, 14, 5, 0, 0.2); };
+    dropShadow(cr, path, 0, 2, 3, pal::cocoa, full ? 0.45 : 0.25);
+    cairo_new_path(cr);
+    path(cr);
+    if (full) {
+        fillVertical(cr, {0, 4, 64, 58}, hex(0xFFF08A), hex(0xFFA91F));
+        setSource(cr, hex(0xC0661A));
+    } else {
+        fillVertical(cr, {0, 4, 64, 58}, hex(0xC9A98C), hex(0xE3CDB6));
+        setSource(cr, hex(0x9A7354));
+    }
+    cairo_set_line_width(cr, 3.5);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    if (full) {
+        cairo_new_path(cr);
+        star(cr, 26, 27, 9, 4, 5, 0, 0.2);
+        setSource(cr, pal::white, 0.55);
+        cairo_fill(cr);
+    }
+    c.saveWebp(ctx.out(smallPicture(rel)));
+}
+
+void starHolder(const Context& ctx) {
+    Canvas c(230, 86);
+    PlateStyle s;
+    s.top = hex(0x9C5A2C);
+    s.bottom = hex(0xB86E38);
+    s.rim = hex(0x7A4222);
+    s.rimWidth = 3;
+    s.radius = 36;
+    s.rimInnerAlpha = 0.2;
+    s.shadowAlpha = 0;
+    drawPlate(c.cr(), {6, 8, 218, 70}, s);
+    c.saveWebp(ctx.out(smallPicture("game/stage_star_bg.webp")));
+}
+
+void timeGauge(const Context& ctx) {
+    {
+        Canvas c(653, 42);
+        PlateStyle s;
+        s.top = hex(0x6B3F24);
+        s.bottom = hex(0x8A5632);
+        s.rim = hex(0xFFF3DC);
+        s.rimWidth = 4;
+        s.radius = 19;
+        s.rimInnerAlpha = 0;
+        s.shadowDy = 2;
+        s.shadowBlur = 4;
+        s.shadowAlpha = 0.35;
+        drawPlate(c.cr(), {2, 1, 649, 38}, s);
+        c.saveWebp(ctx.out(smallPicture("game/timeguage1.webp")));
+    }
+    {
+        // The fill is cropped from the right as time runs out, so its look holds at any length.
+        Canvas c(617, 26);
+        cairo_t* cr = c.cr();
+        roundedRect(cr, {0, 0, 617, 26}, 13);
+        fillVertical(cr, {0, 0, 617, 26}, hex(0xB6F36A), hex(0x3FAE3A));
+        cairo_new_path(cr);
+        roundedRect(cr, {6, 3, 605, 9}, 5);
+        setSource(cr, pal::white, 0.45);
+        cairo_fill(cr);
+        for (int x = 18; x < 610; x += 36) {
+            cairo_move_to(cr, x, 24);
+            cairo_line_to(cr, x + 14, 2);
+        }
+        setSource(cr, pal::white, 0.14);
+        cairo_set_line_width(cr, 9);
+        cairo_stroke(cr);
+        c.saveWebp(ctx.out(smallPicture("game/timeguage0.webp")));
+    }
+    {
+        Canvas c(84, 84);
+        EmojiSet::get(ctx).render(c.cr(), "stopwatch", 4, 4, 76);
+        c.saveWebp(ctx.out(smallPicture("game/time.webp")));
+    }
+}
+
+// A red glow around the screen's edges that pulses while time runs low.
+void warning(const Context& ctx) {
+    Canvas c(720, 1280);
+    cairo_t* cr = c.cr();
+    cairo_rectangle(cr, 0, 0, 720, 1280);
+    roundedRect(cr, {26, 26, 668, 1228}, 60);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    setSource(cr, hex(0xFF2A1A), 0.85);
+    cairo_fill(cr);
+    blurSurface(c.surface(), 70);
+    c.saveWebp(ctx.out(smallPicture("game/warning.webp")), 80.f);
+}
+
+// The small icon beside the move count: two cards, one turned.
+void movesIcon(const Context& ctx) {
+    Canvas c(64, 64);
+    cairo_t* cr = c.cr();
+    auto card = [&](double cx, double cy, double angle, Rgb top, Rgb bottom, Rgb rim) {
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_rotate(cr, angle);
+        Box b = centred(0, 0, 32, 42);
+        dropShadow(cr, [&](cairo_t* k) { roundedRect(k, b, 7); }, 0, 2, 3, pal::cocoa, 0.35);
+        cairo_new_path(cr);
+        roundedRect(cr, b, 7);
+        setSource(cr, rim);
+        cairo_fill(cr);
+        roundedRect(cr, b.inset(3), 5);
+        fillVertical(cr, b, top, bottom);
+        cairo_new_path(cr);
+        cairo_restore(cr);
+    };
+    card(24, 34, -0.22, hex(0xFF9470), hex(0xE8487A), hex(0xB8325C));
+    card(40, 31, 0.18, pal::paper, pal::cream, pal::wood);
+    cairo_new_path(cr);
+    heart(cr, 40.5, 31, 16);
+    setSource(cr, pal::berry);
+    cairo_fill(cr);
+    c.saveWebp(ctx.out(smallPicture("ani/ani_stage_0.webp")));
+}
+
+void generate(const Context& ctx) {
+    background(ctx);
+    topBase(ctx);
+    topForest(ctx);
+    roundIconButton(ctx, "game/pause.webp", pal::coral, Icon::Pause, pal::white, false);
+    roundIconButton(ctx, "game/item_1.webp", pal::teal, Icon::Bulb, pal::sun, false);
+    roundIconButton(ctx, "game/item_2.webp", pal::teal, Icon::Bulb, pal::sun, true);
+    roundIconButton(ctx, "game/item_0.webp", hex(0xA9A29A), Icon::Bulb, hex(0xE6E1DA), false);
+    spinner(ctx);
+    versus(ctx);
+    starIcon(ctx, "game/star_0.webp", true);
+    starIcon(ctx, "game/star_1.webp", false);
+    starHolder(ctx);
+    timeGauge(ctx);
+    warning(ctx);
+    movesIcon(ctx);
+}
+
+} // namespace
+
+ASSETGEN_REGISTER("playscreen", generate);
