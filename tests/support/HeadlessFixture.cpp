@@ -63,6 +63,29 @@ void HeadlessFixture::tap(float x, float y, int id) {
     release(x, y, id);
 }
 
+Vec2 HeadlessFixture::centreOf(const Node* node) {
+    if (!node) return Vec2();
+    const Size& s = node->getContentSize();
+    return node->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
+}
+
+void HeadlessFixture::tapNode(const Node* node, int id) {
+    Vec2 p = centreOf(node);
+    tap(p.x, p.y, id);
+}
+
+namespace {
+Node* findIn(Node* node, const std::string& name) {
+    if (!node) return nullptr;
+    if (node->getName() == name) return node;
+    for (Node* c : node->getChildren())
+        if (Node* hit = findIn(c, name)) return hit;
+    return nullptr;
+}
+} // namespace
+
+Node* HeadlessFixture::findNode(const std::string& name) const { return findIn(director()->getRunningScene(), name); }
+
 void HeadlessFixture::key(KeyCode code) {
     director()->keyPressed(code);
     director()->keyReleased(code);
