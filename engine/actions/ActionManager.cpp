@@ -105,7 +105,10 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 }
 
 void ActionManager::removeAllActions() {
-    for (std::size_t i = 0; i < m_order.size(); ++i) removeAllActionsFromTarget(m_order[i]->target);
+    // Each removal may sweep the list of targets, so walk a copy.
+    std::vector<Node*> targets;
+    for (Element* e : m_order) targets.push_back(e->target);
+    for (Node* t : targets) removeAllActionsFromTarget(t);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {

@@ -1,6 +1,7 @@
 // Pictures of the consent screens: the privacy options label of the options panel (every
 // language) and the terms agreement screen (Korean devices only).
 #include "Registry.h"
+#include "screens/AssetSource.h"
 #include "screens/Glyphs.h"
 #include "style/Style.h"
 
@@ -91,7 +92,9 @@ void agreeScreen(const Context& ctx) {
         drawPlate(cr, {16, 580, double(kBoardW - 32), 286}, s);
         drawText(cr, lang, w["note"], {40, 610, double(kBoardW - 80), 110}, darkText(30));
         // Three cards fanned under the note: the game waits behind the agreement.
-        for (int i = -1; i <= 1; ++i) drawCardBack(cr, kBoardW / 2.0 + i * 70, 790, 70, 90, i * 0.25);
+        cairo_surface_t* back = loadGeneratedPicture(ctx, smallPicture("game/card_back.webp"));
+        for (int i = -1; i <= 1; ++i) drawCardBack(cr, back, kBoardW / 2.0 + i * 74, 790, 84, i * 0.25);
+        if (back) cairo_surface_destroy(back);
         c.savePng(out("Board.png"));
     }
     {

@@ -177,7 +177,23 @@ void drawGlyph(cairo_t* cr, Glyph g, double cx, double cy, double size, Rgb colo
     }
 }
 
-void drawCardBack(cairo_t* cr, double cx, double cy, double w, double h, double angle) {
+void drawCardBack(cairo_t* cr, cairo_surface_t* picture, double cx, double cy, double w, double angle) {
+    if (picture) {
+        double pw = cairo_image_surface_get_width(picture), ph = cairo_image_surface_get_height(picture);
+        double sc = w / pw, h = ph * sc;
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_rotate(cr, angle);
+        dropShadow(cr, [&](cairo_t* k) { roundedRect(k, {-w / 2, -h / 2, w, h}, w * 0.14); }, 0, w * 0.05, w * 0.08,
+                   pal::cocoa, 0.3);
+        cairo_scale(cr, sc, sc);
+        cairo_set_source_surface(cr, picture, -pw / 2, -ph / 2);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        return;
+    }
+    const double h = w * 1.25;
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_rotate(cr, angle);

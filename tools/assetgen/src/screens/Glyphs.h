@@ -14,7 +14,8 @@ enum class Glyph { Gear, Grid, Share, Chat, Video, Controller, Podium, Person, S
 void drawGlyph(cairo_t* cr, Glyph g, double cx, double cy, double size, Rgb colour = style::pal::white,
                Rgb edge = style::pal::cocoa, double edgeAlpha = 0.45);
 
-// A face-down card of the game's look (used where the card back picture is not available).
-void drawCardBack(cairo_t* cr, double cx, double cy, double w, double h, double angle);
+// A face-down card `w` wide, centred and turned by `angle`, with a soft shadow: the game's card
+// back picture when given, else a drawn back of the same look (taller than wide).
+void drawCardBack(cairo_t* cr, cairo_surface_t* picture, double cx, double cy, double w, double angle);
 
 } // namespace assetgen::screens

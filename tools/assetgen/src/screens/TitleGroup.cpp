@@ -83,24 +83,7 @@ void background(const Context& ctx) {
     struct Flying {
         double x, y, w, angle;
     } cards[] = {{92, 772, 84, -0.32}, {630, 748, 78, 0.28}, {600, 262, 62, 0.42}, {124, 300, 58, -0.5}};
-    for (auto& f : cards) {
-        if (back) {
-            double sc = f.w / cairo_image_surface_get_width(back);
-            cairo_save(cr);
-            cairo_translate(cr, f.x, f.y);
-            cairo_rotate(cr, f.angle);
-            dropShadow(cr, [&](cairo_t* k) {
-                roundedRect(k, {-f.w / 2, -f.w / 2, f.w, f.w * cairo_image_surface_get_height(back) / cairo_image_surface_get_width(back)}, f.w * 0.14);
-            }, 0, 5, 7, pal::cocoa, 0.25);
-            cairo_scale(cr, sc, sc);
-            cairo_set_source_surface(cr, back, -cairo_image_surface_get_width(back) / 2.0,
-                                     -cairo_image_surface_get_height(back) / 2.0);
-            cairo_paint(cr);
-            cairo_restore(cr);
-        } else {
-            drawCardBack(cr, f.x, f.y, f.w, f.w * 1.25, f.angle);
-        }
-    }
+    for (auto& f : cards) drawCardBack(cr, back, f.x, f.y, f.w, f.angle);
     if (back) cairo_surface_destroy(back);
     for (auto [x, y, r] : {std::tuple{210.0, 140.0, 12.0}, {520.0, 380.0, 10.0}, {650.0, 170.0, 9.0}, {40.0, 380.0, 8.0},
                            {300.0, 660.0, 9.0}, {690.0, 760.0, 10.0}, {30.0, 820.0, 9.0}})
@@ -207,13 +190,19 @@ void logo(const Context& ctx) {
 // Stage: a ribbon of three stars; arcade: a stopwatch; two players: two friendly faces.
 void modeEmblem(cairo_t* cr, int mode, double cx, double cy, double s) {
     if (mode == 1) {
-        for (int i = 0; i < 3; ++i) {
-            double x = cx + (i - 1) * s * 0.42, y = cy + (i == 1 ? -s * 0.1 : s * 0.05), r = i == 1 ? s * 0.3 : s * 0.22;
-            dropShadow(cr, [&](cairo_t* k) { star(k, x, y, r, r * 0.5); }, 0, 3, 3, pal::cocoa, 0.35);
-            star(cr, x, y, r, r * 0.5);
+        // Side stars first so the big middle one overlaps them.
+        for (int i : {0, 2, 1}) {
+            double x = cx + (i - 1) * s * 0.46, y = cy + (i == 1 ? -s * 0.06 : s * 0.08), r = i == 1 ? s * 0.4 : s * 0.29;
+            double a = (i - 1) * 0.25;
+            dropShadow(cr, [&](cairo_t* k) { star(k, x, y, r, r * 0.52, 5, a); }, 0, 3, 3, pal::cocoa, 0.35);
+            star(cr, x, y, r, r * 0.52, 5, a);
+            setSource(cr, pal::white);
+            cairo_set_line_width(cr, 7);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke_preserve(cr);
             fillVertical(cr, {x - r, y - r, 2 * r, 2 * r}, lighter(pal::sun, 0.5), pal::honey);
             setSource(cr, darker(pal::orange, 0.35));
-            cairo_set_line_width(cr, 3);
+            cairo_set_line_width(cr, 2.5);
             cairo_stroke(cr);
         }
     } else if (mode == 0) {
@@ -320,6 +309,10 @@ void slidePanel(const Context& ctx) {
     cairo_new_path(cr);
     gloss(cr, band, 28, 0.3);
     drawGlyph(cr, Glyph::Controller, 250, 115, 150);
+    // A fan of face-down cards between the header and the buttons.
+    cairo_surface_t* back = loadGeneratedPicture(ctx, smallPicture("game/card_back.webp"));
+    for (int i = -2; i <= 2; ++i) drawCardBack(cr, back, 250 + i * 60, 262 + std::abs(i) * 9, 78, i * 0.16);
+    if (back) cairo_surface_destroy(back);
     // Dotted rule between the game-service buttons and the sign-in button.
     setSource(cr, pal::wood, 0.35);
     for (int x = 70; x <= 430; x += 20) circle(cr, x, 1058 - 200, 3);
