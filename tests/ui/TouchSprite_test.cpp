@@ -276,9 +276,10 @@ TEST_F(TouchSpriteTest, TouchTiledSpriteShowsFramesOnItsNormalImageAndEndsBefore
     // A new normal image becomes frame 0; the tile index is kept where it is valid.
     b->setTileIndex(1);
     auto* replacement = engine::Sprite::create("common/ok.webp");
+    engine::Texture* okPicture = replacement->getTexture();
     b->setNormalImage(replacement);
     ASSERT_EQ(b->getFrameCount(), 2);
-    EXPECT_EQ(b->getFrame(0)->getTexture(), replacement->getTexture());
+    EXPECT_EQ(b->getFrame(0)->getTexture(), okPicture);
     EXPECT_EQ(b->getTileIndex(), 1);
     EXPECT_TRUE(replacement->isFrameDisplayed(b->getFrame(1)));
 
