@@ -54,6 +54,8 @@ public:
     virtual void removeAllChildren(bool cleanup = true);
     void removeFromParent(bool cleanup = true);
 
+    // A new z-order makes the child the latest arrival among its new equals; the same z-order
+    // changes nothing.
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return m_localZOrder; }
     void reorderChild(Node* child, int localZOrder);

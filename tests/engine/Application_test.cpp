@@ -133,3 +133,16 @@ TEST_F(ApplicationTest, MouseIsTouchZeroInDesignPixelsAndEscapeIsBack) {
     EXPECT_EQ(got, (std::vector<std::string>{"began 0 20,1200", "moved 40", "ended", "down 6", "up 6", "down 6",
                                              "up 6"}));
 }
+
+TEST_F(ApplicationTest, WindowViewFollowsItsFrameSize) {
+    View* view = View::createWithWindow("Velumi test", 480, 800);
+    if (!view) GTEST_SKIP() << "no video driver";
+    ASSERT_NE(view->getWindow(), nullptr);
+    view->setDesignResolutionSize(720, 1280, ResolutionPolicy::StretchToFill);
+    view->setFrameSize(240, 400);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(view->getWindow(), &w, &h);
+    EXPECT_EQ(w, 240);
+    EXPECT_EQ(h, 400);
+    EXPECT_TRUE(view->windowToDesign(Vec2(120, 100)).fuzzyEquals(Vec2(360, 960), 1e-3f));
+}

@@ -216,3 +216,20 @@ TEST_F(EventDispatcherTest, KeysReachKeyboardListenersTopFirst) {
     EXPECT_EQ(keys.back(), "a6");
     EXPECT_EQ(keys.size(), 3u);
 }
+
+TEST_F(EventDispatcherTest, FixedPrioritiesWrapTheSceneGraphListeners) {
+    Scene* scene = runScene();
+    std::vector<std::string> keys;
+    EventDispatcher* d = director()->getEventDispatcher();
+    auto make = [&](const std::string& name) {
+        auto* l = EventListenerKeyboard::create();
+        l->onKeyPressed = [&keys, name](KeyCode, Event*) { keys.push_back(name); };
+        return l;
+    };
+    d->addEventListenerWithFixedPriority(make("late"), 10);
+    d->addEventListenerWithSceneGraphPriority(make("graph"), scene);
+    d->addEventListenerWithFixedPriority(make("early"), -1);
+    d->addEventListenerWithFixedPriority(make("earliest"), -5);
+    director()->keyPressed(KeyCode::ENTER);
+    EXPECT_EQ(keys, (std::vector<std::string>{"earliest", "early", "graph", "late"}));
+}

@@ -63,9 +63,6 @@ protected:
     // Key press and release; back() sends the back key.
     void key(engine::KeyCode code);
     void back() { key(engine::KeyCode::BACK); }
-
-private:
-    engine::Vec2 m_last[64];
 };
 
 } // namespace testsupport
