@@ -54,6 +54,7 @@ TEST_F(BridgeTest, HostTextsReachEveryListenerInOrderOnePerStep) {
     deliver(R"({"cmd": 5})");
     deliver(R"(["onmessage"])");
     deliver(R"({"cmd": "unknown"})");
+    deliver(std::string(100000, '{')); // deeper than the JSON reader goes
     step(1, AppManager::kMessageInterval);
     EXPECT_EQ(screen.events, (std::vector<std::string>{"message:queued before start"}));
     dispatchAll();
