@@ -127,13 +127,6 @@ void turnBanners(const Context& ctx, const Words& words) {
 
 // Two-player decorations: two sparks, the lively panel of each player and the glow behind it.
 void twoPlayerAnimations(const Context& ctx) {
-    auto twinkle = [](cairo_t* cr, double cx, double cy, double r, Rgb col) {
-        softGlow(cr, cx, cy, r * 1.2, col, 0.6);
-        cairo_new_path(cr);
-        star(cr, cx, cy, r, r * 0.3, 4, 0, 0.05);
-        setSource(cr, lighter(col, 0.6));
-        cairo_fill(cr);
-    };
     {
         Canvas c(44, 44);
         twinkle(c.cr(), 22, 22, 19, pal::sun);

@@ -226,14 +226,6 @@ void resultButtons(const Context& ctx, const Words& w) {
             }
 }
 
-void twinkle(cairo_t* cr, double cx, double cy, double r, Rgb col, double alpha = 1) {
-    softGlow(cr, cx, cy, r * 1.3, col, 0.5 * alpha);
-    cairo_new_path(cr);
-    star(cr, cx, cy, r, r * 0.28, 4, 0, 0.05);
-    setSource(cr, lighter(col, 0.6), alpha);
-    cairo_fill(cr);
-}
-
 void effects(const Context& ctx) {
     {
         // Sun rays that turn slowly behind the versus panels.
