@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -264,7 +266,7 @@ public:
             box.add(pic("game/result_win_nation.webp", 111, 160));
             std::string flag = "country/" + who + ".webp";
             if (has(flag)) box.add(pic(flag, 111, 160)).sx = 0.9, box.children.back()->sy = 0.9;
-            box.add(name(who == "kr" ? "Me" : "Mina", 111, 108, 28, won ? hex(0xCC6600) : hex(0x637A84)));
+            box.add(name(who == "kr" ? gameText("playerme", "Me") : "Mina", 111, 108, 28, won ? hex(0xCC6600) : hex(0x637A84)));
             box.add(number(score, 111, 66, won ? 3 : 2));
         } else {
             box.add(pic(std::string("game/") + tag + (won ? "_0" : "_1") + ".webp", 111, 160));
@@ -300,7 +302,7 @@ public:
                 f.sx = f.sy = 0.9;
             }
             Node& nameBg = tb->add(pic(seat ? "game/multi_bg1.webp" : "game/multi_bg0.webp", seat ? 525 : 200, 134));
-            nameBg.add(name(seat ? "Mina" : "Me", seat ? 78 : 68, 28, 28, hex(0x637A84)));
+            nameBg.add(name(seat ? "Mina" : gameText("playerme", "Me"), seat ? 78 : 68, 28, 28, hex(0x637A84)));
         }
         Node& time = tb->add(pic("game/multi_time_bg.webp", 360, 170));
         time.add(number("42", 82, 41, 6, 1)).sx = 0.75;
@@ -360,10 +362,26 @@ public:
         auto root = pauseMenu();
         root->add(dim(196 / 255.0));
         Node& panel = root->add(nineSlice("common/popup_0.webp", 360, 320, 500, 410, 31, 31, 34, 34));
-        panel.add(message("Give up this game and\nleave?", 250, 245, 438));
+        panel.add(message(gameText("gamegiveup", "Give up this game?"), 250, 245, 438));
         panel.add(pic("common/yes.webp", 375, 75));
         panel.add(pic("common/no.webp", 125, 75));
         return root;
+    }
+
+    // A text of the game's string file for the language, "|" as a line break; `fallback` when the
+    // file or key is missing (the mock-up must not stop for another group's file).
+    std::string gameText(const std::string& key, const std::string& fallback) const {
+        std::string file = m_lang == "en" ? "e" : m_lang == "kor" ? "k" : m_lang == "ja" ? "j" : m_lang == "zh_tw" ? "zh" : m_lang;
+        std::ifstream in(m_root / ("raw/string_" + file + ".xml"));
+        std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto k = xml.find("<key>" + key + "</key>");
+        auto a = k == std::string::npos ? k : xml.find("<string>", k);
+        auto b = a == std::string::npos ? a : xml.find("</string>", a);
+        if (b == std::string::npos) return fallback;
+        std::string v = xml.substr(a + 8, b - a - 8);
+        for (char& ch : v)
+            if (ch == '|') ch = '\n';
+        return v;
     }
 
 private:
