@@ -9,6 +9,13 @@ void Action::startWithTarget(Node* target) {
 
 void Action::stop() { m_target = nullptr; }
 
+std::vector<FiniteTimeAction*> FiniteTimeAction::nonNull(const std::vector<FiniteTimeAction*>& actions) {
+    std::vector<FiniteTimeAction*> out;
+    for (auto* a : actions)
+        if (a) out.push_back(a);
+    return out;
+}
+
 void ActionInterval::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     m_elapsed = 0;

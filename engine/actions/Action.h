@@ -7,6 +7,8 @@
 // short actions ends when the sum of their durations has passed, not a frame later per part.
 #include "engine/base/Ref.h"
 
+#include <vector>
+
 namespace engine {
 
 class Node;
@@ -39,6 +41,8 @@ protected:
 class FiniteTimeAction : public Action {
 public:
     float getDuration() const { return m_duration; }
+    // The list without its null entries (a failed create() inside a composite is skipped).
+    static std::vector<FiniteTimeAction*> nonNull(const std::vector<FiniteTimeAction*>& actions);
 
 protected:
     explicit FiniteTimeAction(float duration) : m_duration(duration < 0 ? 0 : duration) {}

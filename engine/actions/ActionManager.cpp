@@ -48,6 +48,17 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     action->startWithTarget(target);
 }
 
+void ActionManager::stopAndDrop(Element& e, std::size_t index) {
+    Action* a = e.actions[index];
+    if (!a) return;
+    if (a == m_stepping) {
+        m_stopStepping = true; // finished by update() once the step returns
+        return;
+    }
+    a->stop();
+    dropAction(e, index);
+}
+
 void ActionManager::dropAction(Element& e, std::size_t index) {
     Action* a = e.actions[index];
     if (!a) return;
@@ -62,8 +73,7 @@ void ActionManager::removeAction(Action* action) {
     if (!e) return;
     for (std::size_t i = 0; i < e->actions.size(); ++i) {
         if (e->actions[i] == action) {
-            action->stop();
-            dropAction(*e, i);
+            stopAndDrop(*e, i);
             break;
         }
     }
@@ -76,8 +86,7 @@ void ActionManager::removeByTag(int tag, Node* target, bool all) {
     for (std::size_t i = 0; i < e->actions.size(); ++i) {
         Action* a = e->actions[i];
         if (a && a->getTag() == tag) {
-            a->stop();
-            dropAction(*e, i);
+            stopAndDrop(*e, i);
             if (!all) break;
         }
     }
@@ -91,17 +100,15 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) { removeByTag(t
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* e = elementFor(target);
     if (!e) return;
-    for (std::size_t i = 0; i < e->actions.size(); ++i) {
-        if (Action* a = e->actions[i]) {
-            a->stop();
-            dropAction(*e, i);
-        }
-    }
+    for (std::size_t i = 0; i < e->actions.size(); ++i) stopAndDrop(*e, i);
     if (!m_updating) sweep();
 }
 
 void ActionManager::removeAllActions() {
-    for (std::size_t i = 0; i < m_order.size(); ++i) removeAllActionsFromTarget(m_order[i]->target);
+    // Each removal may sweep the list of targets, so walk a copy.
+    std::vector<Node*> targets;
+    for (Element* e : m_order) targets.push_back(e->target);
+    for (Node* t : targets) removeAllActionsFromTarget(t);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -145,9 +152,11 @@ void ActionManager::update(float dt) {
             Action* a = e->actions[j];
             if (!a) continue;
             a->retain();
+            m_stepping = a;
+            m_stopStepping = false;
             a->step(dt);
-            // The step may have removed the action (slot already null) or stopped its target.
-            if (e->actions[j] == a && a->isDone()) {
+            m_stepping = nullptr;
+            if (e->actions[j] == a && (m_stopStepping || a->isDone())) {
                 a->stop();
                 dropAction(*e, j);
             }

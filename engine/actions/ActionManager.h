@@ -2,7 +2,9 @@
 // Runs the actions of every node. The Director steps it once per frame before the timers.
 //
 // Actions may be added, stopped or removed from inside an action's own step (a call-back that
-// stops its node, a remove-self): stopped actions are skipped at once and dropped after the step.
+// stops its node, a remove-self): other actions stop at once; the action whose step is running
+// finishes that step first (so the parts of a sequence due at the same moment - "remove the
+// sprite, then tell the owner" - all run) and is stopped right after it.
 #include "engine/base/Ref.h"
 
 #include <memory>
@@ -40,11 +42,14 @@ private:
     struct Element;
     Element* elementFor(const Node* target) const;
     void dropAction(Element& e, std::size_t index);
+    void stopAndDrop(Element& e, std::size_t index);
     void removeByTag(int tag, Node* target, bool all);
     void sweep();
 
     std::unordered_map<const Node*, std::unique_ptr<Element>> m_elements;
     std::vector<Element*> m_order;
+    Action* m_stepping = nullptr;
+    bool m_stopStepping = false;
     int m_updating = 0;
     bool m_dirty = false;
 };

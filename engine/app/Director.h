@@ -107,6 +107,20 @@ public:
     void touchCancelled(int id);
     void keyPressed(KeyCode code);
     void keyReleased(KeyCode code);
+    // Shorthands for scripted and headless runs (design pixels): a tap is a press and a release
+    // at one point; release() without a point lifts the finger where it last was.
+    void press(float x, float y, int id = 0) { touchBegan(id, Vec2(x, y)); }
+    void move(float x, float y, int id = 0) { touchMoved(id, Vec2(x, y)); }
+    void release(float x, float y, int id = 0) { touchEnded(id, Vec2(x, y)); }
+    void release(int id = 0);
+    void tap(float x, float y, int id = 0) {
+        press(x, y, id);
+        release(x, y, id);
+    }
+    void key(KeyCode code) {
+        keyPressed(code);
+        keyReleased(code);
+    }
     // Window pixels to design pixels through the view (identity without one).
     Vec2 windowToDesign(const Vec2& windowPoint) const;
     bool isTouchDown(int id) const { return m_touches.count(id) != 0; }

@@ -56,6 +56,11 @@ void Director::touchEnded(int id, const Vec2& location) {
     t->release();
 }
 
+void Director::release(int id) {
+    auto it = m_touches.find(id);
+    if (it != m_touches.end()) touchEnded(id, it->second->getLocation());
+}
+
 void Director::touchCancelled(int id) {
     auto it = m_touches.find(id);
     if (it == m_touches.end()) return;

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class Texture;
+
 class Renderer {
 public:
     virtual ~Renderer() = default;
@@ -19,6 +21,17 @@ public:
 
     // A filled rectangle given in node space (colour layers, the fade of a scene change).
     virtual void fillRect(const AffineTransform& nodeToWorld, const Rect& rect, const Color4B& color) = 0;
+
+    // Part of a texture (`source` in texture pixels, origin top left) onto the rectangle `dest` of
+    // node space, tinted by `tint` (white and 255 draw it unchanged). Flips mirror the picture
+    // inside `dest`. Back ends that do not draw pictures (counting fakes) may leave this alone.
+    virtual void drawTexture(const AffineTransform& nodeToWorld, Texture& texture, const Rect& source,
+                             const Rect& dest, const Color4B& tint, bool flipX = false, bool flipY = false) {}
+
+    // Drawing is clipped to the node-space rectangle until the matching popClip; clips nest by
+    // intersection (scroll views).
+    virtual void pushClip(const AffineTransform& nodeToWorld, const Rect& rect) {}
+    virtual void popClip() {}
 };
 
 } // namespace engine

@@ -156,7 +156,7 @@ void Node::setLocalZOrder(int z) {
 
 void Node::reorderChild(Node* child, int localZOrder) {
     auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it == m_children.end()) return;
+    if (it == m_children.end() || child->m_localZOrder == localZOrder) return;
     m_children.erase(it);
     insertChild(child, localZOrder);
 }

@@ -54,6 +54,8 @@ public:
     virtual void removeAllChildren(bool cleanup = true);
     void removeFromParent(bool cleanup = true);
 
+    // A new z-order makes the child the latest arrival among its new equals; the same z-order
+    // changes nothing.
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return m_localZOrder; }
     void reorderChild(Node* child, int localZOrder);
@@ -160,6 +162,11 @@ public:
     void stopAllActionsByTag(int tag);
     Action* getActionByTag(int tag) const;
     std::size_t getNumberOfRunningActions() const;
+
+    // Frame animation: a node that shows one picture at a time (a sprite) overrides these; the
+    // frame is whatever it displays. Plain nodes ignore frames.
+    virtual void setDisplayFrame(Ref* frame) {}
+    virtual Ref* getDisplayFrame() const { return nullptr; }
 
     // --- timers ---------------------------------------------------------------------------
     static constexpr unsigned kRepeatForever = Scheduler::kRepeatForever;

@@ -172,6 +172,31 @@ TEST_F(DirectorTest, PauseStopsTimeButFrameHooksRun) {
     EXPECT_EQ(hooks, 3);
 }
 
+TEST_F(DirectorTest, OverlayOutlivesSceneChangesRunsAndHearsFirst) {
+    runScene();
+    Node* overlay = Node::create();
+    int ticks = 0;
+    overlay->schedule([&](float) { ++ticks; }, "t");
+    director()->setOverlayNode(overlay);
+    std::vector<std::string> heard;
+    auto listen = [&](Node* n, const std::string& name) {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->setSwallowTouches(true);
+        l->onTouchBegan = [&heard, name](Touch*, Event*) { heard.push_back(name); return true; };
+        director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, n);
+    };
+    replaceScene(Scene::create());
+    listen(director()->getRunningScene(), "scene");
+    listen(overlay, "overlay");
+    step(2);
+    tap(1, 1);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(heard, (std::vector<std::string>{"overlay"}));
+    director()->setOverlayNode(nullptr);
+    tap(1, 1);
+    EXPECT_EQ(heard.back(), "scene");
+}
+
 TEST_F(DirectorTest, EndStopsTheLoop) {
     Scene* a = runScene();
     int ticks = 0;

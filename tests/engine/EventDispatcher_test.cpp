@@ -84,8 +84,10 @@ TEST_F(EventDispatcherTest, DrawingOrderDecidesNotRegistrationOrder) {
     // z-order inside the earlier sibling does not lift a node above the later sibling's subtree.
     addBox(over, "overChild", 100, 100);
     addBox(under, "underChild", 100, 100, 50);
-    addBox(over, "overNegative", 100, 100, -1);
-    tap(150, 150);
+    Box negative = addBox(over, "overNegative", 100, 100, -1);
+    negative.node->setName("negative");
+    EXPECT_EQ(findNode("negative"), negative.node);
+    tapNode(negative.node);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front(), "overChild.began+");
     EXPECT_EQ(log.size(), 2u);
@@ -132,6 +134,17 @@ TEST_F(EventDispatcherTest, DisabledAndPausedListenersAreSkipped) {
     low.node->removeFromParent(); // off stage: its listener is quiet even though still registered
     tap(150, 150);
     EXPECT_EQ(log, (std::vector<std::string>{"high.began+", "high.ended"}));
+
+    // Registered before its node is on stage: silent until the node enters.
+    log.clear();
+    Node* holder = Node::create();
+    addBox(holder, "late", 100, 100, 5);
+    tap(150, 150);
+    EXPECT_EQ(log, (std::vector<std::string>{"high.began+", "high.ended"}));
+    log.clear();
+    scene->addChild(holder, 2);
+    tap(150, 150);
+    EXPECT_EQ(log, (std::vector<std::string>{"late.began+", "late.ended"}));
 }
 
 TEST_F(EventDispatcherTest, ListenerRemovedByItsOwnHandlerStopsAtOnce) {
@@ -202,4 +215,21 @@ TEST_F(EventDispatcherTest, KeysReachKeyboardListenersTopFirst) {
     back();
     EXPECT_EQ(keys.back(), "a6");
     EXPECT_EQ(keys.size(), 3u);
+}
+
+TEST_F(EventDispatcherTest, FixedPrioritiesWrapTheSceneGraphListeners) {
+    Scene* scene = runScene();
+    std::vector<std::string> keys;
+    EventDispatcher* d = director()->getEventDispatcher();
+    auto make = [&](const std::string& name) {
+        auto* l = EventListenerKeyboard::create();
+        l->onKeyPressed = [&keys, name](KeyCode, Event*) { keys.push_back(name); };
+        return l;
+    };
+    d->addEventListenerWithFixedPriority(make("late"), 10);
+    d->addEventListenerWithSceneGraphPriority(make("graph"), scene);
+    d->addEventListenerWithFixedPriority(make("early"), -1);
+    d->addEventListenerWithFixedPriority(make("earliest"), -5);
+    director()->keyPressed(KeyCode::ENTER);
+    EXPECT_EQ(keys, (std::vector<std::string>{"earliest", "early", "graph", "late"}));
 }

@@ -48,7 +48,7 @@ std::vector<int> tagsOf(const Node* n) {
 
 class NodeTest : public testsupport::HeadlessFixture {};
 
-TEST_F(NodeTest, ChildrenSortByZThenArrivalAndReorderCountsAsNewArrival) {
+TEST_F(NodeTest, ChildrenSortByZThenArrivalAndAReorderIsANewArrival) {
     Node* parent = Node::create();
     parent->addChild(Node::create(), 0, 1);
     parent->addChild(Node::create(), -5, 2);
@@ -57,7 +57,10 @@ TEST_F(NodeTest, ChildrenSortByZThenArrivalAndReorderCountsAsNewArrival) {
     parent->addChild(Node::create(), -5, 5);
     EXPECT_EQ(tagsOf(parent), (std::vector<int>{2, 5, 1, 4, 3}));
 
-    parent->getChildByTag(1)->setLocalZOrder(0); // same z, but now the latest arrival
+    parent->getChildByTag(1)->setLocalZOrder(0); // unchanged: keeps its place
+    EXPECT_EQ(tagsOf(parent), (std::vector<int>{2, 5, 1, 4, 3}));
+    parent->getChildByTag(1)->setLocalZOrder(1);
+    parent->getChildByTag(1)->setLocalZOrder(0); // back to 0, now as the latest arrival
     EXPECT_EQ(tagsOf(parent), (std::vector<int>{2, 5, 4, 1, 3}));
     parent->reorderChild(parent->getChildByTag(3), -10);
     EXPECT_EQ(tagsOf(parent), (std::vector<int>{3, 2, 5, 4, 1}));

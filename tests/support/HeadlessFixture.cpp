@@ -40,32 +40,36 @@ void HeadlessFixture::advance(float seconds, float dt) {
     step(static_cast<int>(std::lround(seconds / dt)), dt);
 }
 
-void HeadlessFixture::press(float x, float y, int id) {
-    if (id >= 0 && id < 64) m_last[id] = Vec2(x, y);
-    director()->touchBegan(id, Vec2(x, y));
-}
-
-void HeadlessFixture::move(float x, float y, int id) {
-    if (id >= 0 && id < 64) m_last[id] = Vec2(x, y);
-    director()->touchMoved(id, Vec2(x, y));
-}
-
-void HeadlessFixture::release(float x, float y, int id) { director()->touchEnded(id, Vec2(x, y)); }
-
-void HeadlessFixture::release(int id) {
-    director()->touchEnded(id, id >= 0 && id < 64 ? m_last[id] : Vec2());
-}
-
+void HeadlessFixture::press(float x, float y, int id) { director()->press(x, y, id); }
+void HeadlessFixture::move(float x, float y, int id) { director()->move(x, y, id); }
+void HeadlessFixture::release(float x, float y, int id) { director()->release(x, y, id); }
+void HeadlessFixture::release(int id) { director()->release(id); }
 void HeadlessFixture::cancel(int id) { director()->touchCancelled(id); }
+void HeadlessFixture::tap(float x, float y, int id) { director()->tap(x, y, id); }
 
-void HeadlessFixture::tap(float x, float y, int id) {
-    press(x, y, id);
-    release(x, y, id);
+Vec2 HeadlessFixture::centreOf(const Node* node) {
+    if (!node) return Vec2();
+    const Size& s = node->getContentSize();
+    return node->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
 }
 
-void HeadlessFixture::key(KeyCode code) {
-    director()->keyPressed(code);
-    director()->keyReleased(code);
+void HeadlessFixture::tapNode(const Node* node, int id) {
+    Vec2 p = centreOf(node);
+    tap(p.x, p.y, id);
 }
+
+namespace {
+Node* findIn(Node* node, const std::string& name) {
+    if (!node) return nullptr;
+    if (node->getName() == name) return node;
+    for (Node* c : node->getChildren())
+        if (Node* hit = findIn(c, name)) return hit;
+    return nullptr;
+}
+} // namespace
+
+Node* HeadlessFixture::findNode(const std::string& name) const { return findIn(director()->getRunningScene(), name); }
+
+void HeadlessFixture::key(KeyCode code) { director()->key(code); }
 
 } // namespace testsupport

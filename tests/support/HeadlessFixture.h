@@ -18,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace engine {
+class Node;
 class Scene;
 }
 
@@ -51,12 +54,15 @@ protected:
     void release(int id = 0); // where the touch last was
     void cancel(int id = 0);
     void tap(float x, float y, int id = 0);
+    // World (design) position of a node's centre, and a tap there.
+    static engine::Vec2 centreOf(const engine::Node* node);
+    void tapNode(const engine::Node* node, int id = 0);
+    // First node of that name in the running scene, depth first (null when none).
+    engine::Node* findNode(const std::string& name) const;
+
     // Key press and release; back() sends the back key.
     void key(engine::KeyCode code);
     void back() { key(engine::KeyCode::BACK); }
-
-private:
-    engine::Vec2 m_last[64];
 };
 
 } // namespace testsupport

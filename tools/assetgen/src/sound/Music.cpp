@@ -115,9 +115,10 @@ void generateMusic(const Context& ctx) {
     const size_t loop = size_t(std::llround(kBars * kBar * kRate));
     Buffer mix;
     mixInto(mix, melody(), 0, 1.0);
-    mixInto(mix, chords(), 0, 0.8);
-    mixInto(mix, bass(), 0, 0.8);
-    mixInto(mix, drums(), 0, 0.6);
+    // Balance: the tune on top, chords a step below, bass and percussion underneath.
+    mixInto(mix, chords(), 0, 1.1);
+    mixInto(mix, bass(), 0, 0.45);
+    mixInto(mix, drums(), 0, 0.3);
     // Fold everything that rings past the last bar back onto the first bars.
     for (size_t i = loop; i < mix.size(); ++i) mix[i - loop] += mix[i];
     mix.resize(loop, 0.f);

@@ -97,12 +97,16 @@ void addPluck(Buffer& buf, double t0, double dur, double freq, double gain, doub
     size_t period = std::max<size_t>(2, size_t(std::round(kRate / freq)));
     std::vector<double> line(period);
     Noise noise(seed);
-    // A softened noise burst excites the string; one pass of smoothing takes the edge off.
-    double prev = 0;
+    // A softened noise burst excites the string: two low-pass passes keep the pluck warm
+    // instead of hissing. The level is brought back up so the note keeps its loudness.
+    double a = 0, b = 0, peak = 1e-9;
     for (auto& v : line) {
-        prev = 0.5 * prev + 0.5 * noise.next();
-        v = prev;
+        a = 0.7 * a + 0.3 * noise.next();
+        b = 0.7 * b + 0.3 * a;
+        v = b;
+        peak = std::max(peak, std::fabs(b));
     }
+    for (auto& v : line) v /= peak;
     size_t idx = 0;
     Envelope tail{0.0, 1e9, 1, std::min(0.05, dur / 3)};
     for (size_t i = 0; i < n; ++i) {

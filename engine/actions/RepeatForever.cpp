@@ -1,0 +1,42 @@
+#include "engine/actions/RepeatForever.h"
+
+namespace engine {
+
+namespace {
+// A round shorter than this cannot advance the time; it runs once per frame instead of spinning.
+constexpr float kShortestRound = 1e-4f;
+constexpr int kMaxRoundsPerFrame = 1000;
+} // namespace
+
+RepeatForever* RepeatForever::create(ActionInterval* action) {
+    if (!action) return nullptr;
+    return autoreleased(new RepeatForever(action));
+}
+
+RepeatForever::RepeatForever(ActionInterval* action) : m_inner(action) { m_inner->retain(); }
+
+RepeatForever::~RepeatForever() { m_inner->release(); }
+
+void RepeatForever::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    m_inner->startWithTarget(target);
+}
+
+void RepeatForever::stop() {
+    m_inner->stop();
+    Action::stop();
+}
+
+void RepeatForever::step(float dt) {
+    Node* target = m_target;
+    m_inner->step(dt);
+    for (int rounds = 0; rounds < kMaxRoundsPerFrame && m_target == target && target && m_inner->isDone(); ++rounds) {
+        float overshoot = m_inner->getElapsed() - m_inner->getDuration();
+        m_inner->stop();
+        m_inner->startWithTarget(target);
+        if (m_inner->getDuration() < kShortestRound || overshoot <= 0) break;
+        m_inner->step(overshoot);
+    }
+}
+
+} // namespace engine

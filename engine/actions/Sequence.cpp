@@ -1,0 +1,74 @@
+#include "engine/actions/Sequence.h"
+
+namespace engine {
+
+namespace {
+float totalDuration(const std::vector<FiniteTimeAction*>& actions) {
+    float sum = 0;
+    for (auto* a : actions) sum += a->getDuration();
+    return sum;
+}
+
+} // namespace
+
+Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return create(std::vector<FiniteTimeAction*>(actions));
+}
+
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    return autoreleased(new Sequence(nonNull(actions)));
+}
+
+Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions)
+    : ActionInterval(totalDuration(actions)), m_actions(actions) {
+    float start = 0;
+    for (auto* a : m_actions) {
+        a->retain();
+        m_starts.push_back(start);
+        start += a->getDuration();
+    }
+}
+
+Sequence::~Sequence() {
+    for (auto* a : m_actions) a->release();
+}
+
+void Sequence::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    m_next = 0;
+    m_running = false;
+}
+
+void Sequence::stop() {
+    if (m_running && m_next < m_actions.size()) m_actions[m_next]->stop();
+    m_running = false;
+    ActionInterval::stop();
+}
+
+void Sequence::update(float progress) {
+    const float time = progress >= 1 ? m_duration : progress * m_duration;
+    Node* target = m_target;
+    while (m_next < m_actions.size() && m_target == target && target) {
+        FiniteTimeAction* part = m_actions[m_next];
+        const float start = m_starts[m_next];
+        if (time + kTimeEpsilon < start && progress < 1) break;
+        if (!m_running) {
+            m_running = true;
+            part->startWithTarget(target);
+        }
+        const float dur = part->getDuration();
+        if (progress >= 1 || time + kTimeEpsilon >= start + dur) {
+            part->update(1);
+            // The part may have stopped this sequence (a call-back that stops its node's actions).
+            if (m_target != target) return;
+            part->stop();
+            m_running = false;
+            ++m_next;
+            continue;
+        }
+        part->update(dur > 0 ? (time - start) / dur : 1);
+        break;
+    }
+}
+
+} // namespace engine

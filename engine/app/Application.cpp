@@ -1,0 +1,159 @@
+#include "engine/app/Application.h"
+
+#include "engine/app/Director.h"
+#include "engine/app/View.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace engine {
+
+namespace {
+Application* s_app = nullptr;
+} // namespace
+
+Application::Application() { s_app = this; }
+
+Application::~Application() {
+    if (s_app == this) s_app = nullptr;
+}
+
+Application* Application::getInstance() { return s_app; }
+
+void Application::setAnimationInterval(double seconds) { Director::getInstance()->setAnimationInterval(seconds); }
+
+double Application::getAnimationInterval() const { return Director::getInstance()->getAnimationInterval(); }
+
+void Application::screenSizeChanged(int width, int height) {
+    View* view = Director::getInstance()->getView();
+    if (!view || width <= 0 || height <= 0) return;
+    Size design = view->getDesignResolutionSize();
+    ResolutionPolicy policy = view->getResolutionPolicy();
+    view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    view->setDesignResolutionSize(design.width, design.height,
+                                  policy == ResolutionPolicy::None ? ResolutionPolicy::StretchToFill : policy);
+}
+
+int Application::run() {
+    m_attributes = contextAttributes();
+    if (!SDL_WasInit(SDL_INIT_EVENTS) && SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+        std::fprintf(stderr, "engine: no event subsystem: %s\n", SDL_GetError());
+    if (!launchFinished()) return 1;
+
+    Director* director = Director::getInstance();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    long frames = 0;
+    while (!director->isEnded()) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) handleEvent(ev);
+        if (director->isEnded()) break;
+
+        const double interval = director->getAnimationInterval();
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = static_cast<double>(now - last) / freq;
+        if (director->takeSkipNextDelta()) dt = interval;
+        if (!director->isAnimating()) {
+            // Nothing runs in the background; wait for events without spinning.
+            last = now;
+            SDL_WaitEventTimeout(nullptr, 100);
+            continue;
+        }
+        if (dt < interval) {
+            SDL_Delay(static_cast<Uint32>((interval - dt) * 1000.0));
+            now = SDL_GetPerformanceCounter();
+            dt = static_cast<double>(now - last) / freq;
+        }
+        last = now;
+        director->mainLoop(static_cast<float>(dt));
+        if (m_frameLimit && ++frames >= *m_frameLimit) director->end();
+    }
+    Director::destroyInstance();
+    return 0;
+}
+
+std::optional<KeyCode> Application::mapKey(int sdlKey) {
+    switch (sdlKey) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return KeyCode::BACK;
+    case SDLK_MENU: return KeyCode::MENU;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyCode::ENTER;
+    case SDLK_SPACE: return KeyCode::SPACE;
+    case SDLK_TAB: return KeyCode::TAB;
+    case SDLK_BACKSPACE: return KeyCode::BACKSPACE;
+    case SDLK_DELETE: return KeyCode::DELETE_KEY;
+    case SDLK_LEFT: return KeyCode::LEFT_ARROW;
+    case SDLK_RIGHT: return KeyCode::RIGHT_ARROW;
+    case SDLK_UP: return KeyCode::UP_ARROW;
+    case SDLK_DOWN: return KeyCode::DOWN_ARROW;
+    case SDLK_HOME: return KeyCode::HOME;
+    case SDLK_END: return KeyCode::END;
+    case SDLK_PAUSE: return KeyCode::PAUSE;
+    default: break;
+    }
+    if (sdlKey >= SDLK_a && sdlKey <= SDLK_z)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sdlKey - SDLK_a));
+    if (sdlKey >= SDLK_0 && sdlKey <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::DIGIT_0) + (sdlKey - SDLK_0));
+    if (sdlKey >= SDLK_F1 && sdlKey <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (sdlKey - SDLK_F1));
+    return std::nullopt;
+}
+
+void Application::handleEvent(const SDL_Event& ev) {
+    Director* d = Director::getInstance();
+    switch (ev.type) {
+    case SDL_QUIT: d->end(); break;
+    case SDL_WINDOWEVENT:
+        switch (ev.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (!m_inBackground) {
+                m_inBackground = true;
+                enteredBackground();
+            }
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (m_inBackground) {
+                m_inBackground = false;
+                enteringForeground();
+            }
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: screenSizeChanged(ev.window.data1, ev.window.data2); break;
+        default: break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (ev.button.button == SDL_BUTTON_LEFT) {
+            m_mouseDown = true;
+            d->touchBegan(0, d->windowToDesign(Vec2(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y))));
+        } else if (ev.button.button == SDL_BUTTON_X1) {
+            d->keyPressed(KeyCode::BACK);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (m_mouseDown)
+            d->touchMoved(0, d->windowToDesign(Vec2(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y))));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (ev.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
+            m_mouseDown = false;
+            d->touchEnded(0, d->windowToDesign(Vec2(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y))));
+        } else if (ev.button.button == SDL_BUTTON_X1) {
+            d->keyReleased(KeyCode::BACK);
+        }
+        break;
+    case SDL_KEYDOWN:
+        if (!ev.key.repeat)
+            if (auto code = mapKey(ev.key.keysym.sym)) d->keyPressed(*code);
+        break;
+    case SDL_KEYUP:
+        if (auto code = mapKey(ev.key.keysym.sym)) d->keyReleased(*code);
+        break;
+    default: break;
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+// Base of the game's application object. The game derives from it, overrides the operations the
+// engine calls, and calls run(), which owns the main loop until the Director ends.
+//
+// On the desktop, run() pumps SDL events: the window's close button ends the Director; minimising
+// and restoring the window send the app to the background and back; a resize reaches
+// screenSizeChanged(); the left mouse button is touch 0 (window pixels mapped to design pixels
+// through the view); Escape and the mouse's back button are the back key.
+#include "engine/input/KeyCode.h"
+
+#include <optional>
+
+union SDL_Event;
+
+namespace engine {
+
+// Bits per channel and buffers the drawing surface is asked for.
+struct ContextAttributes {
+    int red = 8, green = 8, blue = 8, alpha = 8;
+    int depth = 24, stencil = 8;
+    int multisamples = 0;
+};
+
+class Application {
+public:
+    Application();
+    virtual ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The application object that exists (null when none does).
+    static Application* getInstance();
+
+    // Called once at the start of run(); returning false ends run() with exit code 1.
+    virtual bool launchFinished() = 0;
+    // The app leaves the screen (window minimised) and comes back.
+    virtual void enteredBackground() {}
+    virtual void enteringForeground() {}
+    // Asked before the drawing surface is made.
+    virtual ContextAttributes contextAttributes() const { return {}; }
+    // The window's size changed (window pixels). The default gives the view the new frame size
+    // and lays the design resolution out again.
+    virtual void screenSizeChanged(int width, int height);
+
+    // Seconds per frame of the main loop (default 1/60).
+    void setAnimationInterval(double seconds);
+    double getAnimationInterval() const;
+    const ContextAttributes& getContextAttributes() const { return m_attributes; }
+
+    // Runs the main loop until the Director ends; returns the exit code.
+    int run();
+    // Stops run() after at most this many frames (scripted and test runs).
+    void setFrameLimit(std::optional<long> frames) { m_frameLimit = frames; }
+
+    // One SDL event, as run() handles it (public so tests can feed events).
+    void handleEvent(const SDL_Event& event);
+    bool isInBackground() const { return m_inBackground; }
+
+private:
+    static std::optional<KeyCode> mapKey(int sdlKey);
+
+    ContextAttributes m_attributes;
+    std::optional<long> m_frameLimit;
+    bool m_inBackground = false;
+    bool m_mouseDown = false;
+};
+
+} // namespace engine

@@ -1,0 +1,227 @@
+#include "engine/render/SdlRenderer.h"
+
+#include "engine/app/Director.h"
+#include "engine/app/View.h"
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace engine {
+
+namespace {
+constexpr float kEps = 1e-3f;
+
+SDL_FPoint toPoint(const Vec2& v) {
+    return SDL_FPoint{v.x, v.y};
+}
+} // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
+    if (!window) return nullptr;
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
+    if (!r) {
+        std::fprintf(stderr, "SdlRenderer: no accelerated renderer (%s); using software\n", SDL_GetError());
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!r) {
+        std::fprintf(stderr, "SdlRenderer: no renderer for the window: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(r));
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : m_sdl(renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(m_sdl, &info) == 0) m_accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+}
+
+SdlRenderer::~SdlRenderer() {
+    destroySdlRenderer();
+}
+
+void SdlRenderer::destroySdlRenderer() {
+    if (!m_sdl) return;
+    Texture::forgetRenderer(m_sdl);
+    SDL_DestroyRenderer(m_sdl);
+    m_sdl = nullptr;
+}
+
+const char* SdlRenderer::getDriverName() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(m_sdl, &info) == 0 ? info.name : "";
+}
+
+AffineTransform SdlRenderer::designToTarget() const {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(m_sdl, &ow, &oh);
+    View* view = Director::getInstance()->getView();
+    SDL_Window* window = view ? view->getWindow() : nullptr;
+    if (!view || !window) {
+        float sx = static_cast<float>(ow) / Director::kDesignWidth,
+              sy = static_cast<float>(oh) / Director::kDesignHeight;
+        return AffineTransform{sx, 0, 0, -sy, 0, static_cast<float>(oh)};
+    }
+    // The view maps design pixels to window points; the output may have more pixels (high DPI).
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    float kx = static_cast<float>(ow) / static_cast<float>(std::max(ww, 1));
+    float ky = static_cast<float>(oh) / static_cast<float>(std::max(wh, 1));
+    Vec2 o = view->designToWindow(Vec2(0, 0)), ex = view->designToWindow(Vec2(1, 0)) - o,
+         ey = view->designToWindow(Vec2(0, 1)) - o;
+    return AffineTransform{ex.x * kx, ex.y * ky, ey.x * kx, ey.y * ky, o.x * kx, o.y * ky};
+}
+
+void SdlRenderer::beginFrame() {
+    m_toTarget = designToTarget();
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(m_sdl, &ow, &oh);
+    m_full = PixelRect{0, 0, static_cast<float>(ow), static_cast<float>(oh)};
+    m_clips.clear();
+    m_draws = 0;
+    SDL_RenderSetClipRect(m_sdl, nullptr);
+    SDL_SetRenderDrawBlendMode(m_sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_sdl, m_clear.r, m_clear.g, m_clear.b, m_clear.a);
+    SDL_RenderClear(m_sdl);
+}
+
+void SdlRenderer::endFrame() {
+    SDL_RenderSetClipRect(m_sdl, nullptr);
+    SDL_RenderPresent(m_sdl);
+}
+
+void SdlRenderer::fillRect(const AffineTransform& nodeToWorld, const Rect& rect, const Color4B& color) {
+    if (color.a == 0) return;
+    AffineTransform m = m_toTarget * nodeToWorld;
+    Quad q;
+    if (!project(m, rect, q)) return;
+    const Vec2 &tl = q.tl, &tr = q.tr, &bl = q.bl, &br = q.br;
+    const PixelRect& box = q.box;
+    ++m_draws;
+    SDL_SetRenderDrawBlendMode(m_sdl, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(m_sdl, color.r, color.g, color.b, color.a);
+    if (std::fabs(m.b) < kEps && std::fabs(m.c) < kEps) {
+        SDL_FRect r{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+        SDL_RenderFillRectF(m_sdl, &r);
+        return;
+    }
+    SDL_Color c{color.r, color.g, color.b, color.a};
+    SDL_Vertex v[4] = {{toPoint(tl), c, {0, 0}},
+                       {toPoint(tr), c, {0, 0}},
+                       {toPoint(br), c, {0, 0}},
+                       {toPoint(bl), c, {0, 0}}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(m_sdl, nullptr, v, 4, idx, 6);
+}
+
+void SdlRenderer::drawTexture(const AffineTransform& nodeToWorld, Texture& texture, const Rect& source,
+                              const Rect& dest, const Color4B& tint, bool flipX, bool flipY) {
+    if (tint.a == 0 || source.size.width <= 0 || source.size.height <= 0) return;
+    AffineTransform m = m_toTarget * nodeToWorld;
+    // The picture's top-left corner is the top-left of dest in y-up node space.
+    Quad q;
+    if (!project(m, dest, q)) return;
+    const Vec2 &tl = q.tl, &tr = q.tr, &bl = q.bl, &br = q.br;
+    const PixelRect& box = q.box;
+    SDL_Texture* tex = texture.textureFor(m_sdl);
+    if (!tex) return;
+    ++m_draws;
+
+    SDL_Rect src{
+        static_cast<int>(std::lround(source.getMinX())), static_cast<int>(std::lround(source.getMinY())),
+        static_cast<int>(std::lround(source.size.width)), static_cast<int>(std::lround(source.size.height))};
+    Vec2 ex = tr - tl, ey = bl - tl; // the picture's x and y axes on the target
+    bool translucent = tint.a < 255;
+
+    if (std::fabs(ex.y) < kEps && std::fabs(ey.x) < kEps) {
+        texture.applyTint(tex, tint, translucent);
+        SDL_FRect dst{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+        int flip =
+            ((ex.x < 0) != flipX ? SDL_FLIP_HORIZONTAL : 0) | ((ey.y < 0) != flipY ? SDL_FLIP_VERTICAL : 0);
+        if (flip == 0)
+            SDL_RenderCopyF(m_sdl, tex, &src, &dst);
+        else
+            SDL_RenderCopyExF(m_sdl, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+
+    float lx = ex.length(), ly = ey.length();
+    if (std::fabs(ex.dot(ey)) <= kEps * lx * ly) {
+        // Rotated without shear: a rotated copy about the centre of the box.
+        texture.applyTint(tex, tint, translucent);
+        float angle = std::atan2(ex.y, ex.x);
+        Vec2 unflippedY(-std::sin(angle), std::cos(angle));
+        int flip =
+            (flipX ? SDL_FLIP_HORIZONTAL : 0) | ((ey.dot(unflippedY) < 0) != flipY ? SDL_FLIP_VERTICAL : 0);
+        Vec2 centre = (tl + br) * 0.5f;
+        SDL_FRect dst{centre.x - lx / 2, centre.y - ly / 2, lx, ly};
+        SDL_RenderCopyExF(m_sdl, tex, &src, &dst, angle * 180.0 / std::numbers::pi, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+
+    // Sheared (a rotated child of a squeezed parent): two textured triangles. Their colour comes
+    // from the vertices, so the texture itself stays unmodulated.
+    texture.applyTint(tex, Color4B(255, 255, 255, 255), translucent);
+    float tw = static_cast<float>(texture.getPixelsWide()), th = static_cast<float>(texture.getPixelsHigh());
+    float u0 = source.getMinX() / tw, u1 = source.getMaxX() / tw, v0 = source.getMinY() / th,
+          v1 = source.getMaxY() / th;
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(v0, v1);
+    SDL_Color c{tint.r, tint.g, tint.b, tint.a};
+    SDL_Vertex v[4] = {{toPoint(tl), c, {u0, v0}},
+                       {toPoint(tr), c, {u1, v0}},
+                       {toPoint(br), c, {u1, v1}},
+                       {toPoint(bl), c, {u0, v1}}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(m_sdl, tex, v, 4, idx, 6);
+}
+
+bool SdlRenderer::project(const AffineTransform& m, const Rect& r, Quad& q) const {
+    q.tl = m.apply(Vec2(r.getMinX(), r.getMaxY()));
+    q.tr = m.apply(Vec2(r.getMaxX(), r.getMaxY()));
+    q.bl = m.apply(Vec2(r.getMinX(), r.getMinY()));
+    q.br = m.apply(Vec2(r.getMaxX(), r.getMinY()));
+    q.box = PixelRect{std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}), std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}),
+                      std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x}), std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y})};
+    const PixelRect& clip = m_clips.empty() ? m_full : m_clips.back();
+    // Flat (edge-on) or wholly outside the target or the clip: nothing to draw.
+    return q.box.x1 - q.box.x0 >= kEps && q.box.y1 - q.box.y0 >= kEps && q.box.x1 > clip.x0 &&
+           q.box.x0 < clip.x1 && q.box.y1 > clip.y0 && q.box.y0 < clip.y1;
+}
+
+void SdlRenderer::pushClip(const AffineTransform& nodeToWorld, const Rect& rect) {
+    Quad q;
+    project(m_toTarget * nodeToWorld, rect, q);
+    const PixelRect& outer = m_clips.empty() ? m_full : m_clips.back();
+    PixelRect r{std::max(outer.x0, q.box.x0), std::max(outer.y0, q.box.y0), std::min(outer.x1, q.box.x1),
+                std::min(outer.y1, q.box.y1)};
+    if (r.empty()) r = PixelRect{outer.x0, outer.y0, outer.x0, outer.y0};
+    m_clips.push_back(r);
+    applyClip();
+}
+
+void SdlRenderer::popClip() {
+    if (!m_clips.empty()) m_clips.pop_back();
+    applyClip();
+}
+
+void SdlRenderer::applyClip() {
+    if (m_clips.empty()) {
+        SDL_RenderSetClipRect(m_sdl, nullptr);
+        return;
+    }
+    const PixelRect& p = m_clips.back();
+    // Whole pixels that the clip covers; drawing wholly outside it is culled before SDL sees it.
+    int x0 = static_cast<int>(std::lround(p.x0)), y0 = static_cast<int>(std::lround(p.y0));
+    SDL_Rect r{x0, y0, std::max(0, static_cast<int>(std::lround(p.x1)) - x0),
+               std::max(0, static_cast<int>(std::lround(p.y1)) - y0)};
+    SDL_RenderSetClipRect(m_sdl, &r);
+}
+
+} // namespace engine

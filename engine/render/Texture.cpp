@@ -1,0 +1,108 @@
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <unordered_set>
+
+namespace engine {
+
+namespace {
+// Every live texture, so a renderer going away can drop the copies it owned.
+std::unordered_set<Texture*>& liveTextures() {
+    static std::unordered_set<Texture*> set;
+    return set;
+}
+
+bool allOpaque(SDL_Surface* s) {
+    if (!SDL_ISPIXELFORMAT_ALPHA(s->format->format)) return true;
+    SDL_LockSurface(s);
+    bool opaque = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & s->format->Amask) != s->format->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(s);
+    return opaque;
+}
+} // namespace
+
+Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key) {
+    if (!surface) return nullptr;
+    if (surface->w <= 0 || surface->h <= 0) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    SDL_Surface* argb = surface;
+    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        if (!argb) {
+            std::fprintf(stderr, "Texture: cannot convert %s: %s\n", key.c_str(), SDL_GetError());
+            return nullptr;
+        }
+    }
+    auto* t = new Texture();
+    t->m_surface = argb;
+    t->m_path = key;
+    t->m_width = argb->w;
+    t->m_height = argb->h;
+    t->m_opaque = allOpaque(argb);
+    liveTextures().insert(t);
+    return autoreleased(t);
+}
+
+Texture::~Texture() {
+    liveTextures().erase(this);
+    dropCopy();
+    if (m_surface) SDL_FreeSurface(m_surface);
+}
+
+void Texture::dropCopy() {
+    if (m_copy) SDL_DestroyTexture(m_copy);
+    m_copy = nullptr;
+    m_owner = nullptr;
+    m_blend = -1;
+}
+
+SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) {
+    if (m_owner == renderer && m_copy) return m_copy;
+    dropCopy();
+    m_copy = SDL_CreateTextureFromSurface(renderer, m_surface);
+    if (!m_copy) {
+        std::fprintf(stderr, "Texture: cannot upload %s: %s\n", m_path.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    m_owner = renderer;
+    m_tint = Color4B(255, 255, 255, 255);
+    return m_copy;
+}
+
+void Texture::applyTint(SDL_Texture* texture, const Color4B& tint, bool translucent) {
+    if (tint.r != m_tint.r || tint.g != m_tint.g || tint.b != m_tint.b)
+        SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    if (tint.a != m_tint.a) SDL_SetTextureAlphaMod(texture, tint.a);
+    m_tint = tint;
+    int blend = (m_opaque && !translucent) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (blend != m_blend) {
+        SDL_SetTextureBlendMode(texture, static_cast<SDL_BlendMode>(blend));
+        m_blend = blend;
+    }
+}
+
+void Texture::forgetRenderer(SDL_Renderer* renderer) {
+    for (Texture* t : liveTextures())
+        if (t->m_owner == renderer) {
+            // SDL frees the renderer's textures with it; only forget the pointer.
+            t->m_copy = nullptr;
+            t->m_owner = nullptr;
+            t->m_blend = -1;
+        }
+}
+
+} // namespace engine

@@ -1,0 +1,143 @@
+#include "engine/render/TextureCache.h"
+
+#include "engine/platform/FileUtils.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdint>
+#include <cstdio>
+
+namespace engine {
+
+namespace {
+TextureCache* s_instance = nullptr;
+
+std::uint32_t be32(const unsigned char* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+std::uint32_t le24(const unsigned char* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16;
+}
+
+// Reads the picture size from a PNG or WebP header so that a hostile header cannot make the
+// decoder allocate a huge surface. False when the bytes are neither format.
+bool headerSize(const std::string& bytes, long long& w, long long& h) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t n = bytes.size();
+    static const unsigned char pngSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (n >= 24 && std::equal(pngSig, pngSig + 8, p) && std::equal(p + 12, p + 16, "IHDR")) {
+        w = be32(p + 16);
+        h = be32(p + 20);
+        return true;
+    }
+    if (n < 30 || !std::equal(p, p + 4, "RIFF") || !std::equal(p + 8, p + 12, "WEBP")) return false;
+    const unsigned char* c = p + 12; // first chunk header, its data at c + 8
+    if (std::equal(c, c + 4, "VP8X")) {
+        w = le24(c + 12) + 1LL;
+        h = le24(c + 15) + 1LL;
+        return true;
+    }
+    if (std::equal(c, c + 4, "VP8L")) {
+        if (c[8] != 0x2f) return false;
+        std::uint32_t bits =
+            c[9] | std::uint32_t(c[10]) << 8 | std::uint32_t(c[11]) << 16 | std::uint32_t(c[12]) << 24;
+        w = (bits & 0x3fff) + 1LL;
+        h = ((bits >> 14) & 0x3fff) + 1LL;
+        return true;
+    }
+    if (std::equal(c, c + 4, "VP8 ")) {
+        // Frame tag (3 bytes), start code 9d 01 2a, then 14-bit width and height.
+        const unsigned char* f = c + 8;
+        if (f[3] != 0x9d || f[4] != 0x01 || f[5] != 0x2a) return false;
+        w = (f[6] | f[7] << 8) & 0x3fff;
+        h = (f[8] | f[9] << 8) & 0x3fff;
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+TextureCache* TextureCache::getInstance() {
+    if (!s_instance) s_instance = new TextureCache();
+    return s_instance;
+}
+
+void TextureCache::destroyInstance() {
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+Texture* TextureCache::decode(const std::string& bytes, const std::string& what) {
+    long long w = 0, h = 0;
+    if (!headerSize(bytes, w, h)) {
+        std::fprintf(stderr, "TextureCache: %s is not a PNG or WebP picture\n", what.c_str());
+        return nullptr;
+    }
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels) {
+        std::fprintf(stderr, "TextureCache: %s has a refused size %lldx%lld\n", what.c_str(), w, h);
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!surface) {
+        std::fprintf(stderr, "TextureCache: cannot decode %s: %s\n", what.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    if (surface->w != w || surface->h != h) {
+        // The decoder disagrees with the header: do not trust either.
+        std::fprintf(stderr, "TextureCache: %s decodes to %dx%d, header says %lldx%lld\n", what.c_str(),
+                     surface->w, surface->h, w, h);
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return Texture::createWithSurface(surface, what);
+}
+
+Texture* TextureCache::addImage(const std::string& filename) {
+    if (filename.empty()) return nullptr;
+    FileUtils* fu = FileUtils::getInstance();
+    std::string path = fu->fullPathForFilename(filename);
+    if (path.empty()) {
+        std::fprintf(stderr, "TextureCache: picture %s not found\n", filename.c_str());
+        return nullptr;
+    }
+    auto it = m_textures.find(path);
+    if (it != m_textures.end()) return it->second.get();
+    std::string bytes;
+    if (!fu->readFile(path, bytes, kMaxFileBytes)) {
+        std::fprintf(stderr, "TextureCache: cannot read %s\n", path.c_str());
+        return nullptr;
+    }
+    Texture* t = decode(bytes, path);
+    if (!t) return nullptr;
+    m_textures.emplace(path, t);
+    return t;
+}
+
+Texture* TextureCache::getTextureForKey(const std::string& filename) const {
+    auto it = m_textures.find(filename);
+    if (it == m_textures.end()) {
+        std::string path = FileUtils::getInstance()->fullPathForFilename(filename);
+        it = m_textures.find(path);
+    }
+    return it == m_textures.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeTexture(Texture* texture) {
+    for (auto it = m_textures.begin(); it != m_textures.end(); ++it)
+        if (it->second.get() == texture) {
+            m_textures.erase(it);
+            return;
+        }
+}
+
+void TextureCache::removeTextureForKey(const std::string& filename) {
+    if (Texture* t = getTextureForKey(filename)) removeTexture(t);
+}
+
+void TextureCache::removeAllTextures() {
+    m_textures.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,164 @@
+#pragma once
+// The one long-lived service object of the game: device variables, sound, texts, the save
+// record, the game clock and the game-service bridge state, and the main layer that hears of
+// pause and resume. Screens reach it through AppManager::sharedAppManager().
+#include "app/KvPlayGameListener.h"
+#include "app/LayerListener.h"
+#include "app/StringTable.h"
+#include "engine/base/Ref.h"
+#include "host/NativeReceiver.h"
+#include "util/UMutex.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+class AudioEngine;
+}
+class PlayerDataInfo;
+class SaveData;
+
+// The app went to the background and its music has not been resumed yet.
+extern bool g_pauseApp;
+// Application start has finished; native callbacks that touch sound wait for it.
+extern bool g_bAppInitEnd;
+
+class AppManager : public engine::Ref, public KvPlayGameListener {
+public:
+    // Created and started on the first call. After purgeSharedAppManager it answers null
+    // (a late host callback must not bring the core back) unless a test allows a restart.
+    static AppManager* sharedAppManager();
+    static void purgeSharedAppManager();
+    static void allowRestartForTests();
+
+    ~AppManager() override;
+    bool init();
+
+    // --- clock and timers -----------------------------------------------------------------
+    void tick(float dt);
+    void gameMessageTimer(float dt);
+    static constexpr float kTickInterval = 1.0f / 60.0f;
+    static constexpr float kMessageInterval = 0.02f;
+
+    // --- main layer and app state ---------------------------------------------------------
+    void setMainLayer(LayerListener* layer) { m_mainLayer = layer; }
+    LayerListener* getMainLayer() const { return m_mainLayer; }
+    // What the application object forwards when the app leaves and returns to the front.
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+    // Work a host thread hands to the main thread; it runs at the start of the next frame.
+    static void runOnMainThread(std::function<void()> task);
+    static void runMainThreadTasks();
+    // How the core answers the host's native callbacks; installed when the program loads.
+    static NativeReceiver& nativeReceiver();
+
+    // --- settings (device-local; every setter flushes at once) ----------------------------
+    static bool getMusicOn();
+    static void setMusicOn(bool on);
+    static bool getSoundOn();
+    static void setSoundOn(bool on);
+    static bool getAgree();
+    static void setAgree(bool on);
+    static bool getCloudRest();
+    static void setCloudRest(bool on);
+    static bool getReviewClicked();
+    static void setReviewClicked(bool on);
+    static bool getYoutubeShowOn();
+    static void setYoutubeShowOn(bool on);
+    static int getPlayCnt();
+    static void setPlayCnt(int count);
+    static int getTutorPlayCnt(int mode);
+    static void setTutorPlayCnt(int mode, int count);
+    static int getTutorTotalPlayCnt(); // modes 0, 1 and 3
+    static int getReviewPlayCnt();
+    static void setReviewPlayCnt(int count);
+    static int getCardIndex();
+    static void setCardIndex(int index);
+    static int getStageTotalMapCnt(int index); // 0 for every index above 0
+    static void setStageTotalMapCnt(int index, int count);
+    static int getFullAdPoint();
+    static void setFullAdPoint(int points);
+    static int getTutorEnd();
+    static void setTutorEnd(int value);
+    static int getStageFirstLvIdx();
+    static void setStageFirstLvIdx(int index);
+
+    // --- save record ----------------------------------------------------------------------
+    void loadSaveData();
+    // False when the file could not be written (the record keeps its raised save index).
+    bool saveSaveData();
+
+    // --- texts ----------------------------------------------------------------------------
+    bool stringLoad();
+    std::string getstringDataStr(const std::string& key) const;
+    bool stringUnLoad() { return true; }
+
+    // --- sound ----------------------------------------------------------------------------
+    bool soundLoad();
+    bool soundUnLoad();
+    unsigned playSoundEffect(const std::string& id);
+    void stopSoundEffect(unsigned handle);
+    void playBackgroundTrack(const std::string& file);
+    void stopBackgroundTrack();
+    void soundResume();
+    static constexpr const char* kEffectTable = "raw/SoundEffects.plist";
+    static constexpr const char* kBackgroundTrack = "01.ogg";
+
+    // --- downloaded pictures --------------------------------------------------------------
+    static constexpr const char* kDownListFile = "kdownlist.lst";
+    void addDownImgFiles(const std::string& fileName);
+    void checkDownImgFiles();
+
+    // --- game-service bridge --------------------------------------------------------------
+    static UMutex msglock;
+    static std::deque<std::string> s_kvPlayGameMessageArr;
+    static constexpr size_t kMaxQueuedMessages = 4096;
+    // Any thread, also before the core exists.
+    static void setGameMessage(const std::string& text);
+    void KvPlayGameMessageEnd(const std::string& text);
+    void addKvPlayGameListener(KvPlayGameListener* listener);
+    void removeKvPlayGameListener(KvPlayGameListener* listener);
+    void setKvPlayGameListener(std::vector<KvPlayGameListener*>* list);
+    std::vector<KvPlayGameListener*>* getKvPlayGameListener() const { return m_listeners.get(); }
+
+    void onLoginSuccess() override {}
+    void onLoginFail() override {}
+    void onLogoutSuccess() override {}
+    void onLogoutFail() override {}
+    void onLoginInvited() override { m_loginInvitePending = true; }
+    void onInvited() override { m_invitePending = true; }
+    void onError(const std::string&) override {}
+    void onMessage(const std::string&) override {}
+    void onSetData(const std::string&) override {}
+
+    // --- members --------------------------------------------------------------------------
+    int64_t m_svrTimeMs = 0;
+    engine::AudioEngine* m_audio = nullptr;
+    PlayerDataInfo* m_myInfo = nullptr;
+    PlayerDataInfo* m_oppInfo = nullptr;
+    std::unique_ptr<StringTable> m_strings;
+    std::unique_ptr<std::unordered_map<std::string, std::string>> m_effectFiles;
+    std::unique_ptr<std::map<std::string, bool>> m_effectLoaded;
+    bool m_messagesPaused = false;
+    std::unique_ptr<std::vector<KvPlayGameListener*>> m_listeners;
+    bool m_signedIn = false;
+    bool m_promoHidden = true;
+    bool m_loginInvitePending = false;
+    bool m_invitePending = false;
+    bool m_titleActive = false;
+    bool m_playActive = false;
+    bool m_isDealer = false;
+    SaveData* m_saveData = nullptr;
+    LayerListener* m_mainLayer = nullptr;
+
+private:
+    AppManager();
+    void notifyListeners(const std::function<void(KvPlayGameListener*)>& call);
+    int m_frameHook = 0;
+};

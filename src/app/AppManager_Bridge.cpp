@@ -1,0 +1,113 @@
+// Host texts of the game service: queued by host threads, taken one per step on the main thread,
+// decoded and handed to every registered listener.
+#include "app/AppManager.h"
+
+#include "util/kvutils.h"
+
+#include <json/reader.h>
+#include <json/value.h>
+
+#include <algorithm>
+#include <cstdio>
+
+UMutex AppManager::msglock;
+std::deque<std::string> AppManager::s_kvPlayGameMessageArr;
+
+namespace {
+// A member that is missing (or not a plain value) reads as empty text.
+std::string textOf(const Json::Value& root, const char* name) {
+    const Json::Value& v = root[name];
+    return v.isString() || v.isNumeric() || v.isBool() ? v.asString() : std::string();
+}
+} // namespace
+
+void AppManager::setGameMessage(const std::string& text) {
+    msglock.Lock();
+    if (s_kvPlayGameMessageArr.size() < kMaxQueuedMessages)
+        s_kvPlayGameMessageArr.push_back(text);
+    else
+        std::fprintf(stderr, "bridge: dropped a host text, %zu already waiting\n", s_kvPlayGameMessageArr.size());
+    msglock.Unlock();
+}
+
+void AppManager::gameMessageTimer(float) {
+    if (m_messagesPaused)
+        return;
+    msglock.Lock();
+    if (!s_kvPlayGameMessageArr.empty()) {
+        const std::string text = s_kvPlayGameMessageArr.front();
+        KvPlayGameMessageEnd(text);
+        // Identical texts queued together are handled once.
+        s_kvPlayGameMessageArr.erase(
+            std::remove(s_kvPlayGameMessageArr.begin(), s_kvPlayGameMessageArr.end(), text),
+            s_kvPlayGameMessageArr.end());
+    }
+    msglock.Unlock();
+}
+
+void AppManager::notifyListeners(const std::function<void(KvPlayGameListener*)>& call) {
+    if (!m_listeners)
+        return;
+    // By index: a listener added by an earlier one's handler is reached by the same walk.
+    for (size_t i = 0; i < m_listeners->size(); ++i)
+        call((*m_listeners)[i]);
+}
+
+void AppManager::KvPlayGameMessageEnd(const std::string& text) {
+    Json::Value root;
+    Json::Reader reader;
+    if (!reader.parse(text, root, false) || !root.isObject())
+        return;
+    const std::string cmd = textOf(root, "cmd");
+    const auto is = [&](const char* name) { return kvutils::iequals(cmd, name); };
+    const std::string code = textOf(root, "ret_code");
+    const bool failed = code == "1" || code == "50001";
+
+    if (is("nboplay")) {
+        if (code == "0")
+            m_promoHidden = true;
+        else if (code == "1")
+            m_promoHidden = false;
+    } else if (is("googlelogin")) {
+        if (code == "0") {
+            m_signedIn = true;
+            notifyListeners([](KvPlayGameListener* l) { l->onLoginSuccess(); });
+        } else if (failed) {
+            m_signedIn = false;
+            notifyListeners([](KvPlayGameListener* l) { l->onLoginFail(); });
+        }
+    } else if (is("googlelogout")) {
+        if (code == "0") {
+            m_signedIn = false;
+            notifyListeners([](KvPlayGameListener* l) { l->onLogoutSuccess(); });
+        } else if (failed) {
+            m_signedIn = true;
+            notifyListeners([](KvPlayGameListener* l) { l->onLogoutFail(); });
+        }
+    } else if (is("onerror")) {
+        const std::string message = textOf(root, "rmsg");
+        notifyListeners([&](KvPlayGameListener* l) { l->onError(message); });
+    } else if (is("gcminviteed")) {
+        notifyListeners([](KvPlayGameListener* l) { l->onLoginInvited(); });
+    } else if (is("googleinviteed")) {
+        notifyListeners([](KvPlayGameListener* l) { l->onInvited(); });
+    } else if (is("onmessage")) {
+        const std::string message = textOf(root, "rmsg");
+        notifyListeners([&](KvPlayGameListener* l) { l->onMessage(message); });
+    } else if (is("onsetdata")) {
+        const std::string message = textOf(root, "rmsg");
+        notifyListeners([&](KvPlayGameListener* l) { l->onSetData(message); });
+    }
+}
+
+void AppManager::addKvPlayGameListener(KvPlayGameListener* listener) {
+    if (m_listeners)
+        m_listeners->push_back(listener);
+}
+
+void AppManager::removeKvPlayGameListener(KvPlayGameListener* listener) {
+    if (m_listeners)
+        m_listeners->erase(std::remove(m_listeners->begin(), m_listeners->end(), listener), m_listeners->end());
+}
+
+void AppManager::setKvPlayGameListener(std::vector<KvPlayGameListener*>* list) { m_listeners.reset(list); }

@@ -1,0 +1,59 @@
+// The save record's file and the list of downloaded pictures, both in the writable directory.
+#include "app/AppManager.h"
+
+#include "app/SaveData.h"
+#include "app/SaveFile.h"
+#include "util/kvutils.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+// Only a bare file name of the writable directory may be recorded or deleted: the list is a file
+// anyone with access to the directory can change.
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find(',') == std::string::npos && name.find('\0') == std::string::npos;
+}
+} // namespace
+
+void AppManager::loadSaveData() { SaveFile::load(*m_saveData); }
+
+bool AppManager::saveSaveData() { return SaveFile::save(*m_saveData); }
+
+void AppManager::addDownImgFiles(const std::string& fileName) {
+    if (!isPlainFileName(fileName)) {
+        std::fprintf(stderr, "downloads: not recording \"%s\": not a plain file name\n", fileName.c_str());
+        return;
+    }
+    std::string entry = fileName + ",";
+    SaveFile::mask(entry);
+    const std::string path = kvutils::getWritablePath() + kDownListFile;
+    FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f)
+        return;
+    std::fwrite(entry.data(), 1, entry.size(), f);
+    std::fclose(f);
+}
+
+void AppManager::checkDownImgFiles() {
+    const std::string dir = kvutils::getWritablePath();
+    if (!kvutils::bExistFile(dir + kDownListFile))
+        return;
+    size_t length = 0;
+    auto bytes = kvutils::loadFile(kDownListFile, "rb", length);
+    if (!bytes || length == 0)
+        return; // an empty list stays where it is
+    SaveFile::mask(bytes.get(), length);
+    std::string text(reinterpret_cast<const char*>(bytes.get()), length);
+    // A zero byte cannot be part of a name; treat it as a separator so no entry hides behind it.
+    std::replace(text.begin(), text.end(), '\0', ',');
+    for (const std::string& name : kvutils::split(text.data(), ",")) {
+        if (!isPlainFileName(name)) {
+            std::fprintf(stderr, "downloads: refusing to delete \"%s\": not a plain file name\n", name.c_str());
+            continue;
+        }
+        std::remove((dir + name).c_str()); // a file already gone is fine
+    }
+    std::remove((dir + kDownListFile).c_str());
+}

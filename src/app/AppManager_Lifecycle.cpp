@@ -1,0 +1,53 @@
+// The app leaving and returning to the foreground, and work handed over from host threads.
+#include "app/AppManager.h"
+
+#include "engine/app/Director.h"
+#include "engine/platform/AudioEngine.h"
+
+#include <cstdio>
+
+namespace {
+UMutex s_taskLock;
+std::vector<std::function<void()>> s_tasks;
+// Host callbacks are rare; a flood of them is dropped rather than queued without end.
+constexpr size_t kMaxTasks = 1024;
+} // namespace
+
+void AppManager::applicationDidEnterBackground() {
+    g_pauseApp = true;
+    auto* director = engine::Director::getInstance();
+    director->stopAnimation();
+    director->pause();
+    m_audio->pauseBackgroundMusic();
+    m_audio->pauseAllEffects();
+    if (director->getRunningScene() && m_mainLayer)
+        m_mainLayer->onPause();
+}
+
+void AppManager::applicationWillEnterForeground() {
+    auto* director = engine::Director::getInstance();
+    director->stopAnimation();
+    director->resume();
+    director->startAnimation();
+    // The music stays paused until the host's sound-resume callback.
+    if (director->getRunningScene() && m_mainLayer)
+        m_mainLayer->onResume();
+}
+
+void AppManager::runOnMainThread(std::function<void()> task) {
+    s_taskLock.Lock();
+    if (s_tasks.size() < kMaxTasks)
+        s_tasks.push_back(std::move(task));
+    else
+        std::fprintf(stderr, "app: dropped a host callback, too many waiting\n");
+    s_taskLock.Unlock();
+}
+
+void AppManager::runMainThreadTasks() {
+    std::vector<std::function<void()>> tasks;
+    s_taskLock.Lock();
+    tasks.swap(s_tasks);
+    s_taskLock.Unlock();
+    for (auto& task : tasks)
+        task();
+}

@@ -1,0 +1,161 @@
+#include "app/SaveData.h"
+
+#include <json/reader.h>
+#include <json/value.h>
+#include <json/writer.h>
+
+#include <vector>
+
+std::string SaveData::toJsonStr() const {
+    Json::Value root(Json::objectValue);
+    root["m_saveIdx"] = Json::Int64(getSaveIdx());
+    root["m_win"] = getWin();
+    root["m_draw"] = getDraw();
+    root["m_lose"] = getLose();
+    root["zerotime"] = Json::Int64(getItemZeroTime());
+    root["logtime"] = Json::Int64(getLoginTime());
+    root["itemcnt"] = getItemCnt();
+
+    // Member names are static strings, so the 3,500 members of the lists are not copied.
+    Json::Value quests(Json::arrayValue);
+    Json::Value stages(Json::arrayValue);
+    for (int mode = 0; mode < kModeCount; ++mode) {
+        for (int level = 0; level < levelCount(mode); ++level) {
+            Json::Value quest(Json::objectValue);
+            quest[Json::StaticString("mode")] = mode;
+            quest[Json::StaticString("level")] = level;
+            quest[Json::StaticString("value")] = getQuestIndex(mode, level);
+            quests.append(std::move(quest));
+            for (int stage = 0; stage < stageCount(mode, level); ++stage) {
+                Json::Value entry(Json::objectValue);
+                entry[Json::StaticString("mode")] = mode;
+                entry[Json::StaticString("level")] = level;
+                entry[Json::StaticString("stage")] = stage;
+                entry[Json::StaticString("star")] = getSingleStageStarPoint(mode, level, stage);
+                entry[Json::StaticString("score")] = Json::Int64(getSingleStageScore(mode, level, stage));
+                entry[Json::StaticString("locked")] = getSingleStageLocked(mode, level, stage);
+                entry[Json::StaticString("clred")] = getSingleStageCleared(mode, level, stage);
+                stages.append(std::move(entry));
+            }
+        }
+    }
+    root["questidxcnt"] = static_cast<int>(quests.size());
+    root["questidxlist"] = std::move(quests);
+    root["levelStageDataListCnt"] = static_cast<int>(stages.size());
+    root["levelStageDataList"] = std::move(stages);
+    return Json::StyledWriter().write(root);
+}
+
+namespace {
+// Member readers: a missing (or null) member reads 0; a member of another type makes the whole
+// document unusable.
+bool readInt64(const Json::Value& object, const char* name, int64_t& out) {
+    const Json::Value& v = object[name];
+    if (v.isNull()) {
+        out = 0;
+        return true;
+    }
+    if (!v.isInt64())
+        return false;
+    out = v.asInt64();
+    return true;
+}
+
+bool readInt32(const Json::Value& object, const char* name, int32_t& out) {
+    const Json::Value& v = object[name];
+    if (v.isNull()) {
+        out = 0;
+        return true;
+    }
+    if (!v.isInt())
+        return false;
+    out = v.asInt();
+    return true;
+}
+
+// The entries a list really holds, never more than its declared count.
+bool readList(const Json::Value& root, const char* countName, const char* listName,
+              std::vector<const Json::Value*>& out) {
+    int32_t count = 0;
+    if (!readInt32(root, countName, count))
+        return false;
+    const Json::Value& list = root[listName];
+    if (!list.isNull() && !list.isArray())
+        return false;
+    const Json::ArrayIndex available = list.isArray() ? list.size() : 0;
+    const Json::ArrayIndex wanted = count > 0 ? static_cast<Json::ArrayIndex>(count) : 0;
+    for (Json::ArrayIndex i = 0; i < wanted && i < available; ++i) {
+        if (!list[i].isObject())
+            return false;
+        out.push_back(&list[i]);
+    }
+    return true;
+}
+
+struct Quest {
+    int32_t mode, level, value;
+};
+struct Stage {
+    int32_t mode, level, stage, star, locked, cleared;
+    int64_t score;
+};
+} // namespace
+
+SaveData::ApplyResult SaveData::setData(const std::string& text) {
+    Json::Value root;
+    Json::Reader reader(Json::Features::all());
+    if (!reader.parse(text, root, false) || !root.isObject())
+        return ApplyResult::Invalid;
+
+    int64_t saveIdx = 0, zeroTime = 0, loginTime = 0;
+    int32_t win = 0, draw = 0, lose = 0, items = 0;
+    if (!readInt64(root, "m_saveIdx", saveIdx) || !readInt32(root, "m_win", win) ||
+        !readInt32(root, "m_draw", draw) || !readInt32(root, "m_lose", lose) ||
+        !readInt64(root, "zerotime", zeroTime) || !readInt64(root, "logtime", loginTime) ||
+        !readInt32(root, "itemcnt", items))
+        return ApplyResult::Invalid;
+
+    std::vector<const Json::Value*> questEntries, stageEntries;
+    if (!readList(root, "questidxcnt", "questidxlist", questEntries) ||
+        !readList(root, "levelStageDataListCnt", "levelStageDataList", stageEntries))
+        return ApplyResult::Invalid;
+
+    std::vector<Quest> quests;
+    quests.reserve(questEntries.size());
+    for (const Json::Value* e : questEntries) {
+        Quest q{};
+        if (!readInt32(*e, "mode", q.mode) || !readInt32(*e, "level", q.level) || !readInt32(*e, "value", q.value))
+            return ApplyResult::Invalid;
+        quests.push_back(q);
+    }
+    std::vector<Stage> stages;
+    stages.reserve(stageEntries.size());
+    for (const Json::Value* e : stageEntries) {
+        Stage s{};
+        if (!readInt32(*e, "mode", s.mode) || !readInt32(*e, "level", s.level) || !readInt32(*e, "stage", s.stage) ||
+            !readInt32(*e, "star", s.star) || !readInt64(*e, "score", s.score) ||
+            !readInt32(*e, "locked", s.locked) || !readInt32(*e, "clred", s.cleared))
+            return ApplyResult::Invalid;
+        stages.push_back(s);
+    }
+
+    if (getSaveIdx() >= saveIdx)
+        return ApplyResult::NotNewer;
+
+    setSaveIdx(saveIdx);
+    setWin(win);
+    setDraw(draw);
+    setLose(lose);
+    setItemZeroTime(zeroTime);
+    setLoginTime(loginTime);
+    setItemCnt(items);
+    for (const Quest& q : quests)
+        setQuestIndex(q.mode, q.level, q.value);
+    for (const Stage& s : stages) {
+        setSingleStageStarPoint(s.mode, s.level, s.stage, s.star);
+        setSingleStageScore(s.mode, s.level, s.stage, s.score);
+        setSingleStageLocked(s.mode, s.level, s.stage, s.locked);
+        setSingleStageCleared(s.mode, s.level, s.stage, s.cleared);
+    }
+    return ApplyResult::Applied;
+}

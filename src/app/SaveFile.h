@@ -1,0 +1,40 @@
+#pragma once
+// The save file "kvgames.sav" in the writable directory: the save document with every byte
+// combined with one mask byte, nothing else. It is written whole to a temporary file beside it,
+// synced and renamed over the old one, so a crash leaves either the old or the new file. A file
+// that cannot be read back is moved aside as "kvgames.sav.bad" rather than overwritten later.
+#include <cstddef>
+#include <functional>
+#include <string>
+
+class SaveData;
+
+class SaveFile {
+public:
+    static constexpr const char* kFileName = "kvgames.sav";
+    static constexpr const char* kBadFileName = "kvgames.sav.bad";
+    // Shared with the download list.
+    static constexpr unsigned char kMask = 0xA5;
+
+    static void mask(unsigned char* bytes, size_t length);
+    static void mask(std::string& bytes);
+
+    enum class LoadResult {
+        Missing,  // no file, or an empty one: the record keeps what it has
+        Loaded,   // applied
+        NotNewer, // a good document whose save index is not above the record's
+        Bad,      // unreadable: nothing applied, the file kept as kvgames.sav.bad
+    };
+
+    // Raises the save index, then writes the document. False when the file could not be
+    // written; the record keeps its raised index either way.
+    static bool save(SaveData& data);
+    static LoadResult load(SaveData& data);
+
+    // Writes `bytes` as the whole file `fileName` of the writable directory, durably.
+    static bool writeDurably(const std::string& fileName, const std::string& bytes);
+
+    // Runs after the new content is on disk and before it replaces the old file; tests use it
+    // to crash at the worst moment.
+    static void setBeforeRenameHook(std::function<void()> hook);
+};

@@ -1,0 +1,71 @@
+#pragma once
+// The host a desktop player gets: toasts over the running scene, analytics as local JSON lines,
+// web addresses in the browser, language and country from the locale or the command line, a
+// device id kept in the settings, no adverts, and the consent process already finished. It also
+// turns window events into the native callbacks a phone host would send.
+#include "host/AnalyticsLog.h"
+#include "host/DesktopLocale.h"
+#include "host/HostOps.h"
+#include "host/ToastQueue.h"
+#include "host/UrlOpener.h"
+
+#include <string>
+#include <vector>
+
+class DesktopHost {
+public:
+    struct Config {
+        std::string language;   // --lang; empty: from the locale
+        std::string country;    // --country; empty: from the locale
+        std::string storeUrl;   // --store-url; "{package}" is replaced by the package name
+        std::string makerUrl;   // --maker-url: the maker's list of games
+        std::string channelUrl; // --channel-url: the maker's video channel
+        std::string shareUrl;   // --share-url: what "share" opens
+        std::string opener = "xdg-open";
+        std::string dataDir; // where the analytics go; empty: the engine's writable directory
+
+        // Takes the options above ("--lang ko" or "--lang=ko") and leaves everything else for
+        // other readers. Unreadable values are ignored with a line on stderr.
+        static Config fromArgs(int argc, const char* const* argv);
+    };
+
+    static constexpr const char* kPackage = "com.kelvra.velumi";
+    static constexpr const char* kDeviceIdKey = "DESKTOP_DEVICE_ID";
+
+    explicit DesktopHost(Config config, HostOps& ops = HostOps::getInstance());
+    ~DesktopHost(); // removes its operations
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    // Registers every operation except the game service, which another host provides.
+    void install();
+
+    const std::string& language() const { return m_locale.language; }
+    const std::string& country() const { return m_locale.country; }
+    // Made on first use and kept in the settings store, so it stays the same across starts.
+    std::string deviceId();
+    static std::string makeDeviceId();
+
+    ToastQueue& toasts() { return m_toasts; }
+    AnalyticsLog& analytics() { return m_analytics; }
+
+    // What the address of a link operation is, or empty when it is not configured.
+    std::string storeAddress(const std::string& package) const;
+
+    // Window events, reported the way a phone host reports them.
+    void onMuteKey();       // toggles both sound settings
+    void onFocusLost();     // pause
+    void onCloseRequested(); // end
+
+private:
+    void add(const char* classPath, const char* name, const char* signature, HostOps::Operation op);
+    void open(const std::string& url) const;
+
+    Config m_config;
+    HostOps& m_ops;
+    DesktopLocale m_locale;
+    ToastQueue m_toasts;
+    AnalyticsLog m_analytics;
+    UrlOpener m_opener;
+    std::vector<HostOps::OpSpec> m_installed;
+};

@@ -1,0 +1,43 @@
+#include "AppFixture.h"
+
+#include "app/VarList.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
+
+namespace testsupport {
+
+void AppFixture::SetUp() {
+    HeadlessFixture::SetUp();
+    HostOps::getInstance().clear();
+    host = std::make_unique<RecordingHost>();
+    host->install();
+    auto* files = engine::FileUtils::getInstance();
+    files->setAssetRoot(VELUMI_ASSET_DIR);
+    files->setSearchPaths({""});
+    files->setWritablePath(dir.str());
+    engine::SettingsStore::destroyInstance();
+    VarList::purgeSharedVarLIst();
+    AppManager::allowRestartForTests();
+    g_pauseApp = false;
+    g_bAppInitEnd = false;
+}
+
+void AppFixture::TearDown() {
+    AppManager::purgeSharedAppManager();
+    VarList::purgeSharedVarLIst();
+    engine::SettingsStore::destroyInstance();
+    host.reset();
+    HostOps::getInstance().clear();
+    g_pauseApp = false;
+    g_bAppInitEnd = false;
+    HeadlessFixture::TearDown();
+}
+
+AppManager* AppFixture::start(const std::string& language, const std::string& country) {
+    host->answer("getLanguage", language);
+    host->answer("getCountry", country);
+    host->answer("getDeviceUuid", std::string("device-1"));
+    return AppManager::sharedAppManager();
+}
+
+} // namespace testsupport

@@ -1,0 +1,183 @@
+#include "app/SaveData.h"
+
+#include <gtest/gtest.h>
+#include <json/reader.h>
+#include <json/value.h>
+#include <json/writer.h>
+
+#include <string>
+
+namespace {
+
+Json::Value parse(const std::string& text) {
+    Json::Value v;
+    EXPECT_TRUE(Json::Reader().parse(text, v));
+    return v;
+}
+
+std::string write(const Json::Value& v) { return Json::FastWriter().write(v); }
+
+void fill(SaveData& d) {
+    d.setWin(7);
+    d.setDraw(2);
+    d.setLose(3);
+    d.setItemZeroTime(1766448000123LL);
+    d.setLoginTime(-9000000000LL);
+    d.setItemCnt(11);
+    d.setQuestIndex(0, 0, 499);
+    d.setQuestIndex(3, 0, 1);
+    d.setSingleStageStarPoint(0, 0, 12, 3);
+    d.setSingleStageScore(0, 0, 12, 9000000000LL);
+    d.setSingleStageLocked(0, 0, 499, 1);
+    d.setSingleStageCleared(0, 0, 12, 1);
+    d.setSingleStageScore(1, 0, 0, 4200);
+    d.setSingleStageCleared(3, 0, 0, 1);
+}
+
+TEST(SaveData, StartsWithFiveHintsAndNothingElse) {
+    SaveData d;
+    EXPECT_EQ(d.getItemCnt(), 5);
+    EXPECT_EQ(d.getSaveIdx(), 0);
+    EXPECT_EQ(d.getWin(), 0);
+    EXPECT_EQ(d.getSingleStageLocked(0, 0, 1), 0);
+}
+
+TEST(SaveData, DocumentHoldsEveryEntryInOrderAndRoundTrips) {
+    SaveData d;
+    fill(d);
+    d.setSaveIdx(41);
+    const Json::Value doc = parse(d.toJsonStr());
+    EXPECT_EQ(doc["questidxcnt"].asInt(), 4);
+    ASSERT_EQ(doc["questidxlist"].size(), 4u);
+    EXPECT_EQ(doc["levelStageDataListCnt"].asInt(), 503);
+    ASSERT_EQ(doc["levelStageDataList"].size(), 503u);
+    EXPECT_EQ(doc["questidxlist"][3]["mode"].asInt(), 3);
+    const Json::Value& stages = doc["levelStageDataList"];
+    EXPECT_EQ(stages[12]["stage"].asInt(), 12);
+    EXPECT_EQ(stages[12]["score"].asInt64(), 9000000000LL);
+    EXPECT_EQ(stages[500]["mode"].asInt(), 1);
+    EXPECT_EQ(stages[502]["mode"].asInt(), 3);
+    EXPECT_EQ(stages[502]["clred"].asInt(), 1);
+    EXPECT_EQ(stages[13]["star"].asInt(), 0); // never set, still written
+    EXPECT_EQ(doc["logtime"].asInt64(), -9000000000LL);
+
+    SaveData copy;
+    ASSERT_EQ(copy.setData(d.toJsonStr()), SaveData::ApplyResult::Applied);
+    EXPECT_EQ(copy.toJsonStr(), d.toJsonStr());
+    EXPECT_EQ(copy.getSaveIdx(), 41);
+    EXPECT_EQ(copy.getItemCnt(), 11);
+    EXPECT_EQ(copy.getSingleStageLocked(0, 0, 499), 1);
+}
+
+TEST(SaveData, OnlyADocumentWithAHigherSaveIndexReplacesTheRecord) {
+    struct Case {
+        int64_t current;
+        int64_t incoming;
+        bool applied;
+    } cases[] = {{0, 1, true}, {5, 6, true}, {5, 5, false}, {5, 4, false}, {0, -1, false},
+                 {-3, -2, true}, {0, 9000000000LL, true}, {9000000000LL, 8999999999LL, false}};
+    for (const auto& c : cases) {
+        SaveData d;
+        d.setSaveIdx(c.current);
+        d.setWin(1);
+        Json::Value doc = parse(d.toJsonStr());
+        doc["m_saveIdx"] = Json::Int64(c.incoming);
+        doc["m_win"] = 99;
+        doc["levelStageDataList"][0]["star"] = 3;
+        const auto result = d.setData(write(doc));
+        EXPECT_EQ(result, c.applied ? SaveData::ApplyResult::Applied : SaveData::ApplyResult::NotNewer)
+            << c.current << " vs " << c.incoming;
+        EXPECT_EQ(d.getWin(), c.applied ? 99 : 1);
+        EXPECT_EQ(d.getSingleStageStarPoint(0, 0, 0), c.applied ? 3 : 0);
+        EXPECT_EQ(d.getSaveIdx(), c.applied ? c.incoming : c.current);
+    }
+}
+
+TEST(SaveData, ListsAreReadOnlyAsFarAsTheyGoAndEntriesNameTheirOwnKeys) {
+    SaveData d;
+    d.setSingleStageScore(0, 0, 7, 55); // not mentioned below: kept
+    const std::string doc = R"({
+        // comments are allowed
+        "m_saveIdx": 3, "m_win": 4,
+        "questidxcnt": 0,
+        "levelStageDataListCnt": 1000000,
+        "levelStageDataList": [
+            {"mode": 0, "level": 0, "stage": 250, "star": 2, "score": 1234},
+            {"mode": 2, "level": 0, "stage": 0, "clred": 1, "locked": 1}
+        ]
+    })";
+    ASSERT_EQ(d.setData(doc), SaveData::ApplyResult::Applied);
+    EXPECT_EQ(d.getWin(), 4);
+    EXPECT_EQ(d.getItemCnt(), 0); // a missing member reads 0
+    EXPECT_EQ(d.getSingleStageStarPoint(0, 0, 250), 2);
+    EXPECT_EQ(d.getSingleStageScore(0, 0, 250), 1234);
+    EXPECT_EQ(d.getSingleStageLocked(0, 0, 250), 0);
+    EXPECT_EQ(d.getSingleStageCleared(2, 0, 0), 1);
+    EXPECT_EQ(d.getSingleStageScore(0, 0, 7), 55);
+
+    // A declared count with no list at all, and a list longer than its count.
+    SaveData e;
+    ASSERT_EQ(e.setData(R"({"m_saveIdx": 1, "m_lose": 2, "questidxcnt": 4, "levelStageDataListCnt": 1,
+        "levelStageDataList": [{"mode": 0, "level": 0, "stage": 1, "star": 1},
+                               {"mode": 0, "level": 0, "stage": 2, "star": 1}]})"),
+              SaveData::ApplyResult::Applied);
+    EXPECT_EQ(e.getLose(), 2);
+    EXPECT_EQ(e.getSingleStageStarPoint(0, 0, 1), 1);
+    EXPECT_EQ(e.getSingleStageStarPoint(0, 0, 2), 0);
+}
+
+TEST(SaveData, MalformedDocumentsChangeNothing) {
+    const char* docs[] = {
+        "",
+        "not json",
+        "{\"m_saveIdx\": 5,",
+        "[1, 2, 3]",
+        "\"m_saveIdx\"",
+        R"({"m_saveIdx": "5"})",
+        R"({"m_saveIdx": 5, "m_win": "3"})",
+        R"({"m_saveIdx": 5, "m_win": 1.5})",
+        R"({"m_saveIdx": 5, "m_win": 4294967296})",
+        R"({"m_saveIdx": 5, "itemcnt": true})",
+        R"({"m_saveIdx": 18446744073709551615})",
+        R"({"m_saveIdx": 5, "questidxcnt": 1, "questidxlist": {"mode": 0}})",
+        R"({"m_saveIdx": 5, "questidxcnt": 1, "questidxlist": [7]})",
+        R"({"m_saveIdx": 5, "questidxcnt": "1", "questidxlist": []})",
+        R"({"m_saveIdx": 5, "levelStageDataListCnt": 2, "levelStageDataList": [{"star": 1}, {"star": [1]}]})",
+        R"({"m_saveIdx": 5, "levelStageDataListCnt": 1, "levelStageDataList": [{"score": "9"}]})",
+    };
+    for (const char* doc : docs) {
+        SaveData d;
+        fill(d);
+        const std::string before = d.toJsonStr();
+        EXPECT_EQ(d.setData(doc), SaveData::ApplyResult::Invalid) << doc;
+        EXPECT_EQ(d.toJsonStr(), before) << doc;
+    }
+}
+
+TEST(SaveData, TotalsSumTheStagesOfALevelOrMode) {
+    SaveData d;
+    for (int s = 0; s < 500; ++s) {
+        d.setSingleStageStarPoint(0, 0, s, 3);
+        d.setSingleStageScore(0, 0, s, 10000000LL);
+        d.setSingleStageCleared(0, 0, s, s % 2);
+    }
+    d.setSingleStageStarPoint(1, 0, 0, 2);
+    d.setSingleStageScore(1, 0, 0, 777);
+    d.setSingleStageStarPoint(0, 0, 500, 3); // outside the campaign: never counted
+    d.setSingleStageStarPoint(0, 1, 0, 3);   // a level mode 0 does not have
+
+    EXPECT_EQ(d.getSingleStageStarAllTotalPoint(0), 1500);
+    EXPECT_EQ(d.getSingleStageStarLevelTotalPoint(0, 0), 1500);
+    EXPECT_EQ(d.getSingleStageStarAllTotalPoint(1), 2);
+    EXPECT_EQ(d.getSingleStageStarAllTotalPoint(4), 0);
+    EXPECT_EQ(d.getSingleStageStarAllTotalPoint(-1), 0);
+    EXPECT_EQ(d.getSingleStageStarLevelTotalPoint(0, 1), 0);
+    EXPECT_EQ(d.getSingleStageScoreAllTotalPoint(0), 5000000000LL); // past 32 bits
+    EXPECT_EQ(d.getSingleStageScoreLevelTotalPoint(0, 1), 0);
+    EXPECT_EQ(d.getSingleStageScoreLevelTotalPoint(1, 0), 777);
+    EXPECT_EQ(d.getSingleStageClearedAllTotal(0), 250);
+    EXPECT_EQ(d.getSingleStageClearedLevelTotal(0, 0), 250);
+    EXPECT_EQ(d.getSingleStageClearedLevelTotal(5, 0), 0);
+}
+
+} // namespace

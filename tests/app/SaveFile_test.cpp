@@ -1,0 +1,187 @@
+#include "app/SaveData.h"
+#include "app/SaveFile.h"
+#include "support/TempDir.h"
+#include "util/kvutils.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+class SaveFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { kvutils::setWritablePath(dir.str()); }
+    void TearDown() override { kvutils::setWritablePath(""); }
+
+    std::string read(const std::string& name) const {
+        std::ifstream in(dir.file(name), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    void writeRaw(const std::string& bytes) const {
+        std::ofstream(dir.file(SaveFile::kFileName), std::ios::binary) << bytes;
+    }
+    bool exists(const std::string& name) const {
+        struct stat st {};
+        return ::stat(dir.file(name).c_str(), &st) == 0;
+    }
+
+    testsupport::TempDir dir;
+};
+
+TEST_F(SaveFileTest, FileIsTheMaskedDocumentAndEachSaveRaisesTheIndex) {
+    SaveData d;
+    d.setWin(3);
+    ASSERT_TRUE(SaveFile::save(d));
+    EXPECT_EQ(d.getSaveIdx(), 1);
+    std::string bytes = read(SaveFile::kFileName);
+    SaveFile::mask(bytes);
+    EXPECT_EQ(bytes, d.toJsonStr());
+    EXPECT_NE(bytes.find("\"m_saveIdx\" : 1"), std::string::npos);
+    ASSERT_TRUE(SaveFile::save(d));
+    EXPECT_EQ(d.getSaveIdx(), 2);
+    EXPECT_FALSE(exists(std::string(SaveFile::kFileName) + ".tmp"));
+
+    SaveData loaded;
+    EXPECT_EQ(SaveFile::load(loaded), SaveFile::LoadResult::Loaded);
+    EXPECT_EQ(loaded.getWin(), 3);
+    EXPECT_EQ(loaded.getSaveIdx(), 2);
+}
+
+TEST_F(SaveFileTest, MissingOrEmptyFileKeepsTheConstructionValues) {
+    SaveData d;
+    EXPECT_EQ(SaveFile::load(d), SaveFile::LoadResult::Missing);
+    writeRaw("");
+    EXPECT_EQ(SaveFile::load(d), SaveFile::LoadResult::Missing);
+    EXPECT_EQ(d.getItemCnt(), 5);
+    EXPECT_FALSE(exists(SaveFile::kBadFileName));
+}
+
+TEST_F(SaveFileTest, TextAfterAZeroByteIsNotPartOfTheDocument) {
+    SaveData d;
+    d.setSaveIdx(4);
+    d.setWin(8);
+    std::string bytes = d.toJsonStr() + std::string(1, '\0') + "garbage that is not JSON";
+    SaveFile::mask(bytes);
+    writeRaw(bytes);
+    SaveData loaded;
+    EXPECT_EQ(SaveFile::load(loaded), SaveFile::LoadResult::Loaded);
+    EXPECT_EQ(loaded.getWin(), 8);
+}
+
+TEST_F(SaveFileTest, UnreadableFilesAreKeptAsideAndNothingIsApplied) {
+    SaveData good;
+    good.setSaveIdx(9);
+    good.setWin(5);
+    std::string masked = good.toJsonStr();
+    SaveFile::mask(masked);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"truncated", masked.substr(0, masked.size() / 2)},
+        {"not masked", good.toJsonStr()},
+        {"garbage", std::string("\x01\x02\xff\x80 random", 11)},
+        {"wrong types", [] {
+             std::string s = R"({"m_saveIdx": 10, "m_win": "lots"})";
+             SaveFile::mask(s);
+             return s;
+         }()},
+    };
+    for (const auto& c : cases) {
+        std::remove(dir.file(SaveFile::kBadFileName).c_str());
+        writeRaw(c.bytes);
+        SaveData d;
+        EXPECT_EQ(SaveFile::load(d), SaveFile::LoadResult::Bad) << c.what;
+        EXPECT_EQ(d.getSaveIdx(), 0) << c.what;
+        EXPECT_EQ(d.getWin(), 0) << c.what;
+        EXPECT_EQ(d.getItemCnt(), 5) << c.what;
+        EXPECT_FALSE(exists(SaveFile::kFileName)) << c.what;
+        EXPECT_EQ(read(SaveFile::kBadFileName), c.bytes) << c.what;
+    }
+}
+
+TEST_F(SaveFileTest, AFailedWriteIsReportedAndTheRecordKeepsItsRaisedIndex) {
+    kvutils::setWritablePath(dir.file("no/such/dir"));
+    SaveData d;
+    d.setSaveIdx(3);
+    EXPECT_FALSE(SaveFile::save(d));
+    EXPECT_EQ(d.getSaveIdx(), 4);
+}
+
+TEST_F(SaveFileTest, AKillBetweenWriteAndRenameKeepsTheOldFile) {
+    SaveData d;
+    d.setWin(1);
+    ASSERT_TRUE(SaveFile::save(d));
+    const std::string before = read(SaveFile::kFileName);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        SaveFile::setBeforeRenameHook([] { ::raise(SIGKILL); });
+        d.setWin(2);
+        SaveFile::save(d);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(read(SaveFile::kFileName), before);
+    SaveData after;
+    ASSERT_EQ(SaveFile::load(after), SaveFile::LoadResult::Loaded);
+    EXPECT_EQ(after.getWin(), 1);
+    // The next save replaces the leftover temporary file and goes through.
+    after.setWin(3);
+    ASSERT_TRUE(SaveFile::save(after));
+    SaveData again;
+    ASSERT_EQ(SaveFile::load(again), SaveFile::LoadResult::Loaded);
+    EXPECT_EQ(again.getWin(), 3);
+}
+
+// A process killed at any moment of a save leaves a file that loads: the old one or the new one.
+TEST_F(SaveFileTest, AKillDuringSaveLeavesAReadableFile) {
+    {
+        SaveData first;
+        ASSERT_TRUE(SaveFile::save(first));
+    }
+    int64_t lastIdx = 1;
+    for (int round = 0; round < 12; ++round) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            SaveData d;
+            SaveFile::load(d);
+            for (int i = 0;; ++i) {
+                // Both counters change together, so a mixed file would show.
+                d.setWin(i);
+                d.setLose(i);
+                for (int s = 0; s < 500; s += 50)
+                    d.setSingleStageScore(0, 0, s, i);
+                SaveFile::save(d);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 + round * 4));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        SaveData after;
+        ASSERT_EQ(SaveFile::load(after), SaveFile::LoadResult::Loaded) << "round " << round;
+        EXPECT_EQ(after.getWin(), after.getLose());
+        EXPECT_EQ(after.getSingleStageScore(0, 0, 450), after.getWin());
+        EXPECT_GE(after.getSaveIdx(), lastIdx);
+        lastIdx = after.getSaveIdx();
+    }
+    EXPECT_GT(lastIdx, 1);
+}
+
+} // namespace

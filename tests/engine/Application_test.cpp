@@ -1,0 +1,148 @@
+#include "engine/app/Application.h"
+#include "engine/app/Director.h"
+#include "engine/app/View.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerKeyboard.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Scene.h"
+#include "support/HeadlessFixture.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+struct TestApp : Application {
+    std::vector<std::string> calls;
+    bool launchResult = true;
+    int frames = 0;
+    bool launchFinished() override {
+        calls.push_back("launch");
+        if (!launchResult) return false;
+        Scene* s = Scene::create();
+        s->schedule([this](float) { ++frames; }, "count");
+        Director::getInstance()->runWithScene(s);
+        return true;
+    }
+    void enteredBackground() override { calls.push_back("background"); }
+    void enteringForeground() override { calls.push_back("foreground"); }
+    void screenSizeChanged(int w, int h) override {
+        calls.push_back("size " + std::to_string(w) + "x" + std::to_string(h));
+        Application::screenSizeChanged(w, h);
+    }
+};
+
+SDL_Event windowEvent(Uint8 what, int a = 0, int b = 0) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    e.window.data1 = a;
+    e.window.data2 = b;
+    return e;
+}
+
+SDL_Event mouseButton(Uint32 type, Uint8 button, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event keyEvent(Uint32 type, SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    return e;
+}
+} // namespace
+
+class ApplicationTest : public testsupport::HeadlessFixture {};
+
+TEST_F(ApplicationTest, RunLaunchesLoopsAndEnds) {
+    TestApp app;
+    EXPECT_EQ(Application::getInstance(), &app);
+    app.setFrameLimit(5);
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"launch"}));
+    EXPECT_EQ(app.frames, 5); // the first scene starts at once, so its timer sees every frame
+}
+
+TEST_F(ApplicationTest, FailedLaunchEndsRunWithAnError) {
+    TestApp app;
+    app.launchResult = false;
+    EXPECT_EQ(app.run(), 1);
+}
+
+TEST_F(ApplicationTest, WindowEventsReachTheApplicationOnce) {
+    TestApp app;
+    app.handleEvent(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    app.handleEvent(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    EXPECT_TRUE(app.isInBackground());
+    app.handleEvent(windowEvent(SDL_WINDOWEVENT_RESTORED));
+    app.handleEvent(windowEvent(SDL_WINDOWEVENT_RESTORED));
+    app.handleEvent(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 360, 640));
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground", "size 360x640"}));
+    EXPECT_EQ(director()->getView()->getFrameSize(), Size(360, 640));
+    EXPECT_EQ(director()->getVisibleSize(), Size(720, 1280));
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    app.handleEvent(quit);
+    EXPECT_TRUE(director()->isEnded());
+}
+
+TEST_F(ApplicationTest, MouseIsTouchZeroInDesignPixelsAndEscapeIsBack) {
+    TestApp app;
+    Scene* scene = runScene();
+    director()->getView()->setFrameSize(360, 640); // half size: window pixels double up
+    std::vector<std::string> got;
+    auto* touch = EventListenerTouchOneByOne::create();
+    touch->onTouchBegan = [&](Touch* t, Event*) {
+        got.push_back("began " + std::to_string(t->getId()) + " " + std::to_string(int(t->getLocation().x)) + "," +
+                      std::to_string(int(t->getLocation().y)));
+        return true;
+    };
+    touch->onTouchMoved = [&](Touch* t, Event*) { got.push_back("moved " + std::to_string(int(t->getLocation().x))); };
+    touch->onTouchEnded = [&](Touch*, Event*) { got.push_back("ended"); };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, scene);
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [&](KeyCode c, Event*) { got.push_back("down " + std::to_string(int(c))); };
+    keys->onKeyReleased = [&](KeyCode c, Event*) { got.push_back("up " + std::to_string(int(c))); };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
+
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 50;
+    app.handleEvent(motion); // no button held: not a touch
+    app.handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 40));
+    motion.motion.x = 20;
+    motion.motion.y = 40;
+    app.handleEvent(motion);
+    app.handleEvent(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 20, 40));
+    app.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
+    app.handleEvent(keyEvent(SDL_KEYUP, SDLK_ESCAPE));
+    app.handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 0, 0));
+    app.handleEvent(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_X1, 0, 0));
+    EXPECT_EQ(got, (std::vector<std::string>{"began 0 20,1200", "moved 40", "ended", "down 6", "up 6", "down 6",
+                                             "up 6"}));
+}
+
+TEST_F(ApplicationTest, WindowViewFollowsItsFrameSize) {
+    View* view = View::createWithWindow("Velumi test", 480, 800);
+    if (!view) GTEST_SKIP() << "no video driver";
+    ASSERT_NE(view->getWindow(), nullptr);
+    view->setDesignResolutionSize(720, 1280, ResolutionPolicy::StretchToFill);
+    view->setFrameSize(240, 400);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(view->getWindow(), &w, &h);
+    EXPECT_EQ(w, 240);
+    EXPECT_EQ(h, 400);
+    EXPECT_TRUE(view->windowToDesign(Vec2(120, 100)).fuzzyEquals(Vec2(360, 960), 1e-3f));
+}

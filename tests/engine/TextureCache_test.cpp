@@ -1,0 +1,102 @@
+// Loading pictures: cached by full path, found through the search paths, and bad files refused
+// without a crash.
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
+#include "support/ScreenshotFixture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+using namespace engine;
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class TextureCacheTest : public testsupport::HeadlessFixture {
+protected:
+    void TearDown() override {
+        TextureCache::destroyInstance();
+        FileUtils::destroyInstance();
+        HeadlessFixture::TearDown();
+    }
+    testsupport::TempDir m_dir;
+};
+
+const char* kWebp = VELUMI_ASSET_DIR "/gfx/game/small/common/close.webp";
+
+TEST_F(TextureCacheTest, LoadsWebpOnceAndKeepsItByFullPath) {
+    FileUtils::getInstance()->setAssetRoot(VELUMI_ASSET_DIR);
+    FileUtils::getInstance()->setSearchPaths({"gfx/game/small"});
+    TextureCache* cache = TextureCache::getInstance();
+    Texture* t = cache->addImage("common/close.webp");
+    ASSERT_NE(t, nullptr);
+    EXPECT_GT(t->getPixelsWide(), 0);
+    EXPECT_EQ(cache->addImage("common/close.webp"), t);
+    EXPECT_EQ(cache->addImage(kWebp), t) << "the same file by its full path is the same texture";
+    EXPECT_EQ(cache->getTextureForKey("common/close.webp"), t);
+    EXPECT_EQ(cache->getTextureCount(), 1u);
+
+    Sprite* s = Sprite::create("common/close.webp");
+    EXPECT_EQ(s->getTexture(), t);
+    EXPECT_EQ(s->getContentSize(), t->getContentSize());
+
+    cache->removeTexture(t);
+    EXPECT_EQ(cache->getTextureCount(), 0u);
+    EXPECT_EQ(s->getTexture(), t) << "a sprite keeps its texture alive after the cache drops it";
+}
+
+TEST_F(TextureCacheTest, BadPicturesGiveAnEmptySpriteAndNoCacheEntry) {
+    std::string webp = readAll(kWebp);
+    ASSERT_GT(webp.size(), 100u);
+    std::string png;
+    {
+        // A valid PNG header whose IHDR claims 100000 x 100000 pixels.
+        const unsigned char head[] = {0x89, 'P', 'N',  'G',  '\r', '\n', 0x1a, '\n', 0,    0,
+                                      0,    13,  'I',  'H',  'D',  'R',  0,    1,    0x86, 0xa0,
+                                      0,    1,   0x86, 0xa0, 8,    6,    0,    0,    0};
+        png.assign(reinterpret_cast<const char*>(head), sizeof head);
+    }
+    ASSERT_TRUE(testsupport::writePng(m_dir.file("good.png"), 64, 64,
+                                      [](int x, int y) { return Color4B(x * 4, y * 4, 0, 255); }));
+    std::string goodPng = readAll(m_dir.file("good.png"));
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty.webp", ""},
+        {"garbage.png", std::string(4096, '\x5a')},
+        {"text.webp", "RIFF\x10\0\0\0WEBPnot really a picture at all"},
+        {"truncated.webp", webp.substr(0, webp.size() / 2)},
+        {"header-only.webp", webp.substr(0, 32)},
+        {"huge.png", png},
+        {"truncated.png", goodPng.substr(0, goodPng.size() - 40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(m_dir.file(c.name), c.bytes);
+        EXPECT_EQ(TextureCache::getInstance()->addImage(m_dir.file(c.name)), nullptr);
+        Sprite* s = Sprite::create(m_dir.file(c.name));
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->getTexture(), nullptr);
+        EXPECT_EQ(s->getContentSize(), Size(0, 0));
+    }
+    Sprite* missing = Sprite::create(m_dir.file("no-such-file.webp"));
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->getContentSize(), Size(0, 0));
+    EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 0u);
+}
+
+} // namespace
