@@ -84,6 +84,8 @@ protected:
     engine::EventListenerKeyboard* m_keyListener = nullptr;
     KvLayer* m_parentLayer = nullptr;
     bool m_isActive = false;
+    // The layer that stacked this one is being destroyed (this one goes with it).
+    bool m_parentLayerGone = false;
 
 private:
     // A stacked layer that goes away without removeLayer (its parent died, or it was removed some
