@@ -17,16 +17,6 @@ double clamp01(double v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
 
 const std::array<Rgb, 6> kConfetti = {pal::sun, pal::coral, pal::sky, pal::leaf, pal::pink, pal::grape};
 
-// Four-pointed twinkle used by several effects.
-void twinkle(cairo_t* cr, double cx, double cy, double r, Rgb c, double alpha) {
-    if (r <= 0.5 || alpha <= 0) return;
-    softGlow(cr, cx, cy, r * 1.3, c, alpha * 0.5);
-    cairo_new_path(cr);
-    star(cr, cx, cy, r, r * 0.28, 4, 0, 0.05);
-    setSource(cr, lighter(c, 0.55), alpha);
-    cairo_fill(cr);
-}
-
 // The mismatch mark lies over the face it blinks on: a red rim glow and a bold cross.
 void wrongMark(const Context& ctx) {
     Canvas c(200, 200);

@@ -253,8 +253,9 @@ void timeGauge(const Context& ctx) {
         c.saveWebp(ctx.out(smallPicture("game/timeguage0.webp")));
     }
     {
-        Canvas c(84, 84);
-        EmojiSet::get(ctx).render(c.cr(), "stopwatch", 4, 4, 76);
+        // Small enough to clear the hint button that sits just above the gauge's left end.
+        Canvas c(64, 64);
+        EmojiSet::get(ctx).render(c.cr(), "stopwatch", 6, 10, 54);
         c.saveWebp(ctx.out(smallPicture("game/time.webp")));
     }
 }
