@@ -64,15 +64,32 @@ void topBase(const Context& ctx) {
     ledge(cr, 6);
     fillVertical(cr, {0, 0, double(w), double(h)}, hex(0xFFD08A), hex(0xF4A55A));
     cairo_new_path(cr);
-    // A lighter inner band where the HUD sits, and a few pebbles for texture.
-    roundedRect(cr, {14, 20, w - 28.0, h - 58.0}, 30);
-    setSource(cr, pal::white, 0.16);
-    cairo_fill(cr);
-    const double pebbles[][3] = {{40, 300, 7}, {120, 296, 5}, {250, 302, 6}, {420, 297, 5}, {560, 301, 7}, {690, 296, 5}};
-    for (auto& p : pebbles) {
-        circle(cr, p[0], p[1] - 10, p[2]);
-        setSource(cr, hex(0xE08A40), 0.6);
+    // Faint speckles give the sandstone some grain; the HUD sits on a lighter inner band.
+    for (int i = 0; i < 90; ++i) {
+        double x = std::fmod(i * 97.3, double(w)), y = 20 + std::fmod(i * 53.7, h - 70.0);
+        circle(cr, x, y, 1.5 + (i % 3));
+        setSource(cr, i % 2 ? pal::white : hex(0xD9843A), 0.18);
         cairo_fill(cr);
+    }
+    roundedRect(cr, {14, 18, w - 28.0, h - 80.0}, 30);
+    setSource(cr, pal::white, 0.14);
+    cairo_fill(cr);
+    // A row of rounded stones along the lower edge, each with its own tone and highlight.
+    const Rgb tones[] = {hex(0xE89A52), hex(0xF2B066), hex(0xDB8A45), hex(0xF5BD78)};
+    for (int i = 0; i < 19; ++i) {
+        double x = 10 + i * 39.5 + (i % 2) * 6, y = h - 44 - (i % 3) * 4, r = 15 + (i * 7) % 6;
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, 1.35, 0.9);
+        dropShadow(cr, [&](cairo_t* k) { circle(k, 0, 0, r); }, 0, 3, 4, hex(0x8A4A20), 0.35);
+        cairo_new_path(cr);
+        circle(cr, 0, 0, r);
+        fillVertical(cr, {-r, -r, 2 * r, 2 * r}, lighter(tones[i % 4], 0.25), tones[i % 4]);
+        cairo_new_path(cr);
+        circle(cr, -r * 0.3, -r * 0.35, r * 0.35);
+        setSource(cr, pal::white, 0.35);
+        cairo_fill(cr);
+        cairo_restore(cr);
     }
     c.saveWebp(ctx.out(smallPicture("game/topbase_rock.webp")), 88.f);
 }
@@ -163,7 +180,7 @@ void spinner(const Context& ctx) {
 void versus(const Context& ctx) {
     Canvas c(124, 92);
     cairo_t* cr = c.cr();
-    softGlow(cr, 62, 46, 58, pal::sun, 0.55);
+    softGlow(cr, 62, 54, 54, pal::sun, 0.55);
     TextStyle s;
     s.size = 64;
     s.top = pal::sun;
@@ -173,7 +190,8 @@ void versus(const Context& ctx) {
     s.shadowDy = 4;
     s.shadowBlur = 4;
     s.letterSpacing = -2;
-    drawText(cr, "en", "VS", {4, 4, 116, 84}, s);
+    // The letters sit low in the picture: online, the signal bars hang just above them.
+    drawText(cr, "en", "VS", {4, 18, 116, 72}, s);
     c.saveWebp(ctx.out(smallPicture("game/vs.webp")));
 }
 
