@@ -116,6 +116,11 @@ TEST_F(SaveFileTest, AFailedWriteIsReportedAndTheRecordKeepsItsRaisedIndex) {
     d.setSaveIdx(3);
     EXPECT_FALSE(SaveFile::save(d));
     EXPECT_EQ(d.getSaveIdx(), 4);
+    // Without a writable directory nothing lands in the current folder.
+    kvutils::setWritablePath("");
+    EXPECT_FALSE(SaveFile::save(d));
+    struct stat st {};
+    EXPECT_NE(::stat(SaveFile::kFileName, &st), 0);
 }
 
 TEST_F(SaveFileTest, AKillBetweenWriteAndRenameKeepsTheOldFile) {
