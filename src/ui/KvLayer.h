@@ -7,10 +7,10 @@
 // switches them back on from the top down until the first modal entry. Touch sprites have
 // listeners of their own, so their click call-backs read the owning layer's touch switch
 // (isTouchInputEnabled) and refuse while it is off.
+#include "app/LayerListener.h"
 #include "engine/base/Geometry.h"
 #include "engine/input/KeyCode.h"
 #include "engine/scene/Layer.h"
-#include "ui/LayerListener.h"
 #include "ui/_LayerData.h"
 
 #include <memory>
