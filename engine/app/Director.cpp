@@ -107,7 +107,15 @@ void Director::setNextScene() {
         }
     }
 
+    if (next == m_runningScene) {
+        next->release(); // already on screen
+        return;
+    }
     if (auto* transition = dynamic_cast<TransitionScene*>(next)) {
+        if (transition->getInScene() == m_runningScene) {
+            next->release(); // a change to the scene already on screen changes nothing
+            return;
+        }
         cancelAllTouches();
         transition->setOutScene(m_runningScene);
         if (m_runningScene) m_runningScene->release(); // now held by the transition

@@ -2,6 +2,7 @@
 // decoded and handed to every registered listener.
 #include "app/AppManager.h"
 
+#include "host/JsonText.h"
 #include "util/kvutils.h"
 
 #include <json/reader.h>
@@ -55,8 +56,7 @@ void AppManager::notifyListeners(const std::function<void(KvPlayGameListener*)>&
 
 void AppManager::KvPlayGameMessageEnd(const std::string& text) {
     Json::Value root;
-    Json::Reader reader;
-    if (!reader.parse(text, root, false) || !root.isObject())
+    if (!JsonText::parse(text, root) || !root.isObject())
         return;
     const std::string cmd = textOf(root, "cmd");
     const auto is = [&](const char* name) { return kvutils::iequals(cmd, name); };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 // Only a bare file name of the writable directory may be recorded or deleted: the list is a file
@@ -53,7 +54,7 @@ void AppManager::checkDownImgFiles() {
             std::fprintf(stderr, "downloads: refusing to delete \"%s\": not a plain file name\n", name.c_str());
             continue;
         }
-        std::remove((dir + name).c_str()); // a file already gone is fine
+        ::unlink((dir + name).c_str()); // files only, never a directory; one already gone is fine
     }
     std::remove((dir + kDownListFile).c_str());
 }

@@ -1,6 +1,7 @@
 #include "app/SaveData.h"
 
-#include <json/reader.h>
+#include "host/JsonText.h"
+
 #include <json/value.h>
 #include <json/writer.h>
 
@@ -103,8 +104,7 @@ struct Stage {
 
 SaveData::ApplyResult SaveData::setData(const std::string& text) {
     Json::Value root;
-    Json::Reader reader(Json::Features::all());
-    if (!reader.parse(text, root, false) || !root.isObject())
+    if (!JsonText::parse(text, root) || !root.isObject())
         return ApplyResult::Invalid;
 
     int64_t saveIdx = 0, zeroTime = 0, loginTime = 0;

@@ -105,6 +105,7 @@ DesktopHost::DesktopHost(Config config, HostOps& ops)
 }
 
 DesktopHost::~DesktopHost() {
+    detachWindow();
     for (const auto& spec : m_installed)
         m_ops.unregisterOp(spec.classPath, spec.name, spec.signature);
 }
@@ -237,4 +238,5 @@ void DesktopHost::onMuteKey() {
 }
 
 void DesktopHost::onFocusLost() { Java_com_kelvra_util_NativeMethods_NativeSetPause(); }
+void DesktopHost::onRestored() { Java_com_kelvra_util_NativeMethods_NativeSetSoundResume(); }
 void DesktopHost::onCloseRequested() { Java_com_kelvra_util_NativeMethods_NativeGoEnd(); }

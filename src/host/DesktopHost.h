@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+union SDL_Event;
+
 class DesktopHost {
 public:
     struct Config {
@@ -53,13 +55,20 @@ public:
     std::string storeAddress(const std::string& package) const;
 
     // Window events, reported the way a phone host reports them.
-    void onMuteKey();       // toggles both sound settings
-    void onFocusLost();     // pause
+    void onMuteKey();        // toggles both sound settings
+    void onFocusLost();      // pause
     void onCloseRequested(); // end
+    void onRestored();       // back from the background: the music may play again
+    // Starts hearing the window: M mutes and unmutes, losing focus or minimising pauses, closing
+    // ends. Stops when the host is destroyed.
+    void attachWindow();
+    void onSdlEvent(const SDL_Event& event);
 
 private:
     void add(const char* classPath, const char* name, const char* signature, HostOps::Operation op);
     void open(const std::string& url) const;
+    void detachWindow();
+    static int watchEvent(void* host, SDL_Event* event);
 
     Config m_config;
     HostOps& m_ops;
@@ -68,4 +77,5 @@ private:
     AnalyticsLog m_analytics;
     UrlOpener m_opener;
     std::vector<HostOps::OpSpec> m_installed;
+    bool m_watchingWindow = false;
 };

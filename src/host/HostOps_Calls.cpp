@@ -1,6 +1,7 @@
 #include "host/HostOps.h"
 
-#include <json/reader.h>
+#include "host/JsonText.h"
+
 #include <json/writer.h>
 
 namespace {
@@ -49,9 +50,7 @@ Json::Value HostOps::kvPlayGameMessage(const Json::Value& command) {
     const auto answer = ops().call(kAppActivity, "kvPlayGameMessage", sig(kString, kString), {writer.write(command)});
     Json::Value result;
     if (answer) {
-        Json::Reader reader(Json::Features::all());
-        const std::string& text = std::get<std::string>(*answer);
-        if (reader.parse(text, result, true) && result.isObject())
+        if (JsonText::parse(std::get<std::string>(*answer), result) && result.isObject())
             return result;
     }
     result = Json::Value(Json::objectValue);

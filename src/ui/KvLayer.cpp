@@ -35,7 +35,10 @@ KvLayer::~KvLayer() {
     if (m_parentLayer) m_parentLayer->forgetLayer(this);
     // The stacked layers outlive this part of the object while the node releases its children.
     for (auto& entry : m_layerList)
-        if (entry->layer && entry->layer->m_parentLayer == this) entry->layer->m_parentLayer = nullptr;
+        if (entry->layer && entry->layer->m_parentLayer == this) {
+            entry->layer->m_parentLayer = nullptr;
+            entry->layer->m_parentLayerGone = true;
+        }
     m_layerList.clear();
     m_removeLaterList.clear();
     // Unregistered at exit; a layer destroyed while registered (never exited) is dropped here.

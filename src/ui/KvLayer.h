@@ -7,10 +7,10 @@
 // switches them back on from the top down until the first modal entry. Touch sprites have
 // listeners of their own, so their click call-backs read the owning layer's touch switch
 // (isTouchInputEnabled) and refuse while it is off.
+#include "app/LayerListener.h"
 #include "engine/base/Geometry.h"
 #include "engine/input/KeyCode.h"
 #include "engine/scene/Layer.h"
-#include "ui/LayerListener.h"
 #include "ui/_LayerData.h"
 
 #include <memory>
@@ -84,6 +84,8 @@ protected:
     engine::EventListenerKeyboard* m_keyListener = nullptr;
     KvLayer* m_parentLayer = nullptr;
     bool m_isActive = false;
+    // The layer that stacked this one is being destroyed (this one goes with it).
+    bool m_parentLayerGone = false;
 
 private:
     // A stacked layer that goes away without removeLayer (its parent died, or it was removed some

@@ -42,6 +42,13 @@ Vec2 getParentPos(const Node* node) {
     return sum;
 }
 
+Rect getAnchorBox(const Node* node) {
+    if (!node) return Rect();
+    const Size& size = node->getContentSize();
+    const Vec2& anchor = node->getAnchorPoint();
+    return Rect(-anchor.x * size.width, -anchor.y * size.height, size.width, size.height);
+}
+
 bool childContainTouch(Node* node, const Touch* touch) {
     if (!node || !touch || !getIsParentVisible(node)) return false;
     for (Node* child : node->getChildren())
@@ -49,8 +56,5 @@ bool childContainTouch(Node* node, const Touch* touch) {
 
     const auto* mark = static_cast<const unsigned char*>(node->getUserData());
     if (!mark || *mark == 0) return false;
-    const Size& size = node->getContentSize();
-    const Vec2& anchor = node->getAnchorPoint();
-    const Rect box(-anchor.x * size.width, -anchor.y * size.height, size.width, size.height);
-    return box.containsPoint(node->convertTouchToAnchorSpace(touch));
+    return getAnchorBox(node).containsPoint(node->convertTouchToAnchorSpace(touch));
 }

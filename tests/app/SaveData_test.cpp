@@ -127,7 +127,10 @@ TEST(SaveData, ListsAreReadOnlyAsFarAsTheyGoAndEntriesNameTheirOwnKeys) {
 }
 
 TEST(SaveData, MalformedDocumentsChangeNothing) {
-    const char* docs[] = {
+    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    const std::string docs[] = {
+        deep,
+        "{\"m_saveIdx\": 9, \"x\": " + deep + "}",
         "",
         "not json",
         "{\"m_saveIdx\": 5,",
@@ -145,7 +148,7 @@ TEST(SaveData, MalformedDocumentsChangeNothing) {
         R"({"m_saveIdx": 5, "levelStageDataListCnt": 2, "levelStageDataList": [{"star": 1}, {"star": [1]}]})",
         R"({"m_saveIdx": 5, "levelStageDataListCnt": 1, "levelStageDataList": [{"score": "9"}]})",
     };
-    for (const char* doc : docs) {
+    for (const std::string& doc : docs) {
         SaveData d;
         fill(d);
         const std::string before = d.toJsonStr();

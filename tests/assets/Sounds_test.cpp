@@ -1,7 +1,9 @@
-// The effect table names a playable file for every effect id; effects are short and unclipped;
-// the music decodes and its end runs into its start without a jump.
+// The effect table names a playable file for every effect id and the engine preloads each one;
+// effects are short and unclipped; the music loads and its end runs into its start without a jump.
 #include "AssetCatalog.h"
 #include "AssetFixture.h"
+
+#include "engine/platform/AudioEngine.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -16,6 +18,7 @@ struct Samples {
     double seconds = 0;
 };
 
+// Decoded in the device's format, which the engine opens as 16-bit stereo.
 Samples decode(const std::string& path) {
     Samples s;
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
@@ -31,22 +34,20 @@ Samples decode(const std::string& path) {
 
 class Sounds : public AssetFixture {
 protected:
-    static void SetUpTestSuite() {
-        SDL_Init(SDL_INIT_AUDIO);
-        Mix_Init(MIX_INIT_OGG);
-        s_open = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
-    }
-    static void TearDownTestSuite() {
-        if (s_open) Mix_CloseAudio();
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
     void SetUp() override {
         AssetFixture::SetUp();
-        ASSERT_TRUE(s_open) << "no audio device, even the dummy one: " << Mix_GetError();
         useLanguageDir("en");
+        ASSERT_TRUE(audio()->isAvailable()) << "no audio device, even the dummy one: " << Mix_GetError();
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        ASSERT_TRUE(Mix_QuerySpec(&rate, &format, &channels));
+        ASSERT_TRUE(format == AUDIO_S16SYS && channels == 2 && rate == 44100);
     }
-    static inline bool s_open = false;
+    void TearDown() override {
+        engine::AudioEngine::destroyInstance();
+        AssetFixture::TearDown();
+    }
+    static engine::AudioEngine* audio() { return engine::AudioEngine::getInstance(); }
 };
 
 TEST_F(Sounds, EveryEffectIdNamesAShortUnclippedOggFile) {
@@ -55,8 +56,10 @@ TEST_F(Sounds, EveryEffectIdNamesAShortUnclippedOggFile) {
     for (auto& id : assetcatalog::soundIds()) {
         auto it = table.find(id);
         ASSERT_NE(it, table.end()) << "no file for " << id;
-        std::string path = files()->fullPathForFilename("mfx/" + it->second.asString());
-        ASSERT_FALSE(path.empty()) << id << ": mfx/" << it->second.asString() << " does not exist";
+        std::string name = "mfx/" + it->second.asString();
+        std::string path = files()->fullPathForFilename(name);
+        ASSERT_FALSE(path.empty()) << id << ": " << name << " does not exist";
+        EXPECT_TRUE(audio()->preloadEffect(name)) << id;
         Samples s = decode(path);
         ASSERT_FALSE(s.data.empty()) << id << " does not decode: " << Mix_GetError();
         EXPECT_GT(s.seconds, 0.03) << id;
@@ -69,18 +72,23 @@ TEST_F(Sounds, EveryEffectIdNamesAShortUnclippedOggFile) {
 TEST_F(Sounds, MusicLoadsAndLoopsWithoutAJump) {
     std::string path = files()->fullPathForFilename("mfx/01.ogg");
     ASSERT_FALSE(path.empty());
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
-    ASSERT_NE(music, nullptr) << Mix_GetError();
-    Mix_FreeMusic(music);
+    ASSERT_TRUE(audio()->preloadBackgroundMusic("mfx/01.ogg"));
 
     Samples s = decode(path);
     ASSERT_GT(s.seconds, 8.0);
-    // The step from the last frame to the first must look like any step inside the track.
-    int maxStep = 0;
-    for (size_t i = 2; i < s.data.size(); ++i) maxStep = std::max(maxStep, std::abs(s.data[i] - s.data[i - 2]));
-    size_t n = s.data.size();
+    // A click is a sudden bend in the waveform: the second difference across the loop point
+    // must stay within what 99 % of the track's own samples show.
+    const size_t frames = s.data.size() / 2;
     for (int ch = 0; ch < 2; ++ch) {
-        int seam = std::abs(s.data[ch] - s.data[n - 2 + ch]);
-        EXPECT_LE(seam, maxStep / 2) << "channel " << ch << " jumps by " << seam << " at the loop point";
+        auto at = [&](long i) { return int(s.data[size_t((i + long(frames)) % long(frames)) * 2 + ch]); };
+        auto bend = [&](long i) { return std::abs(at(i + 1) - 2 * at(i) + at(i - 1)); };
+        std::vector<int> bends;
+        bends.reserve(frames);
+        for (long i = 1; i + 1 < long(frames); ++i) bends.push_back(bend(i));
+        std::nth_element(bends.begin(), bends.begin() + bends.size() * 99 / 100, bends.end());
+        int typical = bends[bends.size() * 99 / 100];
+        int seam = 0;
+        for (long i = -2; i <= 1; ++i) seam = std::max(seam, bend(i)); // the frames on both sides
+        EXPECT_LE(seam, typical) << "channel " << ch << " bends by " << seam << " at the loop point";
     }
 }

@@ -155,6 +155,18 @@ TEST_F(DirectorTest, SceneRequestedFromInsideATimerWaitsForTheSafePoint) {
     EXPECT_EQ(ticksAfter, 1); // the old scene's timers died with it
 }
 
+TEST_F(DirectorTest, ChangingToTheRunningSceneChangesNothing) {
+    Scene* a = runScene(LoggingScene::make(&log, "a"));
+    log.clear();
+    director()->replaceScene(a);
+    step();
+    director()->replaceScene(TransitionFade::create(0.5f, a));
+    advance(1);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(director()->getRunningScene(), a);
+    EXPECT_TRUE(a->isRunning());
+}
+
 TEST_F(DirectorTest, PauseStopsTimeButFrameHooksRun) {
     Scene* a = runScene();
     int ticks = 0, hooks = 0;

@@ -6,6 +6,7 @@
 #include "host/ToastQueue.h"
 #include "support/TempDir.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <json/reader.h>
 
@@ -189,7 +190,7 @@ TEST_F(DesktopHostTest, WindowEventsBecomeNativeCallbacks) {
         void onGameMessage(const std::string&) override {}
         void onSoundMuteOn() override { seen.push_back("muteOn"); }
         void onSoundMuteOff() override { seen.push_back("muteOff"); }
-        void onSoundResume() override {}
+        void onSoundResume() override { seen.push_back("resume"); }
         void onPause() override { seen.push_back("pause"); }
         void onGoEnd() override { seen.push_back("end"); }
         void onSetCloudReset(bool) override {}
@@ -197,14 +198,43 @@ TEST_F(DesktopHostTest, WindowEventsBecomeNativeCallbacks) {
     } sink;
     NativeReceiver* previous = NativeMethods::getReceiver();
     NativeMethods::setReceiver(&sink);
-    DesktopHost host(config());
-    host.onMuteKey(); // sound is on by default
-    engine::SettingsStore::getInstance()->setBool("snd_on", false);
-    host.onMuteKey();
-    host.onFocusLost();
-    host.onCloseRequested();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    {
+        DesktopHost host(config());
+        host.attachWindow();
+        const auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_m;
+        push(key); // sound is on by default: mute
+        engine::SettingsStore::getInstance()->setBool("snd_on", false);
+        push(key); // unmute
+        key.key.repeat = 1;
+        push(key); // a held key does not toggle again
+        key.key.repeat = 0;
+        key.key.keysym.sym = SDLK_n;
+        push(key);
+        SDL_Event window{};
+        window.type = SDL_WINDOWEVENT;
+        window.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        push(window);
+        window.window.event = SDL_WINDOWEVENT_MINIMIZED;
+        push(window);
+        window.window.event = SDL_WINDOWEVENT_RESTORED;
+        push(window);
+        window.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        push(window);
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        push(quit);
+    }
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit); // no longer watched
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
     NativeMethods::setReceiver(previous);
-    EXPECT_EQ(sink.seen, (std::vector<std::string>{"muteOn", "muteOff", "pause", "end"}));
+    EXPECT_EQ(sink.seen, (std::vector<std::string>{"muteOn", "muteOff", "pause", "pause", "resume", "end"}));
 }
 
 TEST(ToastQueue, ShowsEachToastForTwoSecondsInOrder) {

@@ -125,14 +125,16 @@ TEST_F(HostOpsTest, RecordingHostAnswersFromItsScript) {
 
     host.queueAnswer("kvPlayGameMessage", std::string("{\"ret_code\": \"0\" /* fine */}"));
     host.queueAnswer("kvPlayGameMessage", std::string("not json"));
+    host.queueAnswer("kvPlayGameMessage", std::string(10000, '['));
     Json::Value cmd;
     cmd["cmd"] = "sndmsg";
     cmd["rmsg"] = "hello";
     EXPECT_EQ(HostOps::kvPlayGameMessage(cmd)["ret_code"].asString(), "0");
     EXPECT_EQ(HostOps::kvPlayGameMessage(cmd)["ret_code"].asString(), "50001");
+    EXPECT_EQ(HostOps::kvPlayGameMessage(cmd)["ret_code"].asString(), "50001");
     // The command went out as JSON text the host can read back.
     const auto sent = host.callsOf("kvPlayGameMessage");
-    ASSERT_EQ(sent.size(), 2u);
+    ASSERT_EQ(sent.size(), 3u);
     Json::Value back;
     Json::Reader reader;
     ASSERT_TRUE(reader.parse(std::get<std::string>(sent[0].args[0]), back));

@@ -1,5 +1,6 @@
 #include "ui/KvLayer.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Scene.h"
 #include "support/HeadlessFixture.h"
 
@@ -97,10 +98,10 @@ TEST_F(KvLayerTest, ModalOnModalOnlyTopReactsAndLowerComesBackAfterRemoval) {
 }
 
 TEST_F(KvLayerTest, RemoveLayerLaterTwiceInOneFrameRemovesOnceOnTheNextStep) {
-    auto* popup = ProbeLayer::create();
+    engine::RefPtr<ProbeLayer> popup(ProbeLayer::create()); // looked at after the removal
     screen->addLayer(popup, true, 0);
-    EXPECT_TRUE(screen->removeLayerLater(popup));
-    EXPECT_TRUE(screen->removeLayerLater(popup));
+    EXPECT_TRUE(screen->removeLayerLater(popup.get()));
+    EXPECT_TRUE(screen->removeLayerLater(popup.get()));
     EXPECT_EQ(popup->getParent(), screen); // still there until the step
     step();
     EXPECT_EQ(popup->getParent(), nullptr);

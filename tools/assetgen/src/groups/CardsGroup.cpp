@@ -28,7 +28,7 @@ const std::array<Theme, 4> kThemes = {{
       "turtle", "snail", "butterfly", "lady-beetle", "spouting-whale", "crab", "hedgehog", "elephant", "flamingo"}},
     {hex(0xFFF6E6), hex(0xFFDDB5), hex(0xE58A35),
      {"red-apple", "banana", "grapes", "watermelon", "strawberry", "cherries", "lemon", "pineapple", "peach", "pear",
-      "tangerine", "kiwi-fruit", "avocado", "carrot", "ear-of-corn", "broccoli", "hot-pepper", "eggplant",
+      "blueberries", "kiwi-fruit", "avocado", "carrot", "ear-of-corn", "broccoli", "hot-pepper", "eggplant",
       "mushroom", "doughnut", "birthday-cake", "cupcake", "lollipop", "candy", "cookie", "pizza", "hamburger",
       "croissant"}},
     {hex(0xEEF7FF), hex(0xC3E1FA), hex(0x3C86D0),

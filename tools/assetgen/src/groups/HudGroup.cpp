@@ -69,9 +69,18 @@ void arcadeBar(const Context& ctx, const Words& words) {
         Canvas c(420, 100);
         cairo_t* cr = c.cr();
         drawPlate(cr, {4, 3, 412, 90}, creamPlate(30));
-        wordTab(cr, lang, words.get("score", lang), {16, 13, 182, 30}, pal::orange);
-        wordTab(cr, lang, words.get("level", lang), {16, 46, 182, 28}, pal::teal);
-        numberWell(cr, {204, 13, 198, 64});
+        // Words right-aligned against the number well, each on its number's row.
+        auto rowWord = [&](const std::string& key, double cy, Rgb colour) {
+            TextStyle t = wordStyle(darker(colour, 0.5), 28);
+            t.top = lighter(colour, 0.35);
+            t.bottom = colour;
+            t.outline_px = 6;
+            t.align = TextStyle::Align::Right;
+            drawText(cr, lang, words.get(key, lang), {18, cy - 16, 178, 32}, t);
+        };
+        rowWord("score", 100 - 71, pal::orange);
+        rowWord("level", 100 - 41, pal::teal);
+        numberWell(cr, {204, 12, 200, 66});
         c.saveWebp(ctx.out(langPicture(lang, "game/arcadebar.webp")));
     }
 }
@@ -111,8 +120,9 @@ void turnBanners(const Context& ctx, const Words& words) {
             cairo_t* cr = c.cr();
             softGlow(cr, 320, 130, 300, pal::sun, 0.45);
             Box band = drawRibbon(cr, {60, 50, 520, 150}, col, 50);
-            drawText(cr, lang, words.get(p ? "turn2" : "turn1", lang), band.inset(14),
-                     wordStyle(darker(col, 0.55), 64));
+            TextStyle t = wordStyle(darker(col, 0.55), 64);
+            std::string text = largerLayout(cr, lang, words.get(p ? "turn2" : "turn1", lang), band.inset(14), t);
+            drawText(cr, lang, text, band.inset(14), t);
             for (int k = 0; k < 5; ++k) {
                 double a = -M_PI * (0.15 + 0.175 * k);
                 double x = 320 + 280 * std::cos(a), y = 150 + 120 * std::sin(a);
@@ -127,13 +137,6 @@ void turnBanners(const Context& ctx, const Words& words) {
 
 // Two-player decorations: two sparks, the lively panel of each player and the glow behind it.
 void twoPlayerAnimations(const Context& ctx) {
-    auto twinkle = [](cairo_t* cr, double cx, double cy, double r, Rgb col) {
-        softGlow(cr, cx, cy, r * 1.2, col, 0.6);
-        cairo_new_path(cr);
-        star(cr, cx, cy, r, r * 0.3, 4, 0, 0.05);
-        setSource(cr, lighter(col, 0.6));
-        cairo_fill(cr);
-    };
     {
         Canvas c(44, 44);
         twinkle(c.cr(), 22, 22, 19, pal::sun);

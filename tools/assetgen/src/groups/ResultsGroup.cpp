@@ -42,6 +42,36 @@ void well(cairo_t* cr, const Box& b) {
     cairo_stroke(cr);
 }
 
+// A pale band with a scalloped top and a row of hearts and stars, for the calm lower part of a
+// panel (the layout keeps its numbers well above the panel's bottom edge).
+void bottomBand(cairo_t* cr, double W, double H, double heightUp, Rgb tone) {
+    double top = H - heightUp, left = 22, right = W - 22, bottom = H - 28;
+    cairo_save(cr);
+    roundedRect(cr, {left, top - 20, right - left, bottom - top + 20}, 30);
+    cairo_clip(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, left, bottom);
+    cairo_line_to(cr, left, top);
+    const int bumps = 10;
+    for (int i = 0; i < bumps; ++i) {
+        double x0 = left + (right - left) * i / bumps, x1 = left + (right - left) * (i + 1) / bumps;
+        cairo_curve_to(cr, x0 + 8, top - 14, x1 - 8, top - 14, x1, top);
+    }
+    cairo_line_to(cr, right, bottom);
+    cairo_close_path(cr);
+    setSource(cr, tone, 0.45);
+    cairo_fill(cr);
+    for (int i = 0; i < 7; ++i) {
+        double x = left + 40 + i * (right - left - 80) / 6, y = (top + bottom) / 2 + 4;
+        cairo_new_path(cr);
+        if (i % 2) star(cr, x, y, 11, 5);
+        else heart(cr, x, y, 20);
+        setSource(cr, pal::white, 0.7);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
 void label(cairo_t* cr, const std::string& lang, const std::string& text, const Box& b, Rgb colour) {
     drawText(cr, lang, text, b, wordStyle(darker(colour, 0.45), b.h * 0.8));
 }
@@ -90,6 +120,7 @@ void stagePanel(const Context& ctx, const Words& w) {
         smallStars(cr, 2, 385, y(203));
         well(cr, centred(445, y(240), 84, 32));
         well(cr, centred(445, y(203), 84, 32));
+        bottomBand(cr, W, H, 130, hex(0xF6C98A));
         c.saveWebp(ctx.out(langPicture(lang, "game/result_bg_3.webp")));
     }
 }
@@ -107,6 +138,7 @@ void arcadePanel(const Context& ctx, const Words& w) {
         well(cr, centred(300, y(290), 300, 72));
         label(cr, lang, w.get("best", lang), centred(300, y(206), 300, 38), pal::berry);
         well(cr, centred(300, y(150), 240, 58));
+        bottomBand(cr, W, H, 100, hex(0xF6C98A));
         c.saveWebp(ctx.out(langPicture(lang, "game/result_bg_4.webp")));
     }
 }
@@ -122,6 +154,7 @@ void versusPanels(const Context& ctx) {
             roundedRect(cr, {40, 56, 520, 170}, 40);
             setSource(cr, lost ? hex(0xB9CBD8) : hex(0xFFE2A6), 0.6);
             cairo_fill(cr);
+            bottomBand(cr, 600, 600, 130, lost ? hex(0xA9BFCF) : hex(0xF6C98A));
             c.saveWebp(ctx.out(langPicture(lang, lost ? "game/result_lose_bg.webp" : "game/result_win_bg.webp")));
         }
 }
@@ -131,7 +164,9 @@ void titles(const Context& ctx, const Words& w) {
         for (int p = 0; p < 2; ++p) {
             Canvas c(500, 140);
             Box band = drawRibbon(c.cr(), {56, 14, 388, 106}, p ? pal::sky : pal::coral, 44);
-            drawText(c.cr(), lang, w.get(p ? "win2" : "win1", lang), band.inset(10), titleStyle(50));
+            TextStyle t = titleStyle(56);
+            std::string text = largerLayout(c.cr(), lang, w.get(p ? "win2" : "win1", lang), band.inset(10), t);
+            drawText(c.cr(), lang, text, band.inset(10), t);
             c.saveWebp(ctx.out(langPicture(lang, p ? "game/result_2pwin.webp" : "game/result_1pwin.webp")));
         }
         Canvas c(460, 120);
@@ -224,14 +259,6 @@ void resultButtons(const Context& ctx, const Words& w) {
                 std::string rel = std::string("game/result_btn_") + (pressed ? "push_" : "") + std::to_string(i) + ".webp";
                 c.saveWebp(ctx.out(langPicture(lang, rel)));
             }
-}
-
-void twinkle(cairo_t* cr, double cx, double cy, double r, Rgb col, double alpha = 1) {
-    softGlow(cr, cx, cy, r * 1.3, col, 0.5 * alpha);
-    cairo_new_path(cr);
-    star(cr, cx, cy, r, r * 0.28, 4, 0, 0.05);
-    setSource(cr, lighter(col, 0.6), alpha);
-    cairo_fill(cr);
 }
 
 void effects(const Context& ctx) {

@@ -307,8 +307,23 @@ void slidePanel(const Context& ctx) {
     roundedRect(cr, band, 28);
     fillVertical(cr, band, lighter(pal::teal, 0.3), pal::teal);
     cairo_new_path(cr);
+    // Soft dots across the band, then the controller emblem on a light disc with sparkles.
+    cairo_save(cr);
+    roundedRect(cr, band, 28);
+    cairo_clip(cr);
+    setSource(cr, pal::white, 0.12);
+    for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 14; ++col) circle(cr, 40 + col * 36 + (row % 2) * 18, 40 + row * 36, 6);
+    cairo_fill(cr);
+    cairo_restore(cr);
     gloss(cr, band, 28, 0.3);
+    circle(cr, 250, 115, 66);
+    setSource(cr, pal::white, 0.25);
+    cairo_fill(cr);
     drawGlyph(cr, Glyph::Controller, 250, 115, 150);
+    sparkle(cr, 150, 70, 14, 0.95);
+    sparkle(cr, 360, 160, 11, 0.9);
+    sparkle(cr, 382, 62, 8, 0.85);
     // A fan of face-down cards between the header and the buttons.
     cairo_surface_t* back = loadGeneratedPicture(ctx, smallPicture("game/card_back.webp"));
     for (int i = -2; i <= 2; ++i) drawCardBack(cr, back, 250 + i * 60, 262 + std::abs(i) * 9, 78, i * 0.16);

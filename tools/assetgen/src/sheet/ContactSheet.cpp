@@ -36,7 +36,11 @@ std::vector<Entry> collect(const fs::path& root, const std::string& lang) {
             out.push_back({(dir == "small" ? "" : dir + ":") + rel, e.path()});
         }
     }
-    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.label < b.label; });
+    // Worded pictures of the language first, then the neutral ones, each group by name.
+    std::stable_sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
+        bool wa = a.label.find(':') != std::string::npos, wb = b.label.find(':') != std::string::npos;
+        return wa != wb ? wa : a.label < b.label;
+    });
     return out;
 }
 

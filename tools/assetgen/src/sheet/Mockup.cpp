@@ -1,10 +1,14 @@
 #include "sheet/Mockup.h"
 
+#include "sheet/BitmapFont.h"
 #include "sheet/Scene.h"
 #include "style/Style.h"
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <vector>
 
 using namespace assetgen::style;
@@ -39,16 +43,17 @@ public:
         return sprite(find(rel), x, y, ax, ay);
     }
 
-    // A number in the look of the game's bitmap fonts: white or golden digits with a dark edge.
-    std::unique_ptr<Node> number(const std::string& text, double x, double y, double size, double ax = 0.5,
-                                 Rgb edge = pal::cocoa, bool gold = false) const {
-        auto n = holder(size * 0.62 * double(text.size()) + 8, size * 1.2, x, y, ax, 0.5);
-        double w = n->w, h = n->h;
-        n->paint = [=](cairo_t* cr) {
-            TextStyle t = gold ? titleStyle(size) : wordStyle(edge, size);
-            t.minSize = 4;
-            drawText(cr, "en", text, {0, 0, w, h}, t);
-        };
+    // A bitmap label of one of the game's fonts (fonts/numN.fnt), anchored like the game's.
+    std::unique_ptr<Node> number(const std::string& text, double x, double y, int font, double ax = 0.5) const {
+        auto it = m_fonts.find(font);
+        if (it == m_fonts.end()) {
+            fs::path fnt = m_root / ("fonts/num" + std::to_string(font) + ".fnt");
+            if (!fs::exists(fnt)) throw GenError("mock-up needs " + fnt.string());
+            it = m_fonts.emplace(font, std::make_shared<BitmapFont>(fnt)).first;
+        }
+        auto f = it->second;
+        auto n = holder(f->width(text), f->lineHeight(), x, y, ax, 0.5);
+        n->paint = [f, text](cairo_t* cr) { f->draw(cr, text, 0, 0); };
         return n;
     }
     std::unique_ptr<Node> name(const std::string& text, double x, double y, double size, Rgb colour) const {
@@ -128,7 +133,8 @@ public:
             int r = i / cols, c = i % cols;
             double x = ox + side / 2 + pX * c, y = oy + side / 2 + pY * r;
             bool up = (i * 37 + 11) % 9 < 2;
-            std::string rel = up ? "card" + std::to_string(theme) + "/card_" + std::to_string((i * 11) % 28) + ".webp"
+            int kind = (i * 11) % 28;
+            std::string rel = up ? "card" + std::to_string(theme) + "/card_" + std::to_string(kind) + ".webp"
                                  : "game/card_back.webp";
             Node& card = root.add(pic(rel, x, y));
             card.sx = card.sy = side / card.w;
@@ -151,13 +157,13 @@ public:
         board(*root, 5, 6, 140, 30, 1);
         tb->add(pic("game/pause.webp", 656, 165));
         Node& bar = tb->add(pic("game/stage_bar.webp", 360, 160));
-        bar.add(number("12", 270, 56, 56));
+        bar.add(number("12", 270, 56, 8));
         Node& score = tb->add(pic("game/stage_score_bg.webp", 117, 78));
         score.add(pic("ani/ani_stage_0.webp", 38, 24)).sx = 0.7;
         score.children.back()->sy = 0.7;
-        score.add(number("24", 142, 22, 26, 1));
+        score.add(number("24", 142, 22, 5, 1));
         Node& best = tb->add(pic("game/stage_best_bg.webp", 611, 78));
-        best.add(number("18", 142, 22, 26, 1));
+        best.add(number("18", 142, 22, 5, 1));
         Node& stars = tb->add(pic("game/stage_star_bg.webp", 360, 80));
         stars.opacity = 0;
         for (int i = 0; i < 3; ++i) stars.add(pic(i < 2 ? "game/star_0.webp" : "game/star_1.webp", 55 + 60 * i, 43));
@@ -183,11 +189,11 @@ public:
         Node& panel = root->add(pic("game/result_bg_3.webp", 360, 608));
         panel.add(pic("ani/ani_result2_0.webp", 300, 747));
         panel.add(pic("ani/ani_result2_1.webp", 300, 747)).opacity = 0.3;
-        panel.add(number("12", 388, 717, 60));
-        panel.add(number("26", 302, 450, 50));
-        panel.add(number("22", 302, 318, 40));
-        panel.add(number("20", 445, 240, 26));
-        panel.add(number("28", 445, 203, 26));
+        panel.add(number("12", 388, 717, 8));
+        panel.add(number("26", 302, 450, 2));
+        panel.add(number("22", 302, 318, 4));
+        panel.add(number("20", 445, 240, 4));
+        panel.add(number("28", 445, 203, 4));
         const double xs[3] = {180, 293, 403};
         for (int i = 0; i < 3; ++i) {
             Node& s = panel.add(pic("game/star_0.webp", xs[i], 610));
@@ -205,8 +211,8 @@ public:
         board(*root, 4, 5, 170, 20, 2);
         tb->add(pic("game/pause.webp", 656, 165));
         Node& bar = tb->add(pic("game/arcadebar.webp", 360, 160));
-        bar.add(number("4200", 210, 71, 32, 0));
-        Node& lvl = bar.add(number("7", 210, 41, 32, 0));
+        bar.add(number("4200", 210, 71, 9, 0));
+        Node& lvl = bar.add(number("7", 210, 41, 9, 0));
         lvl.sx = lvl.sy = 0.81;
         Node& gauge = tb->add(pic("game/timeguage1.webp", 360, 95));
         Node& fill = gauge.add(pic("game/timeguage0.webp", 18, 21, 0, 0.5));
@@ -224,8 +230,8 @@ public:
         root->add(dim(196 / 255.0));
         Node& panel = root->add(pic("game/result_bg_4.webp", 360, 621));
         panel.add(pic("ani/ani_result2_0.webp", 300, 437));
-        panel.add(number("4200", 300, 290, 56));
-        panel.add(number("9800", 300, 150, 40));
+        panel.add(number("4200", 300, 290, 2));
+        panel.add(number("9800", 300, 150, 4));
         resultButtons(*root, false, 279, 195, 530, true);
         return root;
     }
@@ -238,11 +244,11 @@ public:
         tb->add(pic("game/vs.webp", 360, 120));
         tb->add(pic("ani/ani_twoplay_3.webp", 185, 115));
         Node& active = tb->add(pic("ani/ani_twoplay_2.webp", 200, 140));
-        active.add(number("6.", 115, 48, 34, 0));
+        active.add(number("6.", 115, 48, 7, 0));
         tb->add(pic("ani/ani_twoplay_0.webp", 85, 111));
         tb->add(pic("ani/ani_twoplay_1.webp", 92, 131));
         Node& p2 = tb->add(pic("game/twoplay_2p.webp", 520, 127));
-        p2.add(number("4.", 100, 42, 30, 0));
+        p2.add(number("4.", 100, 42, 6, 0));
         return root;
     }
 
@@ -260,11 +266,11 @@ public:
             box.add(pic("game/result_win_nation.webp", 111, 160));
             std::string flag = "country/" + who + ".webp";
             if (has(flag)) box.add(pic(flag, 111, 160)).sx = 0.9, box.children.back()->sy = 0.9;
-            box.add(name(who == "kr" ? "Me" : "Mina", 111, 108, 28, won ? hex(0xCC6600) : hex(0x637A84)));
-            box.add(number(score, 111, 66, won ? 44 : 36));
+            box.add(name(who == "kr" ? gameText("playerme", "Me") : "Mina", 111, 108, 28, won ? hex(0xCC6600) : hex(0x637A84)));
+            box.add(number(score, 111, 66, won ? 3 : 2));
         } else {
             box.add(pic(std::string("game/") + tag + (won ? "_0" : "_1") + ".webp", 111, 160));
-            box.add(number(score, 111, 105, won ? 52 : 40));
+            box.add(number(score, 111, 105, won ? 3 : 2));
         }
     }
 
@@ -296,17 +302,17 @@ public:
                 f.sx = f.sy = 0.9;
             }
             Node& nameBg = tb->add(pic(seat ? "game/multi_bg1.webp" : "game/multi_bg0.webp", seat ? 525 : 200, 134));
-            nameBg.add(name(seat ? "Mina" : "Me", seat ? 78 : 68, 28, 28, hex(0x637A84)));
+            nameBg.add(name(seat ? "Mina" : gameText("playerme", "Me"), seat ? 78 : 68, 28, 28, hex(0x637A84)));
         }
         Node& time = tb->add(pic("game/multi_time_bg.webp", 360, 170));
-        time.add(number("42", 82, 41, 36, 1)).sx = 0.75;
-        time.add(number(":37", 82, 41, 36, 0)).sx = 0.75;
+        time.add(number("42", 82, 41, 6, 1)).sx = 0.75;
+        time.add(number(":37", 82, 41, 6, 0)).sx = 0.75;
         Node& g0 = tb->add(pic("game/multi_guage1.webp", 160, 85));
         g0.add(pic("game/multi_guage0.webp", 21, 20, 0, 0.5)).sx = 0.6;
-        g0.add(number("12/20", 122, 19, 22));
+        g0.add(number("12/20", 122, 19, 1));
         Node& g1 = tb->add(pic("game/multi_guage3.webp", 560, 85));
         g1.add(pic("game/multi_guage2.webp", 7, 16, 0, 0.5)).sx = 0.4;
-        g1.add(number("8/20", 122, 16, 20));
+        g1.add(number("8/20", 122, 16, 1));
         tb->add(pic("game/ping3.webp", 360, 115)).opacity = 0.5;
         return root;
     }
@@ -327,6 +333,19 @@ public:
         return root;
     }
 
+    // The smallest cards (70 px), every face of every theme: they must stay apart at that size.
+    std::unique_ptr<Node> smallestCards() const {
+        Node* tb;
+        auto root = screen(tb);
+        for (int j = 0; j < 112; ++j) {
+            int col = j % 10, row = j / 10;
+            std::string rel = "card" + std::to_string(j / 28 + 1) + "/card_" + std::to_string(j % 28) + ".webp";
+            Node& c = root->add(pic(rel, 36 + 72 * col, 900 - 76 * row));
+            c.sx = c.sy = 70.0 / c.w;
+        }
+        return root;
+    }
+
     std::unique_ptr<Node> pauseMenu() const {
         auto root = stagePlay();
         root->add(dim(196 / 255.0));
@@ -343,15 +362,32 @@ public:
         auto root = pauseMenu();
         root->add(dim(196 / 255.0));
         Node& panel = root->add(nineSlice("common/popup_0.webp", 360, 320, 500, 410, 31, 31, 34, 34));
-        panel.add(message("Give up this game and\nleave?", 250, 245, 438));
+        panel.add(message(gameText("gamegiveup", "Give up this game?"), 250, 245, 438));
         panel.add(pic("common/yes.webp", 375, 75));
         panel.add(pic("common/no.webp", 125, 75));
         return root;
     }
 
+    // A text of the game's string file for the language, "|" as a line break; `fallback` when the
+    // file or key is missing (the mock-up must not stop for another group's file).
+    std::string gameText(const std::string& key, const std::string& fallback) const {
+        std::string file = m_lang == "en" ? "e" : m_lang == "kor" ? "k" : m_lang == "ja" ? "j" : m_lang == "zh_tw" ? "zh" : m_lang;
+        std::ifstream in(m_root / ("raw/string_" + file + ".xml"));
+        std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto k = xml.find("<key>" + key + "</key>");
+        auto a = k == std::string::npos ? k : xml.find("<string>", k);
+        auto b = a == std::string::npos ? a : xml.find("</string>", a);
+        if (b == std::string::npos) return fallback;
+        std::string v = xml.substr(a + 8, b - a - 8);
+        for (char& ch : v)
+            if (ch == '|') ch = '\n';
+        return v;
+    }
+
 private:
     fs::path m_root;
     std::string m_lang;
+    mutable std::map<int, std::shared_ptr<BitmapFont>> m_fonts;
 };
 
 void drawPane(cairo_t* cr, const Node& pane, double x) {
@@ -388,6 +424,7 @@ void drawMockup(const Context& ctx, const std::string& lang, const std::string& 
     panes.push_back(b.onlinePlay());
     panes.push_back(b.onlineResult(true));
     panes.push_back(b.onlineResult(false));
+    panes.push_back(b.smallestCards());
     Canvas strip(int(panes.size()) * 740 - 20, 1280);
     setSource(strip.cr(), hex(0x2B2B33));
     cairo_paint(strip.cr());

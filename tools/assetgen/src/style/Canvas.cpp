@@ -6,7 +6,7 @@
 namespace assetgen::style {
 
 Canvas::Canvas(int width, int height) : m_width(width), m_height(height) {
-    if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
         throw GenError("picture size out of range: " + std::to_string(width) + "x" + std::to_string(height));
     m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     m_cr = cairo_create(m_surface);

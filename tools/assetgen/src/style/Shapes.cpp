@@ -81,6 +81,15 @@ void softGlow(cairo_t* cr, double cx, double cy, double r, Rgb c, double alpha) 
     cairo_restore(cr);
 }
 
+void twinkle(cairo_t* cr, double cx, double cy, double r, Rgb c, double alpha) {
+    if (r <= 0.5 || alpha <= 0) return;
+    softGlow(cr, cx, cy, r * 1.3, c, alpha * 0.5);
+    cairo_new_path(cr);
+    star(cr, cx, cy, r, r * 0.28, 4, 0, 0.05);
+    setSource(cr, lighter(c, 0.55), alpha);
+    cairo_fill(cr);
+}
+
 void gloss(cairo_t* cr, const Box& b, double radius, double alpha) {
     cairo_save(cr);
     Box g{b.x + b.w * 0.06, b.y + b.h * 0.06, b.w * 0.88, b.h * 0.42};

@@ -29,6 +29,8 @@ void heart(cairo_t* cr, double cx, double cy, double width);
 void fillVertical(cairo_t* cr, const Box& b, Rgb top, Rgb bottom, double alpha = 1.0);
 // A radial light: colour at the centre fading to transparent at radius r.
 void softGlow(cairo_t* cr, double cx, double cy, double r, Rgb colour, double alpha = 1.0);
+// A four-pointed twinkle with a soft halo, the sparkle of every effect.
+void twinkle(cairo_t* cr, double cx, double cy, double r, Rgb colour, double alpha = 1.0);
 // A white sheen over the top part of a rounded box, the usual candy highlight.
 void gloss(cairo_t* cr, const Box& b, double radius, double alpha = 0.35);
 

@@ -5,7 +5,8 @@
 //                setSource(cr, rgb[, alpha]).
 //   Canvas.h     Canvas(w, h): an ARGB32 surface with its cairo_t; saveWebp / saveLossless / savePng.
 //   Shapes.h     Box {x, y, w, h} in Cairo's y-down space; roundedRect, star and circle paths,
-//                fillVertical (two-stop gradient over a box), softGlow (radial light), gloss.
+//                fillVertical (two-stop gradient over a box), softGlow (radial light), gloss,
+//                twinkle (a four-pointed sparkle).
 //   Shadow.h     dropShadow(cr, pathFn, dx, dy, blur, rgb, alpha): a blurred copy of a path painted
 //                below what comes next; blurSurface for any A8 or ARGB32 surface.
 //   Plate.h      PlateStyle + drawPlate: a rounded panel with rim, gradient, gloss and shadow;

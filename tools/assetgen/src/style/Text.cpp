@@ -79,6 +79,27 @@ TextExtent measureText(cairo_t* cr, const std::string& lang, const std::string& 
     return {double(f.ink.width) + s.outline_px, double(f.ink.height) + s.outline_px, f.size};
 }
 
+std::string largerLayout(cairo_t* cr, const std::string& lang, const std::string& text, const Box& box,
+                         const TextStyle& s) {
+    if (text.find('\n') == std::string::npos) return text;
+    bool cjk = lang == "ja" || lang == "zh_cn" || lang == "zh_tw";
+    std::string joined;
+    for (char ch : text) {
+        if (ch != '\n') joined += ch;
+        else if (!cjk) joined += ' ';
+    }
+    double one = 0, many = 0;
+    try {
+        one = fit(cr, lang, joined, box, s).size;
+    } catch (const GenError&) {
+    }
+    try {
+        many = fit(cr, lang, text, box, s).size;
+    } catch (const GenError&) {
+    }
+    return one >= many ? joined : text;
+}
+
 double drawText(cairo_t* cr, const std::string& lang, const std::string& text, const Box& box, const TextStyle& s) {
     requireFonts();
     Fitted f = fit(cr, lang, text, box, s);

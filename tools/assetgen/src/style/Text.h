@@ -23,6 +23,11 @@ struct TextStyle {
 // with the language of directory `lang` set on the Pango context. Returns the pixel size used.
 double drawText(cairo_t* cr, const std::string& lang, const std::string& text, const Box& box, const TextStyle& s);
 
+// Of `text` as written (lines split by '\n') and the same joined into one line, the one that can be
+// drawn larger in the box; CJK lines join without a space.
+std::string largerLayout(cairo_t* cr, const std::string& lang, const std::string& text, const Box& box,
+                         const TextStyle& s);
+
 // Width and height the text takes at its fitted size (no drawing); for laying out around words.
 struct TextExtent {
     double w = 0, h = 0, size = 0;

@@ -1,0 +1,41 @@
+// The window's events as a phone host would report them. SDL's event watch sees every event as
+// it is queued, alongside the engine's own handling.
+#include "host/DesktopHost.h"
+
+#include <SDL.h>
+
+void DesktopHost::attachWindow() {
+    if (m_watchingWindow)
+        return;
+    SDL_AddEventWatch(&DesktopHost::watchEvent, this);
+    m_watchingWindow = true;
+}
+
+void DesktopHost::detachWindow() {
+    if (!m_watchingWindow)
+        return;
+    SDL_DelEventWatch(&DesktopHost::watchEvent, this);
+    m_watchingWindow = false;
+}
+
+int DesktopHost::watchEvent(void* host, SDL_Event* event) {
+    static_cast<DesktopHost*>(host)->onSdlEvent(*event);
+    return 0;
+}
+
+void DesktopHost::onSdlEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT: onCloseRequested(); break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            onFocusLost();
+        else if (event.window.event == SDL_WINDOWEVENT_RESTORED)
+            onRestored();
+        break;
+    case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_m && !event.key.repeat)
+            onMuteKey();
+        break;
+    default: break;
+    }
+}

@@ -1,0 +1,102 @@
+#include "AppFixture.h"
+
+#include "app/SaveData.h"
+#include "app/SaveFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class DownloadListTest : public testsupport::AppFixture {
+protected:
+    bool exists(const std::string& path) const {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0;
+    }
+    void touch(const std::string& path) const { std::ofstream(path) << "x"; }
+    void writeList(std::string plain) const {
+        SaveFile::mask(plain);
+        std::ofstream(writable(AppManager::kDownListFile), std::ios::binary) << plain;
+    }
+    std::string readList() const {
+        std::ifstream in(writable(AppManager::kDownListFile), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string s = ss.str();
+        SaveFile::mask(s);
+        return s;
+    }
+};
+
+TEST_F(DownloadListTest, RecordsNamesMaskedAndDeletesThemLater) {
+    AppManager* core = start();
+    touch(writable("promo_1.webp"));
+    touch(writable("promo_2.png"));
+    core->addDownImgFiles("promo_1.webp");
+    core->addDownImgFiles("promo_2.png");
+    core->addDownImgFiles("gone.png"); // never written, or already removed
+    core->addDownImgFiles("../escape.png");
+    EXPECT_EQ(readList(), "promo_1.webp,promo_2.png,gone.png,");
+    core->checkDownImgFiles();
+    EXPECT_FALSE(exists(writable("promo_1.webp")));
+    EXPECT_FALSE(exists(writable("promo_2.png")));
+    EXPECT_FALSE(exists(writable(AppManager::kDownListFile)));
+    core->checkDownImgFiles(); // no list: nothing to do
+}
+
+TEST_F(DownloadListTest, ATamperedListCannotDeleteAnythingOutsideTheWritableDirectory) {
+    AppManager* core = start();
+    const std::string outside = dir.path().parent_path() / ("velumi-outside-" + std::to_string(::getpid()));
+    touch(outside);
+    ::mkdir(writable("sub").c_str(), 0755);
+    ::mkdir(writable("emptydir").c_str(), 0755);
+    touch(writable("sub/inner.png"));
+    touch(writable("kept.png"));
+    touch(writable("ok.png"));
+    writeList("../" + std::filesystem::path(outside).filename().string() + "," + outside + ",.,..,sub/inner.png,,ok.png," +
+              std::string(1, '\0') + "kept.png/,sub,emptydir");
+    core->checkDownImgFiles();
+    EXPECT_TRUE(exists(outside));
+    EXPECT_TRUE(exists(writable("sub/inner.png")));
+    EXPECT_TRUE(exists(writable("kept.png")));
+    EXPECT_TRUE(exists(writable("emptydir")));
+    EXPECT_FALSE(exists(writable("ok.png")));
+    EXPECT_FALSE(exists(writable(AppManager::kDownListFile)));
+    std::remove(outside.c_str());
+}
+
+TEST_F(DownloadListTest, AnEmptyListStaysInPlace) {
+    AppManager* core = start();
+    std::ofstream(writable(AppManager::kDownListFile)).close();
+    core->checkDownImgFiles();
+    EXPECT_TRUE(exists(writable(AppManager::kDownListFile)));
+}
+
+TEST_F(DownloadListTest, TheCoreDeletesTheDownloadsWhenItEnds) {
+    AppManager* core = start();
+    touch(writable("promo.webp"));
+    core->addDownImgFiles("promo.webp");
+    AppManager::purgeSharedAppManager();
+    EXPECT_FALSE(exists(writable("promo.webp")));
+}
+
+TEST_F(DownloadListTest, SaveDataGoesToTheWritableDirectoryAndABadFileIsKeptAside) {
+    std::ofstream(writable(SaveFile::kFileName), std::ios::binary) << "plain text, not masked";
+    AppManager* core = start();
+    EXPECT_EQ(core->m_saveData->getSaveIdx(), 0);
+    EXPECT_TRUE(exists(writable(SaveFile::kBadFileName)));
+    core->m_saveData->setWin(2);
+    ASSERT_TRUE(core->saveSaveData());
+    EXPECT_TRUE(exists(writable(SaveFile::kFileName)));
+    SaveData back;
+    EXPECT_EQ(SaveFile::load(back), SaveFile::LoadResult::Loaded);
+    EXPECT_EQ(back.getWin(), 2);
+}
+
+} // namespace
