@@ -406,13 +406,14 @@ void drawPane(cairo_t* cr, const Node& pane, double x) {
 void drawMockup(const Context& ctx, const std::string& lang, const std::string& outPng) {
     Builder b(ctx, lang);
     {
+        // The stage HUD and a 30-card board under the result panel that ends the game.
         Canvas c(720, 1280);
-        drawPane(c.cr(), *b.stagePlay(), 0);
+        drawPane(c.cr(), *b.stageResult(), 0);
         c.savePng(outPng);
     }
-    // Every other mode on one strip beside it, for a look at the whole set in place.
+    // Every mode in play and at its end on one strip, for a look at the whole set in place.
     std::vector<std::unique_ptr<Node>> panes;
-    panes.push_back(b.stageResult());
+    panes.push_back(b.stagePlay());
     panes.push_back(b.pauseMenu());
     panes.push_back(b.popup());
     Node* tb;
