@@ -46,6 +46,11 @@ std::vector<Entry> collect(const fs::path& root, const std::string& lang) {
 }
 
 void drawSheet(const Context& ctx, const std::string& lang, const std::string& outPng) {
+    if (std::find(kLanguageDirs.begin(), kLanguageDirs.end(), lang) == kLanguageDirs.end()) {
+        std::string all;
+        for (const char* d : kLanguageDirs) all += std::string(" ") + d;
+        throw GenError("unknown language directory '" + lang + "'; one of:" + all);
+    }
     auto entries = collect(ctx.stage, lang);
     if (entries.empty()) throw GenError("no pictures under " + (ctx.stage / "gfx/game").string());
     const int tile = 200, labelH = 30, cols = 12;

@@ -372,7 +372,11 @@ public:
     // file or key is missing (the mock-up must not stop for another group's file).
     std::string gameText(const std::string& key, const std::string& fallback) const {
         std::string file = m_lang == "en" ? "e" : m_lang == "kor" ? "k" : m_lang == "ja" ? "j" : m_lang == "zh_tw" ? "zh" : m_lang;
-        std::ifstream in(m_root / ("raw/string_" + file + ".xml"));
+        fs::path path = m_root / ("raw/string_" + file + ".xml");
+        std::error_code ec;
+        auto size = fs::file_size(path, ec);
+        if (ec || size > (1u << 20)) return fallback;
+        std::ifstream in(path);
         std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         auto k = xml.find("<key>" + key + "</key>");
         auto a = k == std::string::npos ? k : xml.find("<string>", k);
