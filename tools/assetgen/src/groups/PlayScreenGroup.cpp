@@ -293,7 +293,8 @@ void starIcon(const Context& ctx, const std::string& rel, bool full) {
         setSource(cr, pal::white, 0.55);
         cairo_fill(cr);
     }
-    c.saveWebp(ctx.out(smallPicture(rel)));
+    // Lossless: the result panel shows this star at 1.75 times its size.
+    c.saveLossless(ctx.out(smallPicture(rel)));
 }
 
 void starHolder(const Context& ctx) {
