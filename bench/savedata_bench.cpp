@@ -1,7 +1,9 @@
 // Save and load of a full record: every one of the 503 stage entries set, written through the
 // masked, synced save file and read back as the game does at start.
+#include "app/AppManager.h"
 #include "app/SaveData.h"
 #include "app/SaveFile.h"
+#include "engine/platform/FileUtils.h"
 #include "util/kvutils.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +19,7 @@ public:
     SaveDir() {
         char pattern[] = "/tmp/velumi-savebench-XXXXXX";
         m_path = ::mkdtemp(pattern) ? pattern : "/tmp";
-        kvutils::setWritablePath(m_path);
+        kvutils::setWritablePath(m_path + "/");
     }
     ~SaveDir() {
         kvutils::setWritablePath("");
@@ -49,26 +51,37 @@ void fillAll(SaveData& d) {
     }
 }
 
+// The application core as the game starts it, headless, on a fresh writable folder.
+AppManager* startCore() {
+    AppManager::allowRestartForTests();
+    engine::FileUtils::getInstance()->setWritablePath(kvutils::getWritablePath());
+    return AppManager::sharedAppManager();
+}
+
 void BM_saveSaveData(benchmark::State& state) {
     SaveDir dir;
-    SaveData d;
-    fillAll(d);
+    AppManager* core = startCore();
+    fillAll(*core->m_saveData);
     for (auto _ : state)
-        benchmark::DoNotOptimize(SaveFile::save(d));
+        benchmark::DoNotOptimize(core->saveSaveData());
+    AppManager::purgeSharedAppManager();
 }
 BENCHMARK(BM_saveSaveData)->Unit(benchmark::kMillisecond);
 
 void BM_loadSaveData(benchmark::State& state) {
     SaveDir dir;
-    SaveData full;
-    fillAll(full);
-    SaveFile::save(full);
+    AppManager* core = startCore();
+    fillAll(*core->m_saveData);
+    core->saveSaveData();
     for (auto _ : state) {
-        SaveData d; // a fresh record, as at start, so the document is applied each time
-        if (SaveFile::load(d) != SaveFile::LoadResult::Loaded)
+        // A fresh record, as at start, so the document is applied each time.
+        delete core->m_saveData;
+        core->m_saveData = new SaveData();
+        core->loadSaveData();
+        if (core->m_saveData->getSaveIdx() != 1)
             state.SkipWithError("save file did not load");
-        benchmark::DoNotOptimize(d.getSaveIdx());
     }
+    AppManager::purgeSharedAppManager();
 }
 BENCHMARK(BM_loadSaveData)->Unit(benchmark::kMillisecond);
 

@@ -52,6 +52,8 @@ void SaveFile::setBeforeRenameHook(std::function<void()> hook) { beforeRenameHoo
 
 bool SaveFile::writeDurably(const std::string& fileName, const std::string& bytes) {
     const std::string dir = kvutils::getWritablePath();
+    if (dir.empty())
+        return false; // never into whatever folder the game was started from
     const std::string path = dir + fileName;
     const std::string tmp = path + ".tmp";
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -88,7 +90,7 @@ bool SaveFile::save(SaveData& data) {
 
 SaveFile::LoadResult SaveFile::load(SaveData& data) {
     struct stat st {};
-    if (::stat(inWritable(kFileName).c_str(), &st) != 0 || st.st_size == 0)
+    if (kvutils::getWritablePath().empty() || ::stat(inWritable(kFileName).c_str(), &st) != 0 || st.st_size == 0)
         return LoadResult::Missing;
     size_t length = 0;
     auto bytes = kvutils::loadFile(kFileName, "rb", length);

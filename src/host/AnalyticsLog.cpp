@@ -51,6 +51,8 @@ bool AnalyticsLog::screen(const std::string& name) {
 }
 
 bool AnalyticsLog::append(const std::string& line) {
+    if (m_directory.empty())
+        return false; // no writable directory: better nothing than a file wherever we were started
     const std::string file = path();
     struct stat st {};
     if (::stat(file.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) + line.size() > kMaxBytes)

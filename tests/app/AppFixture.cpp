@@ -4,9 +4,13 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 
+#include <cstdlib>
+
 namespace testsupport {
 
 void AppFixture::SetUp() {
+    // Silent but working sound, also when the program is run outside CTest.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     HeadlessFixture::SetUp();
     HostOps::getInstance().clear();
     host = std::make_unique<RecordingHost>();

@@ -116,6 +116,11 @@ TEST_F(SaveFileTest, AFailedWriteIsReportedAndTheRecordKeepsItsRaisedIndex) {
     d.setSaveIdx(3);
     EXPECT_FALSE(SaveFile::save(d));
     EXPECT_EQ(d.getSaveIdx(), 4);
+    // Without a writable directory nothing lands in the current folder.
+    kvutils::setWritablePath("");
+    EXPECT_FALSE(SaveFile::save(d));
+    struct stat st {};
+    EXPECT_NE(::stat(SaveFile::kFileName, &st), 0);
 }
 
 TEST_F(SaveFileTest, AKillBetweenWriteAndRenameKeepsTheOldFile) {
@@ -154,9 +159,12 @@ TEST_F(SaveFileTest, AKillDuringSaveLeavesAReadableFile) {
     }
     int64_t lastIdx = 1;
     for (int round = 0; round < 12; ++round) {
+        int progress[2];
+        ASSERT_EQ(::pipe(progress), 0);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            ::close(progress[0]);
             SaveData d;
             SaveFile::load(d);
             for (int i = 0;; ++i) {
@@ -166,19 +174,26 @@ TEST_F(SaveFileTest, AKillDuringSaveLeavesAReadableFile) {
                 for (int s = 0; s < 500; s += 50)
                     d.setSingleStageScore(0, 0, s, i);
                 SaveFile::save(d);
+                const char done = 1;
+                (void)!::write(progress[1], &done, 1);
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(3 + round * 4));
+        ::close(progress[1]);
+        // Once the child has finished one save, kill it at some later moment of its work.
+        char done = 0;
+        ASSERT_EQ(::read(progress[0], &done, 1), 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(500 + round * 1700));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
+        ::close(progress[0]);
         ASSERT_TRUE(WIFSIGNALED(status));
 
         SaveData after;
         ASSERT_EQ(SaveFile::load(after), SaveFile::LoadResult::Loaded) << "round " << round;
         EXPECT_EQ(after.getWin(), after.getLose());
         EXPECT_EQ(after.getSingleStageScore(0, 0, 450), after.getWin());
-        EXPECT_GE(after.getSaveIdx(), lastIdx);
+        EXPECT_GT(after.getSaveIdx(), lastIdx);
         lastIdx = after.getSaveIdx();
     }
     EXPECT_GT(lastIdx, 1);

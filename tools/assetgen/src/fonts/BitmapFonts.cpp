@@ -74,6 +74,20 @@ struct FtLibrary {
     ~FtLibrary() { FT_Done_FreeType(lib); }
 };
 
+// Owns the face and the Cairo objects made from it, so a failing font leaks nothing.
+struct FontHandles {
+    FT_Face face = nullptr;
+    cairo_font_face_t* cface = nullptr;
+    cairo_surface_t* probe = nullptr;
+    cairo_t* pcr = nullptr;
+    ~FontHandles() {
+        if (pcr) cairo_destroy(pcr);
+        if (probe) cairo_surface_destroy(probe);
+        if (cface) cairo_font_face_destroy(cface);
+        if (face) FT_Done_Face(face);
+    }
+};
+
 void drawGlyphPath(cairo_t* cr, unsigned index, double x, double y) {
     cairo_glyph_t g{index, x, y};
     cairo_new_path(cr);
@@ -81,15 +95,15 @@ void drawGlyphPath(cairo_t* cr, unsigned index, double x, double y) {
 }
 
 void renderFont(const Context& ctx, FT_Library lib, const NumFontStyle& st) {
-    FT_Face face;
-    if (FT_New_Face(lib, kFontFile, 0, &face)) throw GenError(std::string("cannot open font ") + kFontFile);
-    if (FT_Set_Pixel_Sizes(face, 0, st.px)) {
-        FT_Done_Face(face);
-        throw GenError(std::string("cannot size font ") + kFontFile);
-    }
-    cairo_font_face_t* cface = cairo_ft_font_face_create_for_ft_face(face, FT_LOAD_NO_HINTING);
-    cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    cairo_t* pcr = cairo_create(probe);
+    FontHandles h;
+    if (FT_New_Face(lib, kFontFile, 0, &h.face)) throw GenError(std::string("cannot open font ") + kFontFile);
+    if (FT_Set_Pixel_Sizes(h.face, 0, st.px)) throw GenError(std::string("cannot size font ") + kFontFile);
+    FT_Face face = h.face;
+    h.cface = cairo_ft_font_face_create_for_ft_face(face, FT_LOAD_NO_HINTING);
+    cairo_font_face_t* cface = h.cface;
+    h.probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    h.pcr = cairo_create(h.probe);
+    cairo_t* pcr = h.pcr;
     cairo_set_font_face(pcr, cface);
     cairo_set_font_size(pcr, st.px);
 
@@ -213,11 +227,6 @@ void renderFont(const Context& ctx, FT_Library lib, const NumFontStyle& st) {
     std::ofstream f(ctx.out("fonts/" + stem + ".fnt"), std::ios::binary);
     f << o.str();
     if (!f.flush()) throw GenError("cannot write fonts/" + stem + ".fnt");
-
-    cairo_destroy(pcr);
-    cairo_surface_destroy(probe);
-    cairo_font_face_destroy(cface);
-    FT_Done_Face(face);
 }
 
 void generateFonts(const Context& ctx) {

@@ -4,6 +4,7 @@
 #include "sources/EmojiSet.h"
 #include "style/Style.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -48,17 +49,43 @@ void correctBurst(const Context& ctx) {
         Canvas c(300, 300);
         cairo_t* cr = c.cr();
         const double cx = 150, cy = 150;
-        // The card itself lights up first, then a bright flash swallows it.
-        if (f < 3) {
+        // The card stays on the board under the burst until the last frame, so every frame
+        // covers it: it turns into a glowing tile that swells while a golden star spins up on it.
+        {
+            double k = 1 + 0.02 * f + 0.05 * std::max(0, f - 6);
+            Box tile = centred(cx, cy, 198 * k, 196 * k);
+            cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 10, cx, cy, 140 * k);
+            cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 1);
+            cairo_pattern_add_color_stop_rgba(p, 0.55, 1, 0.97, 0.82, 1);
+            cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.84, 0.45, 1);
+            cairo_push_group(cr);
             cairo_new_path(cr);
-            roundedRect(cr, centred(cx, cy, 192 * (1 + 0.08 * f), 190 * (1 + 0.08 * f)), 30);
-            setSource(cr, pal::white, 0.85 - 0.3 * f);
+            roundedRect(cr, tile, 32 * k);
+            cairo_set_source(cr, p);
             cairo_fill(cr);
-        }
-        double flash = clamp01(1 - t * 1.6);
-        if (flash > 0) {
-            softGlow(cr, cx, cy, 90 + 60 * t, pal::sun, 0.9 * flash);
-            softGlow(cr, cx, cy, 60 + 40 * t, pal::white, flash);
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, f == 0 ? 0.8 : 1.0);
+            cairo_pattern_destroy(p);
+            softGlow(cr, cx, cy, 150 * k, pal::sun, 0.35 * (1 - t));
+            double r = 26 + 52 * easeOut(t);
+            cairo_new_path(cr);
+            star(cr, cx, cy, r, r * 0.48, 5, t * 1.6);
+            fillVertical(cr, centred(cx, cy, 2 * r, 2 * r), hex(0xFFF3A0), hex(0xFFA91F));
+            setSource(cr, hex(0xE07A1A));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+            cairo_new_path(cr);
+            star(cr, cx - r * 0.2, cy - r * 0.2, r * 0.3, r * 0.14, 5, t * 1.6);
+            setSource(cr, pal::white, 0.6);
+            cairo_fill(cr);
+            // The last frames wash to white, so the tile pops into light as it leaves.
+            double wash = clamp01((t - 0.6) / 0.4);
+            if (wash > 0) {
+                cairo_new_path(cr);
+                roundedRect(cr, tile, 32 * k);
+                setSource(cr, pal::white, 0.85 * wash);
+                cairo_fill(cr);
+            }
         }
         // Expanding rings.
         for (int k = 0; k < 2; ++k) {

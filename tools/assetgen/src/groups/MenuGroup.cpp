@@ -10,13 +10,21 @@ namespace {
 
 void generate(const Context& ctx) {
     Words w = Words::load(ctx, "data/words_play.tsv");
-    const std::pair<const char*, const char*> labels[] = {
-        {"continue", "menu/continue"}, {"mainmenu", "menu/menu"},   {"stageselect", "menu/stageselect"},
-        {"newgame", "menu/newgame"},   {"soundon", "menu/soundon"}, {"soundoff", "menu/soundoff"},
-        {"review", "menu/review"},     {"follow", "menu/facebook"}, {"help", "menu/info"}};
+    struct Label {
+        const char* key;
+        const char* rel;
+        Icon icon;
+    };
+    const Label labels[] = {{"continue", "menu/continue", Icon::Play},  {"mainmenu", "menu/menu", Icon::Home},
+                            {"stageselect", "menu/stageselect", Icon::Grid}, {"newgame", "menu/newgame", Icon::Retry},
+                            {"soundon", "menu/soundon", Icon::SoundOn},  {"soundoff", "menu/soundoff", Icon::SoundOff},
+                            {"review", "menu/review", Icon::Star},      {"follow", "menu/facebook", Icon::Heart},
+                            {"help", "menu/info", Icon::Info}};
     for (const char* lang : kLanguageDirs)
-        for (auto& [key, rel] : labels)
+        for (const Label& l : labels)
             for (int pressed = 0; pressed < 2; ++pressed) {
+                const std::string rel = l.rel;
+                const char* key = l.key;
                 Canvas c(360, 80);
                 TextStyle t = wordStyle(hex(0x9A4A12), 44);
                 if (pressed) {
@@ -24,8 +32,17 @@ void generate(const Context& ctx) {
                     t.bottom = hex(0xFFD24A);
                     t.outline = hex(0x7A3410);
                 }
-                drawText(c.cr(), lang, w.get(key, lang), {8, pressed ? 8.0 : 5.0, 344, 68}, t);
-                c.saveWebp(ctx.out(langPicture(lang, std::string(rel) + "_" + std::to_string(pressed) + ".webp")));
+                double dy = pressed ? 3 : 0;
+                // The icon leads the word; together they stay centred on the plate.
+                Box box{66, 5 + dy, 286, 68};
+                TextExtent e = measureText(c.cr(), lang, w.get(key, lang), box, t);
+                double iconSize = 46, gap = 10, total = iconSize + gap + e.w;
+                double left = 180 - total / 2;
+                drawIcon(c.cr(), l.icon, left + iconSize / 2, 40 + dy, iconSize, pressed ? hex(0xFFE27A) : pal::white,
+                         hex(0x9A4A12), 0.9);
+                t.align = TextStyle::Align::Left;
+                drawText(c.cr(), lang, w.get(key, lang), {left + iconSize + gap, 5 + dy, 352 - (left + iconSize + gap), 68}, t);
+                c.saveWebp(ctx.out(langPicture(lang, rel + "_" + std::to_string(pressed) + ".webp")));
             }
 }
 

@@ -5,6 +5,7 @@
 #include "style/Style.h"
 
 #include <cmath>
+#include <cstdint>
 
 using namespace assetgen;
 using namespace assetgen::style;
@@ -35,6 +36,50 @@ void background(const Context& ctx) {
             }
             cairo_fill(cr);
         }
+    // Wide soft diagonal stripes, like a picnic cloth under the cards.
+    cairo_save(cr);
+    for (int i = -20; i < 40; ++i) {
+        double x = i * 90;
+        cairo_move_to(cr, x, 0);
+        cairo_line_to(cr, x + 40, 0);
+        cairo_line_to(cr, x + 40 - 1280 * 0.6, 1280);
+        cairo_line_to(cr, x - 1280 * 0.6, 1280);
+        cairo_close_path(cr);
+    }
+    setSource(cr, pal::white, 0.07);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    // A meadow along the bottom edge, with a few blossoms, echoing the canopy at the top.
+    auto hills = [&](cairo_t* k, double base, double phase) {
+        cairo_new_path(k);
+        cairo_move_to(k, -10, 1290);
+        cairo_line_to(k, -10, base);
+        for (int i = 0; i < 8; ++i) {
+            double x0 = i * 100.0 - 20 + phase, x1 = x0 + 100;
+            cairo_curve_to(k, x0 + 25, base - 26 - 8 * ((i + int(phase)) % 2), x1 - 25, base - 26, x1, base);
+        }
+        cairo_line_to(k, 730, 1290);
+        cairo_close_path(k);
+    };
+    dropShadow(cr, [&](cairo_t* k) { hills(k, 1236, 0); }, 0, -3, 8, hex(0x3E7A2E), 0.25);
+    hills(cr, 1236, 0);
+    fillVertical(cr, {0, 1200, 720, 80}, hex(0x9BDB6E), hex(0x6CC84E));
+    hills(cr, 1256, 50);
+    fillVertical(cr, {0, 1220, 720, 60}, hex(0x7ACD57), hex(0x58B443));
+    cairo_new_path(cr);
+    const Rgb petals[] = {pal::pink, pal::white, pal::sun, pal::coral};
+    for (int i = 0; i < 9; ++i) {
+        double x = 40 + i * 80 + (i % 2) * 17, y = 1244 + (i % 3) * 9;
+        for (int k = 0; k < 5; ++k) {
+            double a = k * 2 * M_PI / 5 + i;
+            circle(cr, x + 5.5 * std::cos(a), y + 5.5 * std::sin(a), 4.5);
+        }
+        setSource(cr, petals[i % 4]);
+        cairo_fill(cr);
+        circle(cr, x, y, 3);
+        setSource(cr, pal::orange);
+        cairo_fill(cr);
+    }
     c.saveWebp(ctx.out(smallPicture("game/bg.webp")), 85.f);
 }
 
@@ -64,15 +109,32 @@ void topBase(const Context& ctx) {
     ledge(cr, 6);
     fillVertical(cr, {0, 0, double(w), double(h)}, hex(0xFFD08A), hex(0xF4A55A));
     cairo_new_path(cr);
-    // A lighter inner band where the HUD sits, and a few pebbles for texture.
-    roundedRect(cr, {14, 20, w - 28.0, h - 58.0}, 30);
-    setSource(cr, pal::white, 0.16);
-    cairo_fill(cr);
-    const double pebbles[][3] = {{40, 300, 7}, {120, 296, 5}, {250, 302, 6}, {420, 297, 5}, {560, 301, 7}, {690, 296, 5}};
-    for (auto& p : pebbles) {
-        circle(cr, p[0], p[1] - 10, p[2]);
-        setSource(cr, hex(0xE08A40), 0.6);
+    // Faint speckles give the sandstone some grain; the HUD sits on a lighter inner band.
+    for (int i = 0; i < 90; ++i) {
+        double x = std::fmod(i * 97.3, double(w)), y = 20 + std::fmod(i * 53.7, h - 70.0);
+        circle(cr, x, y, 1.5 + (i % 3));
+        setSource(cr, i % 2 ? pal::white : hex(0xD9843A), 0.18);
         cairo_fill(cr);
+    }
+    roundedRect(cr, {14, 18, w - 28.0, h - 80.0}, 30);
+    setSource(cr, pal::white, 0.14);
+    cairo_fill(cr);
+    // A row of rounded stones along the lower edge, each with its own tone and highlight.
+    const Rgb tones[] = {hex(0xE89A52), hex(0xF2B066), hex(0xDB8A45), hex(0xF5BD78)};
+    for (int i = 0; i < 19; ++i) {
+        double x = 10 + i * 39.5 + (i % 2) * 6, y = h - 44 - (i % 3) * 4, r = 15 + (i * 7) % 6;
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, 1.35, 0.9);
+        dropShadow(cr, [&](cairo_t* k) { circle(k, 0, 0, r); }, 0, 3, 4, hex(0x8A4A20), 0.35);
+        cairo_new_path(cr);
+        circle(cr, 0, 0, r);
+        fillVertical(cr, {-r, -r, 2 * r, 2 * r}, lighter(tones[i % 4], 0.25), tones[i % 4]);
+        cairo_new_path(cr);
+        circle(cr, -r * 0.3, -r * 0.35, r * 0.35);
+        setSource(cr, pal::white, 0.35);
+        cairo_fill(cr);
+        cairo_restore(cr);
     }
     c.saveWebp(ctx.out(smallPicture("game/topbase_rock.webp")), 88.f);
 }
@@ -144,6 +206,36 @@ void roundIconButton(const Context& ctx, const std::string& rel, Rgb colour, Ico
     c.saveWebp(ctx.out(smallPicture(rel)));
 }
 
+// The hint button: a light bulb on a teal button; the disabled one is grey with a faded bulb.
+void hintButton(const Context& ctx, const std::string& rel, bool pressed, bool disabled) {
+    Canvas c(88, 88);
+    cairo_t* cr = c.cr();
+    Box face = drawButton(cr, {0, 0, 88, 88}, buttonStyle(disabled ? hex(0xA9A29A) : pal::teal, 44), pressed);
+    Canvas bulb(88, 88);
+    EmojiSet::get(ctx).render(bulb.cr(), "light-bulb", face.cx() - 27, face.cy() - 28, 54);
+    if (disabled) {
+        // Grey it pixel by pixel (premultiplied, so a grey of the channels keeps the alpha right).
+        cairo_surface_flush(bulb.surface());
+        uint8_t* d = cairo_image_surface_get_data(bulb.surface());
+        int stride = cairo_image_surface_get_stride(bulb.surface());
+        for (int y = 0; y < 88; ++y)
+            for (int x = 0; x < 88; ++x) {
+                uint32_t* px = reinterpret_cast<uint32_t*>(d + size_t(y) * stride) + x;
+                uint32_t a = *px >> 24, r = (*px >> 16) & 0xff, g = (*px >> 8) & 0xff, b = *px & 0xff;
+                uint32_t l = (r * 54 + g * 183 + b * 19) >> 8;
+                *px = (a << 24) | (l << 16) | (l << 8) | l;
+            }
+        cairo_surface_mark_dirty(bulb.surface());
+        cairo_set_source_surface(cr, bulb.surface(), 0, 0);
+        cairo_paint_with_alpha(cr, 0.7);
+    } else {
+        softGlow(cr, face.cx(), face.cy() - 4, 30, pal::sun, pressed ? 0.4 : 0.6);
+        cairo_set_source_surface(cr, bulb.surface(), 0, 0);
+        cairo_paint(cr);
+    }
+    c.saveWebp(ctx.out(smallPicture(rel)));
+}
+
 void spinner(const Context& ctx) {
     Canvas c(128, 128);
     cairo_t* cr = c.cr();
@@ -163,7 +255,7 @@ void spinner(const Context& ctx) {
 void versus(const Context& ctx) {
     Canvas c(124, 92);
     cairo_t* cr = c.cr();
-    softGlow(cr, 62, 46, 58, pal::sun, 0.55);
+    softGlow(cr, 62, 54, 54, pal::sun, 0.55);
     TextStyle s;
     s.size = 64;
     s.top = pal::sun;
@@ -173,7 +265,8 @@ void versus(const Context& ctx) {
     s.shadowDy = 4;
     s.shadowBlur = 4;
     s.letterSpacing = -2;
-    drawText(cr, "en", "VS", {4, 4, 116, 84}, s);
+    // The letters sit low in the picture: online, the signal bars hang just above them.
+    drawText(cr, "en", "VS", {4, 18, 116, 72}, s);
     c.saveWebp(ctx.out(smallPicture("game/vs.webp")));
 }
 
@@ -200,7 +293,8 @@ void starIcon(const Context& ctx, const std::string& rel, bool full) {
         setSource(cr, pal::white, 0.55);
         cairo_fill(cr);
     }
-    c.saveWebp(ctx.out(smallPicture(rel)));
+    // Lossless: the result panel shows this star at 1.75 times its size.
+    c.saveLossless(ctx.out(smallPicture(rel)));
 }
 
 void starHolder(const Context& ctx) {
@@ -260,16 +354,17 @@ void timeGauge(const Context& ctx) {
     }
 }
 
-// A red glow around the screen's edges that pulses while time runs low.
+// A red glow around the screen's edges that pulses while time runs low. It hangs on the
+// background, behind the cards, so it is wide enough to show between and around them.
 void warning(const Context& ctx) {
     Canvas c(720, 1280);
     cairo_t* cr = c.cr();
     cairo_rectangle(cr, 0, 0, 720, 1280);
-    roundedRect(cr, {26, 26, 668, 1228}, 60);
+    roundedRect(cr, {70, 70, 580, 1140}, 120);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    setSource(cr, hex(0xFF2A1A), 0.85);
+    setSource(cr, hex(0xFF2A1A), 0.95);
     cairo_fill(cr);
-    blurSurface(c.surface(), 70);
+    blurSurface(c.surface(), 110);
     c.saveWebp(ctx.out(smallPicture("game/warning.webp")), 80.f);
 }
 
@@ -306,9 +401,9 @@ void generate(const Context& ctx) {
     topBase(ctx);
     topForest(ctx);
     roundIconButton(ctx, "game/pause.webp", pal::coral, Icon::Pause, pal::white, false);
-    roundIconButton(ctx, "game/item_1.webp", pal::teal, Icon::Bulb, pal::sun, false);
-    roundIconButton(ctx, "game/item_2.webp", pal::teal, Icon::Bulb, pal::sun, true);
-    roundIconButton(ctx, "game/item_0.webp", hex(0xA9A29A), Icon::Bulb, hex(0xE6E1DA), false);
+    hintButton(ctx, "game/item_1.webp", false, false);
+    hintButton(ctx, "game/item_2.webp", true, false);
+    hintButton(ctx, "game/item_0.webp", false, true);
     spinner(ctx);
     versus(ctx);
     starIcon(ctx, "game/star_0.webp", true);

@@ -1,5 +1,6 @@
 // The contact sheet: every picture of one language (the language directory plus the neutral
-// "small" tier) on labelled tiles, then the play-screen mock-up beside it as OUT-mockup.png.
+// "small" tier) on labelled tiles; beside it the play-screen mock-up OUT-mockup.png and a strip of
+// every mode's screens, OUT-mockup-modes.png.
 #include "Registry.h"
 #include "sheet/Mockup.h"
 #include "sheet/Picture.h"
@@ -45,6 +46,11 @@ std::vector<Entry> collect(const fs::path& root, const std::string& lang) {
 }
 
 void drawSheet(const Context& ctx, const std::string& lang, const std::string& outPng) {
+    if (std::find(kLanguageDirs.begin(), kLanguageDirs.end(), lang) == kLanguageDirs.end()) {
+        std::string all;
+        for (const char* d : kLanguageDirs) all += std::string(" ") + d;
+        throw GenError("unknown language directory '" + lang + "'; one of:" + all);
+    }
     auto entries = collect(ctx.stage, lang);
     if (entries.empty()) throw GenError("no pictures under " + (ctx.stage / "gfx/game").string());
     const int tile = 200, labelH = 30, cols = 12;
@@ -83,7 +89,7 @@ void drawSheet(const Context& ctx, const std::string& lang, const std::string& o
     auto dot = mock.rfind(".png");
     mock = (dot == std::string::npos ? mock : mock.substr(0, dot)) + "-mockup.png";
     sheet::drawMockup(ctx, lang, mock);
-    std::printf("assetgen: wrote %s and %s\n", outPng.c_str(), mock.c_str());
+    std::printf("assetgen: wrote %s, %s and its -modes strip\n", outPng.c_str(), mock.c_str());
 }
 
 struct Install {

@@ -372,7 +372,11 @@ public:
     // file or key is missing (the mock-up must not stop for another group's file).
     std::string gameText(const std::string& key, const std::string& fallback) const {
         std::string file = m_lang == "en" ? "e" : m_lang == "kor" ? "k" : m_lang == "ja" ? "j" : m_lang == "zh_tw" ? "zh" : m_lang;
-        std::ifstream in(m_root / ("raw/string_" + file + ".xml"));
+        fs::path path = m_root / ("raw/string_" + file + ".xml");
+        std::error_code ec;
+        auto size = fs::file_size(path, ec);
+        if (ec || size > (1u << 20)) return fallback;
+        std::ifstream in(path);
         std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         auto k = xml.find("<key>" + key + "</key>");
         auto a = k == std::string::npos ? k : xml.find("<string>", k);
@@ -406,13 +410,14 @@ void drawPane(cairo_t* cr, const Node& pane, double x) {
 void drawMockup(const Context& ctx, const std::string& lang, const std::string& outPng) {
     Builder b(ctx, lang);
     {
+        // The stage HUD and a 30-card board under the result panel that ends the game.
         Canvas c(720, 1280);
-        drawPane(c.cr(), *b.stagePlay(), 0);
+        drawPane(c.cr(), *b.stageResult(), 0);
         c.savePng(outPng);
     }
-    // Every other mode on one strip beside it, for a look at the whole set in place.
+    // Every mode in play and at its end on one strip, for a look at the whole set in place.
     std::vector<std::unique_ptr<Node>> panes;
-    panes.push_back(b.stageResult());
+    panes.push_back(b.stagePlay());
     panes.push_back(b.pauseMenu());
     panes.push_back(b.popup());
     Node* tb;

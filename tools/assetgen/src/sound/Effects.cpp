@@ -4,6 +4,7 @@
 #include "sound/OggWriter.h"
 #include "sound/Synth.h"
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -12,8 +13,9 @@
 namespace assetgen::sound {
 namespace {
 
-// Loudness of the sounding part; peaks stay below -1.5 dBFS so the encoded files never clip.
-constexpr double kEffectRmsDb = -17.0;
+// Weighted loudness of the sounding part; peaks stay below -1.5 dBFS so the encoded files
+// never clip.
+constexpr double kEffectLoudnessDb = -16.0;
 constexpr double kPeakDb = -1.5;
 
 Buffer btnClick() {
@@ -161,7 +163,9 @@ void generateEffects(const Context& ctx) {
     for (auto& e : effects()) {
         Buffer b = e.make();
         trimTail(b);
-        normalise(b, kEffectRmsDb, kPeakDb);
+        normalise(b, kEffectLoudnessDb, kPeakDb);
+        std::printf("  mfx/%-30s %5.2f s  loudness %6.1f dB  peak %5.1f dBFS\n", e.file, double(b.size()) / kRate,
+                    activeLoudnessDb(b), peakDb(b));
         writeOggVorbis(b, ctx.out(std::string("mfx/") + e.file), 0.5f);
         plist += std::string("\t<key>") + e.id + "</key>\n\t<string>" + e.file + "</string>\n";
     }

@@ -7,6 +7,7 @@
 #include "sound/Synth.h"
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace assetgen::sound {
@@ -16,7 +17,7 @@ constexpr double kBpm = 120;
 constexpr double kBeat = 60.0 / kBpm;
 constexpr double kBar = 4 * kBeat;
 constexpr int kBars = 16;
-constexpr double kMusicRmsDb = -20.0; // under the effects, which sit at -17
+constexpr double kMusicLoudnessDb = -20.0; // under the effects, which sit at -16
 constexpr double kPeakDb = -1.5;
 
 struct Chord {
@@ -122,7 +123,9 @@ void generateMusic(const Context& ctx) {
     // Fold everything that rings past the last bar back onto the first bars.
     for (size_t i = loop; i < mix.size(); ++i) mix[i - loop] += mix[i];
     mix.resize(loop, 0.f);
-    normalise(mix, kMusicRmsDb, kPeakDb);
+    normalise(mix, kMusicLoudnessDb, kPeakDb);
+    std::printf("  mfx/%-30s %5.2f s  loudness %6.1f dB  peak %5.1f dBFS\n", "01.ogg", double(mix.size()) / kRate,
+                activeLoudnessDb(mix), peakDb(mix));
     writeOggVorbis(mix, ctx.out("mfx/01.ogg"), 0.3f);
 }
 

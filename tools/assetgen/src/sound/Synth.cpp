@@ -179,6 +179,39 @@ void mixInto(Buffer& dst, const Buffer& src, double t0, double gain) {
     for (size_t i = 0; i < src.size(); ++i) dst[s0 + i] += float(gain * src[i]);
 }
 
+namespace {
+// Direct-form biquad.
+struct Biquad {
+    double b0, b1, b2, a1, a2;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    double step(double x) {
+        double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1, x1 = x, y2 = y1, y1 = y;
+        return y;
+    }
+};
+
+Biquad highShelf(double fc, double gainDb, double q) {
+    double A = std::pow(10.0, gainDb / 40), w0 = kTau * fc / kRate, c = std::cos(w0);
+    double alpha = std::sin(w0) / (2 * q), sa = 2 * std::sqrt(A) * alpha;
+    double a0 = (A + 1) - (A - 1) * c + sa;
+    return {A * ((A + 1) + (A - 1) * c + sa) / a0, -2 * A * ((A - 1) + (A + 1) * c) / a0,
+            A * ((A + 1) + (A - 1) * c - sa) / a0, 2 * ((A - 1) - (A + 1) * c) / a0, ((A + 1) - (A - 1) * c - sa) / a0};
+}
+
+Biquad highPass(double fc, double q) {
+    double w0 = kTau * fc / kRate, c = std::cos(w0), alpha = std::sin(w0) / (2 * q), a0 = 1 + alpha;
+    return {(1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0};
+}
+} // namespace
+
+double activeLoudnessDb(const Buffer& buf) {
+    Biquad shelf = highShelf(1500, 4.0, 0.7071), hp = highPass(38, 0.5);
+    Buffer weighted(buf.size());
+    for (size_t i = 0; i < buf.size(); ++i) weighted[i] = float(hp.step(shelf.step(buf[i])));
+    return activeRmsDb(weighted);
+}
+
 double activeRmsDb(const Buffer& buf) {
     const size_t win = kRate / 100;
     std::vector<double> powers;
@@ -203,8 +236,8 @@ double peakDb(const Buffer& buf) {
     return 20 * std::log10(std::max(1e-10, peak));
 }
 
-void normalise(Buffer& buf, double rmsDb, double peakLimitDb) {
-    double gainDb = std::min(rmsDb - activeRmsDb(buf), peakLimitDb - peakDb(buf));
+void normalise(Buffer& buf, double loudnessDb, double peakLimitDb) {
+    double gainDb = std::min(loudnessDb - activeLoudnessDb(buf), peakLimitDb - peakDb(buf));
     float g = float(std::pow(10.0, gainDb / 20));
     for (float& v : buf) v *= g;
 }

@@ -71,9 +71,12 @@ void mixInto(Buffer& dst, const Buffer& src, double t0, double gain);
 // Loudness of the sounding part only: power averaged over 10 ms windows within 20 dB of the
 // loudest window, so short effects and long ones compare fairly.
 double activeRmsDb(const Buffer& buf);
+// The same over the signal weighted as the ear hears it (the broadcast "K" curve: a gentle lift
+// above 1.5 kHz, lows below 40 Hz left out), so bright and dull sounds are matched fairly.
+double activeLoudnessDb(const Buffer& buf);
 double peakDb(const Buffer& buf);
-// Scales to `rmsDb` of active loudness but never above `peakLimitDb`.
-void normalise(Buffer& buf, double rmsDb, double peakLimitDb);
+// Scales to `loudnessDb` of weighted active loudness but never above `peakLimitDb`.
+void normalise(Buffer& buf, double loudnessDb, double peakLimitDb);
 // Drops near-silent samples at the end and fades the last few milliseconds to zero.
 void trimTail(Buffer& buf, double thresholdDb = -70, double fadeMs = 8);
 

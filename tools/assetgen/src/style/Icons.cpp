@@ -70,6 +70,26 @@ static void glyphPath(cairo_t* cr, Icon icon, double& stroke) {
         cairo_line_to(cr, 0.2, 0.02), cairo_line_to(cr, 0.4, -0.2), cairo_line_to(cr, 0.32, 0.3);
         cairo_line_to(cr, -0.32, 0.3), cairo_close_path(cr);
         break;
+    case Icon::SoundOn:
+    case Icon::SoundOff:
+        cairo_move_to(cr, -0.36, -0.12), cairo_line_to(cr, -0.2, -0.12), cairo_line_to(cr, 0.02, -0.32);
+        cairo_line_to(cr, 0.02, 0.32), cairo_line_to(cr, -0.2, 0.12), cairo_line_to(cr, -0.36, 0.12);
+        cairo_close_path(cr);
+        break;
+    case Icon::Info:
+        circle(cr, 0, -0.27, 0.09);
+        roundedRect(cr, {-0.08, -0.1, 0.16, 0.46}, 0.06);
+        break;
+    case Icon::Heart:
+        heart(cr, 0, 0.02, 0.78);
+        break;
+    case Icon::Star:
+        star(cr, 0, 0.03, 0.42, 0.2);
+        break;
+    case Icon::Grid:
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c) roundedRect(cr, {-0.34 + c * 0.38, -0.34 + r * 0.38, 0.3, 0.3}, 0.07);
+        break;
     }
 }
 
@@ -100,6 +120,22 @@ void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size, Rgb col
         cairo_close_path(cr);
         setSource(cr, colour);
         cairo_fill(cr);
+    } else if (icon == Icon::SoundOn || icon == Icon::SoundOff) {
+        cairo_new_path(cr);
+        if (icon == Icon::SoundOn) {
+            cairo_arc(cr, 0.04, 0, 0.16, -0.9, 0.9);
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, 0.04, 0, 0.3, -0.9, 0.9);
+        } else {
+            cairo_move_to(cr, 0.14, -0.14), cairo_line_to(cr, 0.38, 0.14);
+            cairo_move_to(cr, 0.38, -0.14), cairo_line_to(cr, 0.14, 0.14);
+        }
+        setSource(cr, edge, edgeAlpha);
+        cairo_set_line_width(cr, 0.19);
+        cairo_stroke_preserve(cr);
+        setSource(cr, colour);
+        cairo_set_line_width(cr, 0.1);
+        cairo_stroke(cr);
     } else if (icon == Icon::Clock) {
         cairo_move_to(cr, 0, -0.22), cairo_line_to(cr, 0, 0), cairo_line_to(cr, 0.15, 0.1);
         cairo_set_line_width(cr, 0.09);

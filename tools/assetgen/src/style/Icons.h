@@ -6,7 +6,10 @@
 
 namespace assetgen::style {
 
-enum class Icon { Close, Back, Home, Retry, Next, Pause, Play, Check, Menu, Clock, Bulb, Trophy, Crown };
+enum class Icon {
+    Close, Back, Home, Retry, Next, Pause, Play, Check, Menu, Clock, Bulb, Trophy, Crown,
+    SoundOn, SoundOff, Info, Heart, Star, Grid
+};
 
 // Draws the glyph centred on (cx, cy) inside a square of the given size.
 void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size, Rgb colour = pal::white,
