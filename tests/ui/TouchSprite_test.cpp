@@ -6,6 +6,7 @@
 #include "ui/KvLayer.h"
 #include "ui/TiledSprite.h"
 #include "ui/TouchTiledSprite.h"
+#include "ConventionOwner.h"
 #include "UiAssets.h"
 
 #include <string>
@@ -212,18 +213,9 @@ TEST_F(TouchSpriteTest, MissingPicturesMeanNoImage) {
 }
 
 TEST_F(TouchSpriteTest, ModalPopupBlocksButtonsWhoseCallbacksReadTheLayerSwitch) {
-    // The screen's handler follows the click convention: refuse while the owning layer is off.
-    struct Owner : engine::Ref {
-        bool onClick(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID phase, int, bool inside) {
-            if (!layer->isTouchInputEnabled() || !inside) return false;
-            if (phase == CLICK_EVENT_ENDED) ++clicks;
-            return true;
-        }
-        KvLayer* layer = nullptr;
-        int clicks = 0;
-    } owner;
+    ConventionOwner owner;
     owner.layer = screen;
-    button->setCallBack(&owner, &Owner::onClick);
+    button->setCallBack(&owner, &ConventionOwner::onClick);
 
     tap(kX, kY);
     EXPECT_EQ(owner.clicks, 1);

@@ -5,6 +5,9 @@
 #include "ui/ClickCallback.h"
 #include "ui/KvLayer.h"
 
+namespace engine {
+class Scene;
+}
 class TiledSprite;
 class TouchSprite;
 
