@@ -19,6 +19,13 @@ constexpr float kEps = 1e-3f;
 SDL_FPoint toPoint(const Vec2& v) {
     return SDL_FPoint{v.x, v.y};
 }
+
+// Whole pixels whose centres the box covers: neighbouring boxes (the pieces of a nine-slice, a
+// grid of cards) then meet without gaps or overlaps, and no renderer truncates the size.
+SDL_FRect snapped(float x0, float y0, float x1, float y1) {
+    float l = std::round(x0), t = std::round(y0);
+    return SDL_FRect{l, t, std::round(x1) - l, std::round(y1) - t};
+}
 } // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
@@ -106,8 +113,8 @@ void SdlRenderer::fillRect(const AffineTransform& nodeToWorld, const Rect& rect,
     SDL_SetRenderDrawBlendMode(m_sdl, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(m_sdl, color.r, color.g, color.b, color.a);
     if (std::fabs(m.b) < kEps && std::fabs(m.c) < kEps) {
-        SDL_FRect r{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
-        SDL_RenderFillRectF(m_sdl, &r);
+        SDL_FRect r = snapped(box.x0, box.y0, box.x1, box.y1);
+        if (r.w > 0 && r.h > 0) SDL_RenderFillRectF(m_sdl, &r);
         return;
     }
     SDL_Color c{color.r, color.g, color.b, color.a};
@@ -140,7 +147,8 @@ void SdlRenderer::drawTexture(const AffineTransform& nodeToWorld, Texture& textu
 
     if (std::fabs(ex.y) < kEps && std::fabs(ey.x) < kEps) {
         texture.applyTint(tex, tint, translucent);
-        SDL_FRect dst{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+        SDL_FRect dst = snapped(box.x0, box.y0, box.x1, box.y1);
+        if (dst.w <= 0 || dst.h <= 0) return;
         int flip =
             ((ex.x < 0) != flipX ? SDL_FLIP_HORIZONTAL : 0) | ((ey.y < 0) != flipY ? SDL_FLIP_VERTICAL : 0);
         if (flip == 0)

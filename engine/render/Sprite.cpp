@@ -100,6 +100,10 @@ SpriteFrame* Sprite::getSpriteFrame() const {
     return m_texture ? SpriteFrame::createWithTexture(m_texture.get(), m_rect) : nullptr;
 }
 
+void Sprite::setDisplayFrame(Ref* frame) {
+    if (auto* f = dynamic_cast<SpriteFrame*>(frame)) setSpriteFrame(f);
+}
+
 bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
     return frame && frame->getTexture() == m_texture.get() && frame->getRect() == m_rect;
 }

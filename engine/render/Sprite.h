@@ -44,6 +44,9 @@ public:
     // A new frame of what the sprite shows now.
     SpriteFrame* getSpriteFrame() const;
     bool isFrameDisplayed(SpriteFrame* frame) const;
+    // Frame animation: sprite frames are shown, anything else is ignored.
+    void setDisplayFrame(Ref* frame) override;
+    Ref* getDisplayFrame() const override { return getSpriteFrame(); }
 
     void setFlippedX(bool flipped) { m_flipX = flipped; }
     void setFlippedY(bool flipped) { m_flipY = flipped; }

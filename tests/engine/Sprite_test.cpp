@@ -1,4 +1,6 @@
 // Sprites drawn by the headless renderer, checked at a few pixels of the frame.
+#include "engine/actions/Animate.h"
+#include "engine/actions/Animation.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
@@ -184,6 +186,25 @@ TEST_F(SpriteDrawTest, ShearedTransformStillCoversTheRightPlace) {
     EXPECT_NE(pixel(360.5f, 640.5f), kWhite);
     EXPECT_EQ(pixel(360.5f + 70, 640.5f), kWhite); // the squeeze keeps it narrow
     EXPECT_NE(pixel(360.5f, 640.5f + 50), kWhite);
+}
+
+TEST_F(SpriteDrawTest, FrameAnimationShowsEachFrameAndKeepsTheLast) {
+    Sprite* s = halves();
+    Texture* t = s->getTexture();
+    RefPtr<SpriteFrame> left = SpriteFrame::createWithTexture(t, Rect(0, 0, 20, 20));
+    RefPtr<SpriteFrame> right = SpriteFrame::createWithTexture(t, Rect(20, 0, 20, 20));
+    s->runAction(Animate::create(Animation::create({left.get(), right.get()}, 0.1f)));
+    advance(0.05f);
+    EXPECT_TRUE(s->isFrameDisplayed(left));
+    EXPECT_EQ(s->getContentSize(), Size(20, 20));
+    advance(0.1f);
+    EXPECT_TRUE(s->isFrameDisplayed(right));
+    advance(0.5f);
+    EXPECT_TRUE(s->isFrameDisplayed(right));
+    draw();
+    EXPECT_EQ(pixel(100.5f, 200.5f), kBlue);
+    s->setDisplayFrame(Node::create()); // not a frame: ignored
+    EXPECT_TRUE(s->isFrameDisplayed(right));
 }
 
 TEST_F(SpriteDrawTest, ColorLayerFillsItsBox) {

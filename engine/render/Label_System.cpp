@@ -1,0 +1,159 @@
+// System-font text: runs of characters in faces that have them, wrapped to the box, drawn into
+// one picture.
+#include "engine/render/FontCache.h"
+#include "engine/render/FontSelector.h"
+#include "engine/render/Label.h"
+#include "engine/render/LineBreaker.h"
+#include "engine/render/Utf8.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+struct Run {
+    TTF_Font* font;
+    std::string text;
+};
+
+// Spaces, digits and punctuation stay in the run they appear in when its font has them.
+bool isNeutral(char32_t c) {
+    return (c < 0x80 && !std::isalpha(static_cast<int>(c))) || (c >= 0x2000 && c <= 0x206f) || c == 0x3000;
+}
+
+bool endsWith(const std::string& s, const char* suffix) {
+    std::string l = s;
+    for (char& ch : l)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    std::string x(suffix);
+    return l.size() >= x.size() && l.compare(l.size() - x.size(), x.size(), x) == 0;
+}
+
+class RunSplitter {
+public:
+    RunSplitter(TTF_Font* primary, std::string language, int size)
+        : m_primary(primary), m_language(std::move(language)), m_size(size) {}
+
+    TTF_Font* fontFor(char32_t c, TTF_Font* current) const {
+        if (current && isNeutral(c) && TTF_GlyphIsProvided32(current, c)) return current;
+        FontCache* cache = FontCache::getInstance();
+        TTF_Font* byScript = cache->font(FontSelector::faceForCharacter(c, m_language), m_size);
+        for (TTF_Font* f : {byScript, m_primary, cache->font(FontSelector::faceForLanguage("en"), m_size)})
+            if (f && TTF_GlyphIsProvided32(f, c)) return f;
+        FontFace any = FontSelector::faceWithCharacter(c);
+        if (TTF_Font* f = any.file.empty() ? nullptr : cache->font(any, m_size)) return f;
+        return m_primary;
+    }
+
+    std::vector<Run> split(const std::u32string& line) const {
+        std::vector<Run> runs;
+        TTF_Font* current = nullptr;
+        for (char32_t c : line) {
+            // Marks stay with the character they sit on.
+            TTF_Font* f = current && LineBreaker::isCombining(c) ? current : fontFor(c, current);
+            if (!f) continue;
+            if (f != current || runs.empty()) runs.push_back(Run{f, {}});
+            current = f;
+            utf8::append(runs.back().text, c);
+        }
+        return runs;
+    }
+
+    float width(const std::u32string& line) const {
+        float w = 0;
+        for (const Run& r : split(line)) {
+            int rw = 0, rh = 0;
+            if (TTF_SizeUTF8(r.font, r.text.c_str(), &rw, &rh) == 0) w += static_cast<float>(rw);
+        }
+        return w;
+    }
+
+private:
+    TTF_Font* m_primary;
+    std::string m_language;
+    int m_size;
+};
+} // namespace
+
+void Label::renderSystem() {
+    m_picture = nullptr;
+    m_lineCount = 0;
+    std::string language = m_language.empty() ? FontSelector::getDefaultLanguage() : m_language;
+    int size = std::clamp(static_cast<int>(std::lround(m_fontSize)), 1, 512);
+    FontCache* cache = FontCache::getInstance();
+    TTF_Font* primary = nullptr;
+    if (m_fontName.empty())
+        primary = cache->font(FontSelector::faceForLanguage(language), size);
+    else if (endsWith(m_fontName, ".ttf") || endsWith(m_fontName, ".otf") || endsWith(m_fontName, ".ttc"))
+        primary = cache->fontFile(m_fontName, size);
+    else
+        primary = cache->font(FontSelector::faceForLanguage(language, m_fontName), size);
+    if (!primary) primary = cache->font(FontSelector::faceForLanguage(language), size);
+    if (!primary) {
+        setContentSize(m_dimensions);
+        return;
+    }
+
+    std::u32string text = utf8::decode(m_text);
+    if (text.size() > kMaxCharacters) text.resize(kMaxCharacters);
+    RunSplitter runs(primary, language, size);
+    std::vector<std::u32string> lines =
+        LineBreaker::wrap(text, m_dimensions.width, [&](const std::u32string& s) { return runs.width(s); });
+    m_lineCount = text.empty() ? 0 : static_cast<int>(lines.size());
+
+    float lineSkip = static_cast<float>(TTF_FontLineSkip(primary));
+    std::vector<float> widths;
+    float widest = 0;
+    for (const auto& line : lines) {
+        widths.push_back(runs.width(line));
+        widest = std::max(widest, widths.back());
+    }
+    float textHeight = lineSkip * static_cast<float>(m_lineCount);
+    float width = m_dimensions.width > 0 ? m_dimensions.width : widest;
+    float height = m_dimensions.height > 0 ? m_dimensions.height : textHeight;
+    setContentSize(Size(width, height));
+    if (m_lineCount == 0 || width <= 0 || height <= 0) return;
+
+    int pw = std::min(static_cast<int>(std::ceil(width)), kMaxPictureSide);
+    int ph = std::min(static_cast<int>(std::ceil(height)), kMaxPictureSide);
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!canvas) return;
+    // Transparent pixels already carry the text colour, so blending glyph edges onto them leaves
+    // no dark fringe.
+    SDL_FillRect(canvas, nullptr,
+                 SDL_MapRGBA(canvas->format, m_textColor.r, m_textColor.g, m_textColor.b, 0));
+    SDL_Color fg{m_textColor.r, m_textColor.g, m_textColor.b, m_textColor.a};
+
+    float top = 0; // surface rows, y down
+    if (m_vAlign == TextVAlignment::CENTER) top = (height - textHeight) / 2;
+    if (m_vAlign == TextVAlignment::BOTTOM) top = height - textHeight;
+    int ascent = TTF_FontAscent(primary);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        float x = 0;
+        if (m_hAlign == TextHAlignment::CENTER) x = (width - widths[i]) / 2;
+        if (m_hAlign == TextHAlignment::RIGHT) x = width - widths[i];
+        float y = top + lineSkip * static_cast<float>(i);
+        if (y >= static_cast<float>(ph) || y + lineSkip <= 0) continue;
+        for (const Run& r : runs.split(lines[i])) {
+            int rw = 0, rh = 0;
+            TTF_SizeUTF8(r.font, r.text.c_str(), &rw, &rh);
+            if (SDL_Surface* s = TTF_RenderUTF8_Blended(r.font, r.text.c_str(), fg)) {
+                // Runs in other faces share the primary face's baseline.
+                SDL_Rect at{static_cast<int>(std::lround(x)),
+                            static_cast<int>(std::lround(y)) + ascent - TTF_FontAscent(r.font), s->w, s->h};
+                SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+                SDL_BlitSurface(s, nullptr, canvas, &at);
+                SDL_FreeSurface(s);
+            }
+            x += static_cast<float>(rw);
+        }
+    }
+    m_picture = Texture::createWithSurface(canvas, {});
+}
+
+} // namespace engine
