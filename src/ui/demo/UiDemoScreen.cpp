@@ -45,7 +45,8 @@ TouchSprite* UiDemoScreen::addMenuButton(const char* label0, const char* label1,
         label->setPosition(size.width / 2, size.height / 2);
         button->addChild(label, 0, kLabelTag);
     }
-    addChild(button, 1);
+    // Popups are stacked at z-order 0: anything above 0 would be drawn over them.
+    addChild(button, 0);
     return button;
 }
 
