@@ -23,6 +23,7 @@ constexpr float kMessageRise = 40;
 constexpr float kCloseInset = 35;
 constexpr int kPanelZ = 1, kBackgroundZ = 5, kMessageZ = 7, kYesZ = 20, kNoZ = 30, kOkZ = 40, kCloseZ = 100;
 
+// f spreads the label over the panel between its 31 px borders, with 15 px of air more.
 float spread(float f, float size) {
     f = std::clamp(f, 0.0f, 1.0f);
     return f * 10 * ((size - kMessageMargin) / 10) + 31 + 15;
