@@ -204,6 +204,30 @@ TEST_F(PopLayerTest, NoClickAnswerRunsOnlyForAPopupThatNeverClosed) {
     }
 }
 
+TEST_F(PopLayerTest, NoClickAnswerIsNotSentToTheScreenBeingDestroyed) {
+    // The screen that asked is the usual target; when it goes away with the popup still up, its
+    // own part is already gone by the time the popup is freed.
+    struct AskingScreen : KvLayer {
+        static AskingScreen* create(int* calls) {
+            auto* l = new AskingScreen();
+            l->init();
+            l->calls = calls;
+            return engine::autoreleased(l);
+        }
+        void gone() { ++*calls; }
+        int* calls = nullptr;
+    };
+    int calls = 0;
+    auto* asking = AskingScreen::create(&calls);
+    screen->addChild(asking);
+    PopLayer* pop = PopLayer::create();
+    pop->setNoClickFunc(asking, &AskingScreen::gone);
+    asking->addLayer(pop, true, 0);
+    asking->removeFromParent();
+    step(1, 0); // the pool frees the screen, and the popup with it
+    EXPECT_EQ(calls, 0);
+}
+
 TEST_F(PopLayerTest, PopupWithoutAParentAnswersButCannotCloseItself) {
     PopLayer* pop = PopLayer::create();
     pop->hide_Back_Btn();
