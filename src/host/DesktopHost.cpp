@@ -1,5 +1,6 @@
 #include "host/DesktopHost.h"
 
+#include "engine/app/Director.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
@@ -106,6 +107,10 @@ DesktopHost::DesktopHost(Config config, HostOps& ops)
 
 DesktopHost::~DesktopHost() {
     detachWindow();
+    if (m_toastHook)
+        engine::Director::removeFrameHook(m_toastHook);
+    if (m_toastView && engine::Director::getInstance()->getOverlayNode() == m_toastView->node())
+        engine::Director::getInstance()->setOverlayNode(nullptr);
     for (const auto& spec : m_installed)
         m_ops.unregisterOp(spec.classPath, spec.name, spec.signature);
 }
@@ -181,6 +186,18 @@ void DesktopHost::install() {
     add(G, "getConsentProcessEnd", "()Z", [](const HostOps::Args&) { return HostValue{true}; });
     add(G, "consentRequest", "()V", nothing);
     add(G, "showPrivacyOptions", "()V", nothing);
+}
+
+void DesktopHost::attachToasts() {
+    if (!m_toastView)
+        m_toastView = std::make_unique<ToastView>();
+    engine::Director::getInstance()->setOverlayNode(m_toastView->node());
+    if (!m_toastHook) {
+        m_toastHook = engine::Director::addFrameHook([this](float dt) {
+            if (m_toasts.update(dt))
+                m_toastView->show(m_toasts.current());
+        });
+    }
 }
 
 std::string DesktopHost::storeAddress(const std::string& package) const {

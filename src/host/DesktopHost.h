@@ -7,8 +7,10 @@
 #include "host/DesktopLocale.h"
 #include "host/HostOps.h"
 #include "host/ToastQueue.h"
+#include "host/ToastView.h"
 #include "host/UrlOpener.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,9 @@ public:
     static std::string makeDeviceId();
 
     ToastQueue& toasts() { return m_toasts; }
+    // Draws the toasts above every scene from now on, advancing them each frame.
+    void attachToasts();
+    ToastView* toastView() const { return m_toastView.get(); }
     AnalyticsLog& analytics() { return m_analytics; }
 
     // What the address of a link operation is, or empty when it is not configured.
@@ -78,4 +83,6 @@ private:
     UrlOpener m_opener;
     std::vector<HostOps::OpSpec> m_installed;
     bool m_watchingWindow = false;
+    std::unique_ptr<ToastView> m_toastView;
+    int m_toastHook = 0;
 };

@@ -36,7 +36,8 @@ bool UiDemoScreen::init() {
 }
 
 TouchSprite* UiDemoScreen::addMenuButton(const char* label0, const char* label1, float y,
-                                         bool (UiDemoScreen::*click)(Ref*, Touch*, tagCLICK_EVENT_ID, int, bool)) {
+                                         bool (UiDemoScreen::*click)(Ref*, Touch*, tagCLICK_EVENT_ID, int,
+                                                                     bool)) {
     TouchSprite* button = TouchSprite::create("common/popup_1.webp", nullptr, nullptr, this, click);
     if (!button) return nullptr;
     button->setPosition(360, y);
@@ -45,12 +46,14 @@ TouchSprite* UiDemoScreen::addMenuButton(const char* label0, const char* label1,
         label->setPosition(size.width / 2, size.height / 2);
         button->addChild(label, 0, kLabelTag);
     }
-    addChild(button, 1);
+    // Popups are stacked at z-order 0: anything above 0 would be drawn over them.
+    addChild(button, 0);
     return button;
 }
 
 bool UiDemoScreen::clickPhase(Ref* sender, tagCLICK_EVENT_ID phase, bool inside, bool& claim) {
-    auto* label = static_cast<TiledSprite*>(static_cast<Node*>(static_cast<TouchSprite*>(sender))->getChildByTag(kLabelTag));
+    auto* label = static_cast<TiledSprite*>(
+        static_cast<Node*>(static_cast<TouchSprite*>(sender))->getChildByTag(kLabelTag));
     if (!isTouchInputEnabled() || !inside) {
         if (label) label->setTileIndex(0);
         claim = false;
@@ -95,9 +98,15 @@ bool UiDemoScreen::OnClick_Notice(Ref* sender, Touch*, tagCLICK_EVENT_ID phase, 
     return true;
 }
 
-void UiDemoScreen::onAnswerYes() { report("yes", Color3B(40, 120, 60)); }
-void UiDemoScreen::onAnswerNo() { report("no", Color3B(130, 40, 40)); }
-void UiDemoScreen::onNoticeOk() { report("ok", Color3B(40, 90, 130)); }
+void UiDemoScreen::onAnswerYes() {
+    report("yes", Color3B(40, 120, 60));
+}
+void UiDemoScreen::onAnswerNo() {
+    report("no", Color3B(130, 40, 40));
+}
+void UiDemoScreen::onNoticeOk() {
+    report("ok", Color3B(40, 90, 130));
+}
 
 void UiDemoScreen::onKeyReleased(KeyCode code, Event*) {
     if (code == KeyCode::BACK && isTouchInputEnabled() && isKeyInputEnabled() && m_isActive) {

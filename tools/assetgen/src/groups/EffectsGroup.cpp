@@ -24,21 +24,22 @@ void wrongMark(const Context& ctx) {
     cairo_t* cr = c.cr();
     Box body{4, 3, 192, 190};
     roundedRect(cr, body, 30);
-    setSource(cr, pal::coral, 0.28);
+    setSource(cr, pal::coral, 0.18);
     cairo_fill(cr);
     roundedRect(cr, body.inset(4), 26);
     setSource(cr, hex(0xE53935), 0.95);
     cairo_set_line_width(cr, 8);
     cairo_stroke(cr);
-    dropShadow(cr, [&](cairo_t* k) { circle(k, 100, 98, 56); }, 0, 4, 8, hex(0x7A1010), 0.5);
+    // Small enough that the face it blinks on still shows around it.
+    dropShadow(cr, [&](cairo_t* k) { circle(k, 100, 98, 44); }, 0, 4, 8, hex(0x7A1010), 0.5);
     cairo_new_path(cr);
-    circle(cr, 100, 98, 56);
-    fillVertical(cr, centred(100, 98, 112, 112), hex(0xFF6B5E), hex(0xD8272E));
+    circle(cr, 100, 98, 44);
+    fillVertical(cr, centred(100, 98, 88, 88), hex(0xFF6B5E), hex(0xD8272E));
     setSource(cr, pal::white);
-    cairo_set_line_width(cr, 6);
+    cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
-    gloss(cr, centred(100, 98, 112, 112), 50, 0.3);
-    drawIcon(cr, Icon::Close, 100, 98, 92, pal::white, hex(0x8A1414), 0.4);
+    gloss(cr, centred(100, 98, 88, 88), 40, 0.3);
+    drawIcon(cr, Icon::Close, 100, 98, 72, pal::white, hex(0x8A1414), 0.4);
     c.saveWebp(ctx.out(smallPicture("ani/wrong.webp")));
 }
 

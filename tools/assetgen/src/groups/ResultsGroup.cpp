@@ -252,10 +252,20 @@ void resultButtons(const Context& ctx, const Words& w) {
                 Canvas c(b.width, 108);
                 cairo_t* cr = c.cr();
                 Box face = drawButton(cr, {0, 0, double(b.width), 108}, buttonStyle(b.colour, 30), pressed);
+                TextStyle t = wordStyle(darker(b.colour, 0.5), 34);
+                const std::string word = w.get(b.key, lang);
+                // Icon beside the word; a long word instead goes under a smaller icon at full width.
                 double iconSize = 50;
-                drawIcon(cr, b.icon, face.x + 20 + iconSize / 2, face.cy(), iconSize, pal::white, darker(b.colour, 0.5), 0.6);
-                Box text{face.x + 20 + iconSize + 2, face.y + 8, face.w - iconSize - 34, face.h - 16};
-                drawText(cr, lang, w.get(b.key, lang), text, wordStyle(darker(b.colour, 0.5), 34));
+                Box side{face.x + 20 + iconSize + 2, face.y + 8, face.w - iconSize - 34, face.h - 16};
+                if (measureText(cr, lang, word, side, t).size >= 26) {
+                    drawIcon(cr, b.icon, face.x + 20 + iconSize / 2, face.cy(), iconSize, pal::white,
+                             darker(b.colour, 0.5), 0.6);
+                    drawText(cr, lang, word, side, t);
+                } else {
+                    drawIcon(cr, b.icon, face.cx(), face.y + 26, 36, pal::white, darker(b.colour, 0.5), 0.6);
+                    t.size = 28;
+                    drawText(cr, lang, word, {face.x + 10, face.y + 44, face.w - 20, face.h - 50}, t);
+                }
                 std::string rel = std::string("game/result_btn_") + (pressed ? "push_" : "") + std::to_string(i) + ".webp";
                 c.saveWebp(ctx.out(langPicture(lang, rel)));
             }
