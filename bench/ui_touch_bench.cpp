@@ -36,7 +36,8 @@ Vec2 buildBoard(Board& board, int cards, bool modal) {
     board.screen = KvLayer::create();
     scene->addChild(board.screen);
     for (int i = 0; i < cards; ++i) {
-        TouchSprite* card = TouchSprite::create("common/option_0.webp", nullptr, nullptr, &board, &Board::onClick);
+        TouchSprite* card =
+            TouchSprite::create("common/option_0.webp", nullptr, nullptr, &board, &Board::onClick);
         card->setSelectedImageAutoCreate();
         card->setPosition(60.0f + static_cast<float>(i % 6) * 110, 200.0f + static_cast<float>(i / 6) * 110);
         board.screen->addChild(card);

@@ -88,6 +88,8 @@ private:
     };
 
     void refresh();
+    // The text as characters, without carriage returns, cut at kMaxCharacters.
+    std::u32string characters() const;
     void layoutBitmap(); // Label_Bitmap.cpp
     void renderSystem(); // Label_System.cpp
 

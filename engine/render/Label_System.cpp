@@ -99,8 +99,7 @@ void Label::renderSystem() {
         return;
     }
 
-    std::u32string text = utf8::decode(m_text);
-    if (text.size() > kMaxCharacters) text.resize(kMaxCharacters);
+    std::u32string text = characters();
     RunSplitter runs(primary, language, size);
     std::vector<std::u32string> lines =
         LineBreaker::wrap(text, m_dimensions.width, [&](const std::u32string& s) { return runs.width(s); });

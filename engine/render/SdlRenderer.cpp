@@ -135,7 +135,7 @@ void SdlRenderer::drawTexture(const AffineTransform& nodeToWorld, Texture& textu
     if (!project(m, dest, q)) return;
     const Vec2 &tl = q.tl, &tr = q.tr, &bl = q.bl, &br = q.br;
     const PixelRect& box = q.box;
-    SDL_Texture* tex = texture.textureFor(m_sdl);
+    SDL_Texture* tex = texture.textureFor(m_sdl, m_accelerated);
     if (!tex) return;
     ++m_draws;
 

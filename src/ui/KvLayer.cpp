@@ -18,9 +18,15 @@ constexpr float kRemoveLaterInterval = 0.01f;
 KvLayer::KvLayer() {
     m_touchListener = EventListenerTouchAllAtOnce::create();
     m_touchListener->retain();
-    m_touchListener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { onTouchesBegan(t, e); };
-    m_touchListener->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) { onTouchesMoved(t, e); };
-    m_touchListener->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) { onTouchesEnded(t, e); };
+    m_touchListener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) {
+        onTouchesBegan(t, e);
+    };
+    m_touchListener->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) {
+        onTouchesMoved(t, e);
+    };
+    m_touchListener->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) {
+        onTouchesEnded(t, e);
+    };
     m_touchListener->onTouchesCancelled = [this](const std::vector<Touch*>& t, Event* e) {
         onTouchesCancelled(t, e);
     };
@@ -100,10 +106,18 @@ void KvLayer::onExit() {
 // ---------------------------------------------------------------------------------------------
 // Input switches
 
-bool KvLayer::isTouchInputEnabled() const { return m_touchListener->isEnabled(); }
-void KvLayer::setTouchInputEnabled(bool enabled) { m_touchListener->setEnabled(enabled); }
-bool KvLayer::isKeyInputEnabled() const { return m_keyListener->isEnabled(); }
-void KvLayer::setKeyInputEnabled(bool enabled) { m_keyListener->setEnabled(enabled); }
+bool KvLayer::isTouchInputEnabled() const {
+    return m_touchListener->isEnabled();
+}
+void KvLayer::setTouchInputEnabled(bool enabled) {
+    m_touchListener->setEnabled(enabled);
+}
+bool KvLayer::isKeyInputEnabled() const {
+    return m_keyListener->isEnabled();
+}
+void KvLayer::setKeyInputEnabled(bool enabled) {
+    m_keyListener->setEnabled(enabled);
+}
 
 void KvLayer::setInputEnabled(bool enabled) {
     setTouchInputEnabled(enabled);
@@ -117,7 +131,8 @@ bool KvLayer::addLayer(KvLayer* layer, bool modal, int zOrder) {
     if (!layer || layer == this) return true;
     layer->m_parentLayer = this;
     if (modal) {
-        for (auto& entry : m_layerList) entry->layer->setInputEnabled(false);
+        for (auto& entry : m_layerList)
+            entry->layer->setInputEnabled(false);
         setInputEnabled(false);
     }
     m_layerList.push_back(std::make_unique<_LayerData>(_LayerData{layer, modal, zOrder}));
@@ -161,7 +176,8 @@ void KvLayer::removeLayerLaterTimer(float) {
     // Taken out first: a removal may queue further ones, which wait for the next step.
     std::vector<KvLayer*> queued;
     queued.swap(m_removeLaterList);
-    for (KvLayer* layer : queued) removeLayer(layer);
+    for (KvLayer* layer : queued)
+        removeLayer(layer);
 }
 
 bool KvLayer::isUpLayerExistAndModal() const {
@@ -170,5 +186,6 @@ bool KvLayer::isUpLayerExistAndModal() const {
 
 void KvLayer::forgetLayer(KvLayer* layer) {
     std::erase(m_removeLaterList, layer);
-    if (std::erase_if(m_layerList, [layer](const auto& e) { return e->layer == layer; }) > 0) applyInputRule();
+    if (std::erase_if(m_layerList, [layer](const auto& e) { return e->layer == layer; }) > 0)
+        applyInputRule();
 }

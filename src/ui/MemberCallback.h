@@ -14,8 +14,7 @@ public:
     MemberCallback() = default;
     // U may be a base of T: a handler inherited from a base class binds to the derived target.
     template <class T, class U>
-        requires std::is_base_of_v<U, T>
-    MemberCallback(T* target, R (U::*fn)(A...)) : m_target(target) {
+    requires std::is_base_of_v<U, T> MemberCallback(T* target, R (U::*fn)(A...)) : m_target(target) {
         if (fn) {
             U* self = target;
             m_call = [self, fn](A... args) -> R { return (self->*fn)(std::forward<A>(args)...); };

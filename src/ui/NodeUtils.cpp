@@ -38,7 +38,8 @@ bool getIsParentVisible(const Node* node) {
 Vec2 getParentPos(const Node* node) {
     Vec2 sum;
     if (!node) return sum;
-    for (const Node* p = node->getParent(); p; p = p->getParent()) sum += p->getPosition();
+    for (const Node* p = node->getParent(); p; p = p->getParent())
+        sum += p->getPosition();
     return sum;
 }
 

@@ -23,6 +23,7 @@ constexpr float kMessageRise = 40;
 constexpr float kCloseInset = 35;
 constexpr int kPanelZ = 1, kBackgroundZ = 5, kMessageZ = 7, kYesZ = 20, kNoZ = 30, kOkZ = 40, kCloseZ = 100;
 
+// f spreads the label over the panel between its 31 px borders, with 15 px of air more.
 float spread(float f, float size) {
     f = std::clamp(f, 0.0f, 1.0f);
     return f * 10 * ((size - kMessageMargin) / 10) + 31 + 15;
@@ -60,8 +61,9 @@ bool PopLayer::init() {
     m_closeBtn->setSelectedImageAutoCreate();
     m_popBg->addChild(m_closeBtn, kCloseZ);
 
-    m_messageLabel = Label::createWithSystemFont("", "", kMessageFontSize, Size(kDefaultWidth - kMessageMargin, 0),
-                                                 TextHAlignment::CENTER, TextVAlignment::TOP);
+    m_messageLabel =
+        Label::createWithSystemFont("", "", kMessageFontSize, Size(kDefaultWidth - kMessageMargin, 0),
+                                    TextHAlignment::CENTER, TextVAlignment::TOP);
     if (!m_messageLabel) return false;
     m_messageLabel->setTextColor(Color4B(0, 0, 0, 255));
     m_popBg->addChild(m_messageLabel, kMessageZ);
@@ -103,7 +105,9 @@ void PopLayer::setMessageDimension(float width, float height) {
     if (m_messageLabel) m_messageLabel->setDimensions(width, height);
 }
 
-void PopLayer::setMessageLabel(Label* label) { m_messageLabel = label; }
+void PopLayer::setMessageLabel(Label* label) {
+    m_messageLabel = label;
+}
 
 void PopLayer::setBackground(Node* sprite, float fx, float fy) {
     if (!sprite) return;
@@ -111,9 +115,13 @@ void PopLayer::setBackground(Node* sprite, float fx, float fy) {
     m_popBg->addChild(sprite, kBackgroundZ);
 }
 
-void PopLayer::hide_Back_Btn() { m_closeBtn->setVisible(false); }
+void PopLayer::hide_Back_Btn() {
+    m_closeBtn->setVisible(false);
+}
 
-void PopLayer::hide_Back_Img() { m_popBg->setOpacity(0); }
+void PopLayer::hide_Back_Img() {
+    m_popBg->setOpacity(0);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Buttons
@@ -134,21 +142,24 @@ TouchSprite* PopLayer::addButton(const char* picture, const char* pressed, float
 TouchSprite* PopLayer::addYesBtn(const char* picture, float x, float y, PlainCallback callback) {
     return addYesBtn(picture, nullptr, x, y, std::move(callback));
 }
-TouchSprite* PopLayer::addYesBtn(const char* picture, const char* pressed, float x, float y, PlainCallback callback) {
+TouchSprite* PopLayer::addYesBtn(const char* picture, const char* pressed, float x, float y,
+                                 PlainCallback callback) {
     m_yesCallback = std::move(callback);
     return addButton(picture, pressed, x, y, kYesZ, &PopLayer::yesCallBack);
 }
 TouchSprite* PopLayer::addNoBtn(const char* picture, float x, float y, PlainCallback callback) {
     return addNoBtn(picture, nullptr, x, y, std::move(callback));
 }
-TouchSprite* PopLayer::addNoBtn(const char* picture, const char* pressed, float x, float y, PlainCallback callback) {
+TouchSprite* PopLayer::addNoBtn(const char* picture, const char* pressed, float x, float y,
+                                PlainCallback callback) {
     m_noCallback = std::move(callback);
     return addButton(picture, pressed, x, y, kNoZ, &PopLayer::noCallBack);
 }
 TouchSprite* PopLayer::addOkBtn(const char* picture, float x, float y, PlainCallback callback) {
     return addOkBtn(picture, nullptr, x, y, std::move(callback));
 }
-TouchSprite* PopLayer::addOkBtn(const char* picture, const char* pressed, float x, float y, PlainCallback callback) {
+TouchSprite* PopLayer::addOkBtn(const char* picture, const char* pressed, float x, float y,
+                                PlainCallback callback) {
     m_okCallback = std::move(callback);
     return addButton(picture, pressed, x, y, kOkZ, &PopLayer::okCallBack);
 }
@@ -191,7 +202,9 @@ void PopLayer::onKeyReleased(KeyCode code, Event*) {
 // ---------------------------------------------------------------------------------------------
 // Closing
 
-void PopLayer::OnClick_Hide_End() { close(); }
+void PopLayer::OnClick_Hide_End() {
+    close();
+}
 
 void PopLayer::close() {
     if (!m_closing && m_parentLayer) m_parentLayer->removeLayerLater(this);

@@ -58,22 +58,27 @@ public:
     // The pressed look is the picture a pixel smaller, greyed and see-through; the variant with a
     // second picture uses that one instead.
     TouchSprite* addYesBtn(const char* picture, float x, float y, PlainCallback callback);
-    TouchSprite* addYesBtn(const char* picture, const char* pressed, float x, float y, PlainCallback callback);
+    TouchSprite* addYesBtn(const char* picture, const char* pressed, float x, float y,
+                           PlainCallback callback);
     TouchSprite* addNoBtn(const char* picture, float x, float y, PlainCallback callback);
     TouchSprite* addNoBtn(const char* picture, const char* pressed, float x, float y, PlainCallback callback);
     TouchSprite* addOkBtn(const char* picture, float x, float y, PlainCallback callback);
     TouchSprite* addOkBtn(const char* picture, const char* pressed, float x, float y, PlainCallback callback);
-    template <class T, class U> TouchSprite* addYesBtn(const char* picture, float x, float y, T* t, void (U::*fn)()) {
+    template <class T, class U>
+    TouchSprite* addYesBtn(const char* picture, float x, float y, T* t, void (U::*fn)()) {
         return addYesBtn(picture, x, y, PlainCallback(t, fn));
     }
-    template <class T, class U> TouchSprite* addNoBtn(const char* picture, float x, float y, T* t, void (U::*fn)()) {
+    template <class T, class U>
+    TouchSprite* addNoBtn(const char* picture, float x, float y, T* t, void (U::*fn)()) {
         return addNoBtn(picture, x, y, PlainCallback(t, fn));
     }
-    template <class T, class U> TouchSprite* addOkBtn(const char* picture, float x, float y, T* t, void (U::*fn)()) {
+    template <class T, class U>
+    TouchSprite* addOkBtn(const char* picture, float x, float y, T* t, void (U::*fn)()) {
         return addOkBtn(picture, x, y, PlainCallback(t, fn));
     }
     template <class T, class U>
-    TouchSprite* addYesBtn(const char* picture, const char* pressed, float x, float y, T* t, void (U::*fn)()) {
+    TouchSprite* addYesBtn(const char* picture, const char* pressed, float x, float y, T* t,
+                           void (U::*fn)()) {
         return addYesBtn(picture, pressed, x, y, PlainCallback(t, fn));
     }
     template <class T, class U>
@@ -86,14 +91,20 @@ public:
     }
     void setNoClickFunc(PlainCallback callback) { m_noClickCallback = std::move(callback); }
     void setHideClickFunc(PlainCallback callback) { m_hideCallback = std::move(callback); }
-    template <class T, class U> void setNoClickFunc(T* t, void (U::*fn)()) { setNoClickFunc(PlainCallback(t, fn)); }
-    template <class T, class U> void setHideClickFunc(T* t, void (U::*fn)()) { setHideClickFunc(PlainCallback(t, fn)); }
+    template <class T, class U> void setNoClickFunc(T* t, void (U::*fn)()) {
+        setNoClickFunc(PlainCallback(t, fn));
+    }
+    template <class T, class U> void setHideClickFunc(T* t, void (U::*fn)()) {
+        setHideClickFunc(PlainCallback(t, fn));
+    }
 
     // Closes without calling anything: the member function for a no button that only closes.
     void OnClick_Hide_End();
 
-    bool OnClick_Hide(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag, bool inside);
-    bool yesCallBack(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag, bool inside);
+    bool OnClick_Hide(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag,
+                      bool inside);
+    bool yesCallBack(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag,
+                     bool inside);
     bool noCallBack(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag, bool inside);
     bool okCallBack(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag, bool inside);
 
@@ -107,7 +118,8 @@ protected:
     // The click convention shared by every button of the popup.
     bool onButton(tagCLICK_EVENT_ID phase, bool inside, const PlainCallback& callback);
     TouchSprite* addButton(const char* picture, const char* pressed, float x, float y, int z,
-                           bool (PopLayer::*click)(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool));
+                           bool (PopLayer::*click)(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int,
+                                                   bool));
 
     engine::Size m_popSize{kDefaultWidth, kDefaultHeight};
     engine::NineSliceSprite* m_popBg = nullptr;

@@ -75,7 +75,9 @@ void TouchSprite::onExit() {
 // ---------------------------------------------------------------------------------------------
 // Touch phases
 
-bool TouchSprite::canHandleTouch() const { return m_touchEnable && m_enabled && getIsParentVisible(this); }
+bool TouchSprite::canHandleTouch() const {
+    return m_touchEnable && m_enabled && getIsParentVisible(this);
+}
 
 bool TouchSprite::onTouchBegan(Touch* touch, Event*) {
     m_clickEventId = CLICK_EVENT_BEGAN;
@@ -214,13 +216,17 @@ void TouchSprite::setDisabledImageAutoCreate() {
 // ---------------------------------------------------------------------------------------------
 // Hit test and call-back
 
-Rect TouchSprite::rect() const { return getAnchorBox(this); }
+Rect TouchSprite::rect() const {
+    return getAnchorBox(this);
+}
 
 bool TouchSprite::containsTouchLocation(const Touch* touch) const {
     return touch && rect().containsPoint(convertTouchToAnchorSpace(touch));
 }
 
-bool TouchSprite::getIsParentVisible(const Node* node) { return ::getIsParentVisible(node); }
+bool TouchSprite::getIsParentVisible(const Node* node) {
+    return ::getIsParentVisible(node);
+}
 
 bool TouchSprite::OnClick(Ref* sender, Touch* touch, tagCLICK_EVENT_ID phase, int tag, bool inside) {
     return hasCallback() ? m_callback(sender, touch, phase, tag, inside) : false;

@@ -26,7 +26,8 @@ bool TouchTiledSprite::initWithNormalImage(const char* normal, const char* selec
     return TouchSprite::initWithNormalImage(normal, selected, disabled, std::move(callback));
 }
 
-bool TouchTiledSprite::initWithNormalSprite(Node* normal, Node* selected, Node* disabled, ClickCallback callback) {
+bool TouchTiledSprite::initWithNormalSprite(Node* normal, Node* selected, Node* disabled,
+                                            ClickCallback callback) {
     if (!TouchSprite::initWithNormalSprite(normal, selected, disabled, std::move(callback))) return false;
     if (!m_frames.empty()) {
         m_tileIndex = 0;
@@ -67,10 +68,18 @@ void TouchTiledSprite::showTile() {
     if (frame && sprite) sprite->setSpriteFrame(frame);
 }
 
-void TouchTiledSprite::addFrame(SpriteFrame* frame) { m_frames.add(frame); }
-void TouchTiledSprite::addFrame(SpriteFrame* frame, int position) { m_frames.insert(frame, position); }
-void TouchTiledSprite::removeFrame(int position) { m_frames.removeAt(position); }
-void TouchTiledSprite::removeFrame(SpriteFrame* frame) { m_frames.remove(frame); }
+void TouchTiledSprite::addFrame(SpriteFrame* frame) {
+    m_frames.add(frame);
+}
+void TouchTiledSprite::addFrame(SpriteFrame* frame, int position) {
+    m_frames.insert(frame, position);
+}
+void TouchTiledSprite::removeFrame(int position) {
+    m_frames.removeAt(position);
+}
+void TouchTiledSprite::removeFrame(SpriteFrame* frame) {
+    m_frames.remove(frame);
+}
 void TouchTiledSprite::replaceFrame(SpriteFrame* oldFrame, SpriteFrame* newFrame) {
     m_frames.replace(oldFrame, newFrame);
 }

@@ -10,7 +10,8 @@ public:
                                     ClickCallback callback);
     template <class T, class U>
     static TouchTiledSprite* create(const char* normal, const char* selected, const char* disabled, T* target,
-                                    bool (U::*fn)(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool)) {
+                                    bool (U::*fn)(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int,
+                                                  bool)) {
         return create(normal, selected, disabled, ClickCallback(target, fn));
     }
 

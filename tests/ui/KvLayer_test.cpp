@@ -41,7 +41,8 @@ protected:
         EXPECT_EQ(l->backs, times);
     }
     static void reset(std::initializer_list<ProbeLayer*> ls) {
-        for (auto* l : ls) l->touches = l->backs = 0;
+        for (auto* l : ls)
+            l->touches = l->backs = 0;
     }
     ProbeLayer* screen = nullptr;
 };

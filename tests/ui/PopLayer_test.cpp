@@ -1,5 +1,7 @@
 #include "ui/PopLayer.h"
 
+#include "ConventionOwner.h"
+#include "UiAssets.h"
 #include "app/AppFixture.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/render/HeadlessRenderer.h"
@@ -8,8 +10,6 @@
 #include "engine/scene/Scene.h"
 #include "support/ScreenshotFixture.h"
 #include "ui/TouchSprite.h"
-#include "ConventionOwner.h"
-#include "UiAssets.h"
 
 #include <string>
 #include <vector>
@@ -139,7 +139,8 @@ TEST_F(PopLayerTest, YesReleasedOutsideDoesNothingAndThePopupStays) {
 TEST_F(PopLayerTest, ScreenBelowGetsNothingWhileThePopupIsUp) {
     ConventionOwner owner;
     owner.layer = screen;
-    auto* button = TouchSprite::create("common/popup_1.webp", nullptr, nullptr, &owner, &ConventionOwner::onClick);
+    auto* button =
+        TouchSprite::create("common/popup_1.webp", nullptr, nullptr, &owner, &ConventionOwner::onClick);
     button->setPosition(360, 1100); // clear of the panel
     screen->addChild(button);
 

@@ -36,7 +36,8 @@ protected:
         HeadlessFixture::TearDown();
     }
     void add(float duration, std::int64_t from, std::int64_t to) {
-        proc->addProgressTimer(duration, from, to, label, &counter, &Counter::onEnd, &counter, &Counter::onStep);
+        proc->addProgressTimer(duration, from, to, label, &counter, &Counter::onEnd, &counter,
+                               &Counter::onStep);
     }
     ProgressTimerProc* proc = nullptr;
     engine::Node* label = nullptr;
@@ -50,11 +51,7 @@ TEST_F(ProgressTimerProcTest, CountsEachChangeOnceAndEndsWithTheTarget) {
         std::vector<std::int64_t> steps;
     };
     const Case cases[] = {
-        {1.0f, 0, 3, {1, 2}},
-        {1.0f, 3, 0, {2, 1}},
-        {1.0f, 5, 5, {}},
-        {0.0f, 0, 100, {}},
-        {-1.0f, 0, 100, {}},
+        {1.0f, 0, 3, {1, 2}}, {1.0f, 3, 0, {2, 1}}, {1.0f, 5, 5, {}}, {0.0f, 0, 100, {}}, {-1.0f, 0, 100, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to << " over " << c.duration);
@@ -79,7 +76,8 @@ TEST_F(ProgressTimerProcTest, ScoreCountUpStepsEveryFrameAndNeverRepeatsAValue) 
     add(0.3f, 0, 4999);
     advance(0.4f);
     ASSERT_GE(counter.steps.size(), 15u);
-    for (std::size_t i = 1; i < counter.steps.size(); ++i) EXPECT_LT(counter.steps[i - 1], counter.steps[i]);
+    for (std::size_t i = 1; i < counter.steps.size(); ++i)
+        EXPECT_LT(counter.steps[i - 1], counter.steps[i]);
     EXPECT_LT(counter.steps.back(), 4999);
     EXPECT_EQ(counter.ends, std::vector<std::int64_t>{4999});
 }

@@ -1,13 +1,13 @@
 #include "ui/TouchSprite.h"
 
+#include "ConventionOwner.h"
+#include "UiAssets.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Scene.h"
 #include "support/HeadlessFixture.h"
 #include "ui/KvLayer.h"
 #include "ui/TiledSprite.h"
 #include "ui/TouchTiledSprite.h"
-#include "ConventionOwner.h"
-#include "UiAssets.h"
 
 #include <string>
 #include <vector>
@@ -102,12 +102,24 @@ TEST_F(TouchSpriteTest, PhaseSequencesAndTheLookAfterEachStep) {
         std::string looks;
         for (Op op : c.ops) {
             switch (op) {
-            case Press: press(kX, kY); break;
-            case MoveOut: move(outside().x, outside().y); break;
-            case MoveIn: move(kX + 1, kY); break;
-            case ReleaseIn: release(kX + 1, kY); break;
-            case ReleaseOut: release(outside().x, outside().y); break;
-            case Cancel: cancel(); break;
+            case Press:
+                press(kX, kY);
+                break;
+            case MoveOut:
+                move(outside().x, outside().y);
+                break;
+            case MoveIn:
+                move(kX + 1, kY);
+                break;
+            case ReleaseIn:
+                release(kX + 1, kY);
+                break;
+            case ReleaseOut:
+                release(outside().x, outside().y);
+                break;
+            case Cancel:
+                cancel();
+                break;
             }
             looks += look(button);
         }
@@ -236,7 +248,8 @@ TEST_F(TouchSpriteTest, TiledSpriteIndexOutsideTheFramesShowsFrameZero) {
     ASSERT_NE(label, nullptr);
     ASSERT_EQ(label->getFrameCount(), 2); // the list ends at the null name
     EXPECT_TRUE(label->isFrameDisplayed(label->getFrame(0)));
-    for (auto [index, shown] : std::initializer_list<std::pair<int, int>>{{1, 1}, {-1, 0}, {2, 0}, {1, 1}, {99, 0}}) {
+    for (auto [index, shown] :
+         std::initializer_list<std::pair<int, int>>{{1, 1}, {-1, 0}, {2, 0}, {1, 1}, {99, 0}}) {
         label->setTileIndex(index);
         EXPECT_EQ(label->getTileIndex(), shown) << "index " << index;
         EXPECT_TRUE(label->isFrameDisplayed(label->getFrame(shown))) << "index " << index;

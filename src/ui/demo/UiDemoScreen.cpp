@@ -36,7 +36,8 @@ bool UiDemoScreen::init() {
 }
 
 TouchSprite* UiDemoScreen::addMenuButton(const char* label0, const char* label1, float y,
-                                         bool (UiDemoScreen::*click)(Ref*, Touch*, tagCLICK_EVENT_ID, int, bool)) {
+                                         bool (UiDemoScreen::*click)(Ref*, Touch*, tagCLICK_EVENT_ID, int,
+                                                                     bool)) {
     TouchSprite* button = TouchSprite::create("common/popup_1.webp", nullptr, nullptr, this, click);
     if (!button) return nullptr;
     button->setPosition(360, y);
@@ -51,7 +52,8 @@ TouchSprite* UiDemoScreen::addMenuButton(const char* label0, const char* label1,
 }
 
 bool UiDemoScreen::clickPhase(Ref* sender, tagCLICK_EVENT_ID phase, bool inside, bool& claim) {
-    auto* label = static_cast<TiledSprite*>(static_cast<Node*>(static_cast<TouchSprite*>(sender))->getChildByTag(kLabelTag));
+    auto* label = static_cast<TiledSprite*>(
+        static_cast<Node*>(static_cast<TouchSprite*>(sender))->getChildByTag(kLabelTag));
     if (!isTouchInputEnabled() || !inside) {
         if (label) label->setTileIndex(0);
         claim = false;
@@ -96,9 +98,15 @@ bool UiDemoScreen::OnClick_Notice(Ref* sender, Touch*, tagCLICK_EVENT_ID phase, 
     return true;
 }
 
-void UiDemoScreen::onAnswerYes() { report("yes", Color3B(40, 120, 60)); }
-void UiDemoScreen::onAnswerNo() { report("no", Color3B(130, 40, 40)); }
-void UiDemoScreen::onNoticeOk() { report("ok", Color3B(40, 90, 130)); }
+void UiDemoScreen::onAnswerYes() {
+    report("yes", Color3B(40, 120, 60));
+}
+void UiDemoScreen::onAnswerNo() {
+    report("no", Color3B(130, 40, 40));
+}
+void UiDemoScreen::onNoticeOk() {
+    report("ok", Color3B(40, 90, 130));
+}
 
 void UiDemoScreen::onKeyReleased(KeyCode code, Event*) {
     if (code == KeyCode::BACK && isTouchInputEnabled() && isKeyInputEnabled() && m_isActive) {

@@ -19,8 +19,10 @@ public:
     bool init() override;
     void onKeyReleased(engine::KeyCode code, engine::Event* event) override;
 
-    bool OnClick_Ask(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag, bool inside);
-    bool OnClick_Notice(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag, bool inside);
+    bool OnClick_Ask(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag,
+                     bool inside);
+    bool OnClick_Notice(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag,
+                        bool inside);
 
     void onAnswerYes();
     void onAnswerNo();
@@ -29,8 +31,8 @@ public:
 private:
     UiDemoScreen() = default;
     TouchSprite* addMenuButton(const char* label0, const char* label1, float y,
-                               bool (UiDemoScreen::*click)(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int,
-                                                           bool));
+                               bool (UiDemoScreen::*click)(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID,
+                                                           int, bool));
     // The click convention: refuse while the screen's input is off or outside; the label shows
     // frame 1 while pressed. True when the phase is the click itself.
     bool clickPhase(engine::Ref* sender, tagCLICK_EVENT_ID phase, bool inside, bool& claim);
