@@ -136,8 +136,7 @@ void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!m_picture) return;
     Size s = m_picture->getContentSize();
     // The text colour is already in the picture; only opacity modulates it.
-    renderer.drawTexture(nodeToWorld, *m_picture, Rect(Vec2(), s),
-                         Rect(0, getContentSize().height - s.height, s.width, s.height),
+    renderer.drawTexture(nodeToWorld, *m_picture, Rect(Vec2(), s), Rect(m_pictureOrigin, s),
                          Color4B(255, 255, 255, getOpacity()));
 }
 
