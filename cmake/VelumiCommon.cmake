@@ -51,6 +51,14 @@ function(velumi_test_folder name)
   include(GoogleTest)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}"
-               ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;SDL_RENDER_DRIVER=software")
+    PROPERTIES LABELS "${ARG_LABELS}")
+  # The environment goes on after discovery: gtest_discover_tests (CMake 3.25) splits a list
+  # value passed through PROPERTIES, so only its first entry would reach the tests.
+  set(_env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${_env_file}
+    "if(DEFINED ${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT\n"
+    "    \"SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;SDL_RENDER_DRIVER=software\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_env_file})
 endfunction()

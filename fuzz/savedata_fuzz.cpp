@@ -13,6 +13,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (record.getSaveIdx() != 0 || record.getItemCnt() != 5 || record.getWin() != 0 ||
          record.getSingleStageStarPoint(0, 0, 0) != 0))
         __builtin_trap();
-    (void)record.getSingleStageStarAllTotalPoint(0);
     return 0;
 }

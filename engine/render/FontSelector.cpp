@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -27,6 +28,16 @@ std::string lower(std::string_view s) {
 
 bool in(char32_t c, char32_t lo, char32_t hi) {
     return c >= lo && c <= hi;
+}
+
+// fontconfig keeps its configuration until told to let go; hand it back at exit so that leak
+// checkers see a clean process.
+void finishAtExit() {
+    static const bool registered = [] {
+        std::atexit([] { FcFini(); });
+        return true;
+    }();
+    (void)registered;
 }
 
 bool isCjkLanguage(const std::string& fc) {
@@ -69,6 +80,7 @@ FontFace FontSelector::faceForLanguage(std::string_view language, const std::str
     std::lock_guard lock(s_mutex);
     auto it = faces().find(key);
     if (it != faces().end()) return it->second;
+    finishAtExit();
 
     FontFace face;
     face.script = scriptFor(fcLang);
@@ -122,6 +134,7 @@ FontFace FontSelector::faceWithCharacter(char32_t c) {
     std::lock_guard lock(s_mutex);
     auto it = faces().find(key);
     if (it != faces().end()) return it->second;
+    finishAtExit();
     FontFace face;
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));

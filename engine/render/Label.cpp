@@ -1,6 +1,9 @@
 #include "engine/render/Label.h"
 
 #include "engine/render/Renderer.h"
+#include "engine/render/Utf8.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -48,6 +51,13 @@ void Label::refresh() {
         layoutBitmap();
     else
         renderSystem();
+}
+
+std::u32string Label::characters() const {
+    std::u32string text = utf8::decode(m_text);
+    text.erase(std::remove(text.begin(), text.end(), U'\r'), text.end());
+    if (text.size() > kMaxCharacters) text.resize(kMaxCharacters);
+    return text;
 }
 
 void Label::setString(const std::string& text) {
@@ -126,8 +136,7 @@ void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!m_picture) return;
     Size s = m_picture->getContentSize();
     // The text colour is already in the picture; only opacity modulates it.
-    renderer.drawTexture(nodeToWorld, *m_picture, Rect(Vec2(), s),
-                         Rect(0, getContentSize().height - s.height, s.width, s.height),
+    renderer.drawTexture(nodeToWorld, *m_picture, Rect(Vec2(), s), Rect(m_pictureOrigin, s),
                          Color4B(255, 255, 255, getOpacity()));
 }
 

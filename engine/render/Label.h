@@ -88,6 +88,8 @@ private:
     };
 
     void refresh();
+    // The text as characters, without carriage returns, cut at kMaxCharacters.
+    std::u32string characters() const;
     void layoutBitmap(); // Label_Bitmap.cpp
     void renderSystem(); // Label_System.cpp
 
@@ -105,6 +107,7 @@ private:
     float m_fontSize = 12;
     Color4B m_textColor{255, 255, 255, 255};
     RefPtr<Texture> m_picture;
+    Vec2 m_pictureOrigin; // its lower-left corner in label space
 };
 
 } // namespace engine

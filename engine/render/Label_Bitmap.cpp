@@ -26,8 +26,7 @@ float advanceOf(const BitmapFont& font, const std::u32string& line) {
 void Label::layoutBitmap() {
     m_quads.clear();
     const BitmapFont& font = *m_bmFont;
-    std::u32string text = utf8::decode(m_text);
-    if (text.size() > kMaxCharacters) text.resize(kMaxCharacters);
+    std::u32string text = characters();
     std::vector<std::u32string> lines = LineBreaker::wrap(
         text, m_dimensions.width, [&](const std::u32string& s) { return advanceOf(font, s); });
     m_lineCount = text.empty() ? 0 : static_cast<int>(lines.size());

@@ -99,8 +99,7 @@ void Label::renderSystem() {
         return;
     }
 
-    std::u32string text = utf8::decode(m_text);
-    if (text.size() > kMaxCharacters) text.resize(kMaxCharacters);
+    std::u32string text = characters();
     RunSplitter runs(primary, language, size);
     std::vector<std::u32string> lines =
         LineBreaker::wrap(text, m_dimensions.width, [&](const std::u32string& s) { return runs.width(s); });
@@ -119,8 +118,14 @@ void Label::renderSystem() {
     setContentSize(Size(width, height));
     if (m_lineCount == 0 || width <= 0 || height <= 0) return;
 
+    // The picture holds the text block only; it is placed in the box by the vertical alignment
+    // and may stand out of a box too low for the font rather than lose its descenders.
     int pw = std::min(static_cast<int>(std::ceil(width)), kMaxPictureSide);
-    int ph = std::min(static_cast<int>(std::ceil(height)), kMaxPictureSide);
+    int ph = std::min(static_cast<int>(std::ceil(textHeight)), kMaxPictureSide);
+    float blockTop = height; // label space, y up
+    if (m_vAlign == TextVAlignment::CENTER) blockTop = (height + textHeight) / 2;
+    if (m_vAlign == TextVAlignment::BOTTOM) blockTop = textHeight;
+    m_pictureOrigin = Vec2(0, std::round(blockTop - textHeight));
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!canvas) return;
     // Transparent pixels already carry the text colour, so blending glyph edges onto them leaves
@@ -129,15 +134,12 @@ void Label::renderSystem() {
                  SDL_MapRGBA(canvas->format, m_textColor.r, m_textColor.g, m_textColor.b, 0));
     SDL_Color fg{m_textColor.r, m_textColor.g, m_textColor.b, m_textColor.a};
 
-    float top = 0; // surface rows, y down
-    if (m_vAlign == TextVAlignment::CENTER) top = (height - textHeight) / 2;
-    if (m_vAlign == TextVAlignment::BOTTOM) top = height - textHeight;
     int ascent = TTF_FontAscent(primary);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         float x = 0;
         if (m_hAlign == TextHAlignment::CENTER) x = (width - widths[i]) / 2;
         if (m_hAlign == TextHAlignment::RIGHT) x = width - widths[i];
-        float y = top + lineSkip * static_cast<float>(i);
+        float y = lineSkip * static_cast<float>(i);
         if (y >= static_cast<float>(ph) || y + lineSkip <= 0) continue;
         for (const Run& r : runs.split(lines[i])) {
             int rw = 0, rh = 0;

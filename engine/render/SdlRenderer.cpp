@@ -30,6 +30,9 @@ SDL_FRect snapped(float x0, float y0, float x1, float y1) {
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
     if (!window) return nullptr;
+    // SDL turns batching off when a driver is named in the environment; nothing here talks to the
+    // GPU behind SDL's back, so batching is always safe.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
     if (!r) {
@@ -135,7 +138,7 @@ void SdlRenderer::drawTexture(const AffineTransform& nodeToWorld, Texture& textu
     if (!project(m, dest, q)) return;
     const Vec2 &tl = q.tl, &tr = q.tr, &bl = q.bl, &br = q.br;
     const PixelRect& box = q.box;
-    SDL_Texture* tex = texture.textureFor(m_sdl);
+    SDL_Texture* tex = texture.textureFor(m_sdl, m_accelerated);
     if (!tex) return;
     ++m_draws;
 

@@ -9,9 +9,10 @@ namespace engine {
 
 namespace {
 // Every live texture, so a renderer going away can drop the copies it owned.
+// Never destroyed: textures held by other static objects may be freed after it otherwise.
 std::unordered_set<Texture*>& liveTextures() {
-    static std::unordered_set<Texture*> set;
-    return set;
+    static auto* set = new std::unordered_set<Texture*>();
+    return *set;
 }
 
 bool allOpaque(SDL_Surface* s) {
@@ -70,7 +71,7 @@ void Texture::dropCopy() {
     m_blend = -1;
 }
 
-SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) {
+SDL_Texture* Texture::textureFor(SDL_Renderer* renderer, bool smooth) {
     if (m_owner == renderer && m_copy) return m_copy;
     dropCopy();
     m_copy = SDL_CreateTextureFromSurface(renderer, m_surface);
@@ -78,6 +79,7 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) {
         std::fprintf(stderr, "Texture: cannot upload %s: %s\n", m_path.c_str(), SDL_GetError());
         return nullptr;
     }
+    if (smooth) SDL_SetTextureScaleMode(m_copy, SDL_ScaleModeLinear);
     m_owner = renderer;
     m_tint = Color4B(255, 255, 255, 255);
     return m_copy;

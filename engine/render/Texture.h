@@ -28,8 +28,9 @@ public:
     bool isOpaque() const { return m_opaque; }
     SDL_Surface* getSurface() const { return m_surface; }
 
-    // The renderer's copy, made on first use; null when it cannot be made.
-    SDL_Texture* textureFor(SDL_Renderer* renderer);
+    // The renderer's copy, made on first use; null when it cannot be made. Smooth copies are
+    // filtered when scaled (window renderers); others take the nearest pixel.
+    SDL_Texture* textureFor(SDL_Renderer* renderer, bool smooth = false);
     // Sets colour and alpha modulation and the blend mode on the renderer's copy, touching SDL
     // only when the values change. Neutral modulation keeps the plain (fast) copy path; an opaque
     // picture drawn untranslucent is copied without blending.

@@ -2,6 +2,11 @@
 
 #include "util/kvutils.h"
 
+std::string LanguageCode::pictureDirectory(const std::string& language) {
+    const std::string code = of(language);
+    return "gfx/game/" + (code == "ko" ? std::string("kor") : code);
+}
+
 bool LanguageCode::startsWith(const std::string& text, const std::string& prefix) {
     return text.size() >= prefix.size() && kvutils::iequals(text.substr(0, prefix.size()), prefix);
 }

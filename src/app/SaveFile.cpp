@@ -67,7 +67,7 @@ bool SaveFile::writeDurably(const std::string& fileName, const std::string& byte
         ok = n > 0;
         done += ok ? static_cast<size_t>(n) : 0;
     }
-    ok = ::fsync(fd) == 0 && ok;
+    ok = ::fdatasync(fd) == 0 && ok; // the data and its length; the rename carries the rest
     ok = ::close(fd) == 0 && ok;
     if (ok && beforeRenameHook())
         beforeRenameHook()();

@@ -111,8 +111,8 @@ DesktopHost::~DesktopHost() {
         engine::Director::removeFrameHook(m_toastHook);
     if (m_toastView && engine::Director::getInstance()->getOverlayNode() == m_toastView->node())
         engine::Director::getInstance()->setOverlayNode(nullptr);
-    for (const auto& spec : m_installed)
-        m_ops.unregisterOp(spec.classPath, spec.name, spec.signature);
+    for (const auto& entry : m_installed)
+        m_ops.unregisterOp(entry.classPath, entry.name, entry.signature);
 }
 
 void DesktopHost::add(const char* classPath, const char* name, const char* signature, HostOps::Operation op) {

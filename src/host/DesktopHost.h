@@ -81,7 +81,7 @@ private:
     ToastQueue m_toasts;
     AnalyticsLog m_analytics;
     UrlOpener m_opener;
-    std::vector<HostOps::OpSpec> m_installed;
+    std::vector<HostOps::OpName> m_installed;
     bool m_watchingWindow = false;
     std::unique_ptr<ToastView> m_toastView;
     int m_toastHook = 0;

@@ -97,8 +97,8 @@ std::string HostOps::callString(const std::string& classPath, const std::string&
     return result && std::holds_alternative<std::string>(*result) ? std::get<std::string>(*result) : std::string();
 }
 
-const std::vector<HostOps::OpSpec>& HostOps::operations() {
-    static const std::vector<OpSpec> table = {
+const std::vector<HostOps::OpName>& HostOps::operations() {
+    static const std::vector<OpName> table = {
         {kJniMethods, "showAd", "(I)V"},
         {kJniMethods, "hideAd", "()V"},
         {kJniMethods, "showMidAd", "(I)I"},

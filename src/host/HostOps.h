@@ -33,13 +33,13 @@ public:
     // Host texts longer than this are treated as a failed call rather than kept.
     static constexpr size_t kMaxHostText = 4u * 1024u * 1024u;
 
-    struct OpSpec {
+    struct OpName {
         const char* classPath;
         const char* name;
         const char* signature;
     };
     // Every operation the game calls, as a host must register it.
-    static const std::vector<OpSpec>& operations();
+    static const std::vector<OpName>& operations();
 
     static HostOps& getInstance();
 

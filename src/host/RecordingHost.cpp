@@ -19,26 +19,26 @@ HostValue emptyAnswer(const char* signature) {
 RecordingHost::RecordingHost(HostOps& ops) : m_ops(ops) {}
 
 RecordingHost::~RecordingHost() {
-    for (const auto& spec : m_installed)
-        m_ops.unregisterOp(spec.classPath, spec.name, spec.signature);
+    for (const auto& entry : m_installed)
+        m_ops.unregisterOp(entry.classPath, entry.name, entry.signature);
 }
 
 void RecordingHost::install() {
-    for (const auto& spec : HostOps::operations())
-        installOne(spec);
+    for (const auto& entry : HostOps::operations())
+        installOne(entry);
 }
 
 void RecordingHost::install(const std::vector<std::string>& names) {
-    for (const auto& spec : HostOps::operations()) {
-        if (std::find(names.begin(), names.end(), spec.name) != names.end())
-            installOne(spec);
+    for (const auto& entry : HostOps::operations()) {
+        if (std::find(names.begin(), names.end(), entry.name) != names.end())
+            installOne(entry);
     }
 }
 
-void RecordingHost::installOne(const HostOps::OpSpec& spec) {
-    m_ops.registerOp(spec.classPath, spec.name, spec.signature,
-                     [this, spec](const HostOps::Args& args) { return onCall(spec, args); });
-    m_installed.push_back(spec);
+void RecordingHost::installOne(const HostOps::OpName& entry) {
+    m_ops.registerOp(entry.classPath, entry.name, entry.signature,
+                     [this, entry](const HostOps::Args& args) { return onCall(entry, args); });
+    m_installed.push_back(entry);
 }
 
 void RecordingHost::answer(const std::string& name, HostValue value) {
@@ -71,17 +71,17 @@ void RecordingHost::clearCalls() {
     m_calls.clear();
 }
 
-HostValue RecordingHost::onCall(const HostOps::OpSpec& spec, const HostOps::Args& args) {
+HostValue RecordingHost::onCall(const HostOps::OpName& entry, const HostOps::Args& args) {
     std::lock_guard<std::mutex> guard(m_mutex);
-    m_calls.push_back(Call{spec.classPath, spec.name, spec.signature, args});
-    auto queued = m_queued.find(spec.name);
+    m_calls.push_back(Call{entry.classPath, entry.name, entry.signature, args});
+    auto queued = m_queued.find(entry.name);
     if (queued != m_queued.end() && !queued->second.empty()) {
         HostValue value = std::move(queued->second.front());
         queued->second.pop_front();
         return value;
     }
-    auto fixed = m_answers.find(spec.name);
+    auto fixed = m_answers.find(entry.name);
     if (fixed != m_answers.end())
         return fixed->second;
-    return emptyAnswer(spec.signature);
+    return emptyAnswer(entry.signature);
 }

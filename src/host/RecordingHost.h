@@ -38,11 +38,11 @@ public:
     void clearCalls();
 
 private:
-    void installOne(const HostOps::OpSpec& spec);
-    HostValue onCall(const HostOps::OpSpec& spec, const HostOps::Args& args);
+    void installOne(const HostOps::OpName& entry);
+    HostValue onCall(const HostOps::OpName& entry, const HostOps::Args& args);
 
     HostOps& m_ops;
-    std::vector<HostOps::OpSpec> m_installed;
+    std::vector<HostOps::OpName> m_installed;
     mutable std::mutex m_mutex;
     std::vector<Call> m_calls;
     std::map<std::string, HostValue> m_answers;

@@ -4,6 +4,7 @@
 #include "app/StringTable.h"
 #include "app/VarList.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/FontSelector.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,14 @@ TEST(StringTable, LanguageTextChoosesTheFile) {
         EXPECT_EQ(StringTable::fileForLanguage(c.language), c.file) << c.language;
     EXPECT_EQ(LanguageCode::of("zh-Hant-TW"), "zh_tw");
     EXPECT_EQ(LanguageCode::of("pt_BR"), "pt");
+    // Pictures follow the same variants.
+    const std::pair<const char*, const char*> folders[] = {
+        {"ko_KR", "gfx/game/kor"}, {"ja", "gfx/game/ja"},       {"zh-Hant-TW", "gfx/game/zh_tw"},
+        {"zh", "gfx/game/zh_cn"},  {"pt_BR", "gfx/game/pt"},    {"in", "gfx/game/in"},
+        {"en_US", "gfx/game/en"},  {"nl", "gfx/game/en"},
+    };
+    for (const auto& [language, folder] : folders)
+        EXPECT_EQ(LanguageCode::pictureDirectory(language), folder) << language;
 }
 
 class StringsTest : public testsupport::AppFixture {};
@@ -45,6 +54,7 @@ TEST_F(StringsTest, TableIsLoadedOnceFromTheDeviceLanguage) {
                             "pausegametimeerror", "pingerror", "playerme", "playgameerror", "quitMessage",
                             "reviewpop", "roomdisconnected"})
         EXPECT_FALSE(core->getstringDataStr(key).empty()) << key;
+    EXPECT_EQ(engine::FontSelector::getDefaultLanguage(), "ja");
     VarList::getInstance()->setSVR_VAR_Language("ko");
     EXPECT_TRUE(core->stringLoad());
     EXPECT_TRUE(core->stringUnLoad());

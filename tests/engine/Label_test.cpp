@@ -115,6 +115,11 @@ TEST_F(LabelTest, BitmapFontAlignsLinesAndTints) {
         EXPECT_EQ(pixel(200.5f, 305.5f), kBlue);
         l->removeFromParent();
     }
+    Label* wrapped = Label::createWithBMFont(m_dir.file("tiny.fnt"), "AB AB", TextHAlignment::LEFT, 20);
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_EQ(wrapped->getLineCount(), 2) << "a width limit wraps at the space";
+    EXPECT_EQ(wrapped->getContentSize(), Size(20, 24));
+
     Label* l = tiny("A");
     l->setPosition(50, 50);
     l->setColor(Color3B(128, 128, 128));
@@ -254,6 +259,24 @@ TEST_F(LabelTest, SystemFontWrapsInItsBoxAndAligns) {
             << "all ink inside the expected corner";
         box->removeFromParent();
     }
+}
+
+TEST_F(LabelTest, ABoxLowerThanTheFontKeepsEveryGlyphWhole) {
+    // Name labels: size 28 in a box 28 high, centred both ways.
+    Label* boxed = Label::createWithSystemFont("gyp Qjy", "", 28, Size(210, 28), TextHAlignment::CENTER,
+                                               TextVAlignment::CENTER);
+    Label* free = Label::createWithSystemFont("gyp Qjy", "", 28);
+    for (Label* l : {boxed, free})
+        l->setColor(Color3B(0, 0, 0));
+    EXPECT_EQ(boxed->getContentSize(), Size(210, 28));
+    boxed->setPosition(200, 400);
+    free->setPosition(200, 800);
+    m_scene->addChild(boxed);
+    m_scene->addChild(free);
+    draw();
+    int inBox = ink(80, 350, 320, 450), alone = ink(80, 750, 320, 850);
+    EXPECT_GT(alone, 100);
+    EXPECT_EQ(inBox, alone) << "descenders below the box are still drawn";
 }
 
 TEST_F(LabelTest, SystemFontColourAndOpacity) {
