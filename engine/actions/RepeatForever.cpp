@@ -1,5 +1,8 @@
 #include "engine/actions/RepeatForever.h"
 
+#include "engine/actions/ActionManager.h"
+#include "engine/scene/Node.h"
+
 namespace engine {
 
 namespace {
@@ -30,7 +33,11 @@ void RepeatForever::stop() {
 void RepeatForever::step(float dt) {
     Node* target = m_target;
     m_inner->step(dt);
-    for (int rounds = 0; rounds < kMaxRoundsPerFrame && m_target == target && target && m_inner->isDone(); ++rounds) {
+    // A round that stopped this action (a call-back stopping its node) is the last: no new round
+    // starts, so nothing of it runs again after the stop.
+    for (int rounds = 0; rounds < kMaxRoundsPerFrame && m_target == target && target && m_inner->isDone() &&
+                         !target->getActionManager()->isStopRequested(this);
+         ++rounds) {
         float overshoot = m_inner->getElapsed() - m_inner->getDuration();
         m_inner->stop();
         m_inner->startWithTarget(target);

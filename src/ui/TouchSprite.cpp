@@ -92,12 +92,15 @@ void TouchSprite::onTouchMoved(Touch* touch, Event*) {
     m_clickEventId = CLICK_EVENT_MOVED;
     const int tag = getTag();
     const bool inside = containsTouchLocation(touch);
-    // The look follows the finger whatever the call-back says.
-    if (inside)
+    // The look follows the finger whatever the call-back says, but only on a sprite that still
+    // takes touches: a release on a disabled one leaves the look alone, so a pressed look shown
+    // here would stay for good.
+    const bool handles = canHandleTouch();
+    if (inside && handles)
         selected();
     else
         unselected();
-    if (!canHandleTouch() || !hasCallback()) return;
+    if (!handles || !hasCallback()) return;
     m_callback(this, touch, CLICK_EVENT_MOVED, tag, inside);
 }
 

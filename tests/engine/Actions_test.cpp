@@ -163,6 +163,16 @@ TEST_F(ActionsTest, CallbackThatStopsItsNodeEndsTheSequence) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
 
+TEST_F(ActionsTest, RepeatForeverStoppedByItsOwnRoundStartsNoNewRound) {
+    int rounds = 0;
+    // The frame that ends the round overshoots it, which would carry into a next round.
+    node->runAction(RepeatForever::create(Sequence::create({CallFunc::create([&] { ++rounds; }), DelayTime::create(0.05f),
+                                                            CallFunc::create([&] { node->stopAllActions(); })})));
+    step(10);
+    EXPECT_EQ(rounds, 1);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(ActionsTest, TaggedActionsCanBeFoundAndStopped) {
     Action* a = node->runAction(DelayTime::create(1));
     a->setTag(7);

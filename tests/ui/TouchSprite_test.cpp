@@ -179,7 +179,11 @@ TEST_F(TouchSpriteTest, DisablingWhilePressedRestoresTheLookAndSilencesTheReleas
         EXPECT_EQ(look(button), 'P');
         button->setEnabled(false);
         EXPECT_EQ(look(button), withDisabledImage ? 'D' : 'N');
-        release(kX, kY);
+        // A finger still moving on a disabled button must not bring the pressed look back:
+        // nothing would take it away again.
+        move(kX + 1, kY);
+        EXPECT_EQ(look(button), withDisabledImage ? 'D' : 'N');
+        release(kX + 1, kY);
         EXPECT_EQ(look(button), withDisabledImage ? 'D' : 'N');
         EXPECT_EQ(log.calls, std::vector<std::string>{"B1"});
     }
