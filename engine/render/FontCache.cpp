@@ -41,12 +41,6 @@ TTF_Font* FontCache::open(const std::string& path, int index, const std::string&
         }
         m_startedTtf = true;
     }
-    if (m_fonts.size() >= kMaxOpen) {
-        // Labels keep pictures, not fonts, so closing every font is safe between two renders.
-        for (auto& [k, f] : m_fonts)
-            if (f) TTF_CloseFont(f);
-        m_fonts.clear();
-    }
     TTF_Font* f = path.empty() ? nullptr : TTF_OpenFontIndex(path.c_str(), size, index);
     if (!f) {
         std::fprintf(stderr, "FontCache: cannot open %s (face %d): %s\n", path.c_str(), index,
@@ -58,6 +52,13 @@ TTF_Font* FontCache::open(const std::string& path, int index, const std::string&
     }
     m_fonts[key] = f; // a face that does not open is not tried again
     return f;
+}
+
+void FontCache::trim() {
+    if (m_fonts.size() < kMaxOpen) return;
+    for (auto& [k, f] : m_fonts)
+        if (f) TTF_CloseFont(f);
+    m_fonts.clear();
 }
 
 TTF_Font* FontCache::font(const FontFace& face, int pixelSize) {

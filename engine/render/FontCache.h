@@ -22,6 +22,10 @@ public:
     // A font file of the game's own (a path through the asset search paths) at a size.
     TTF_Font* fontFile(const std::string& file, int pixelSize);
 
+    // Closes every font once kMaxOpen are open. Call it only where no font from this cache is
+    // held: labels keep pictures, not fonts, so before a label lays out its text. Opening never
+    // closes anything, so the fonts one label uses stay valid while it draws.
+    void trim();
     static constexpr std::size_t kMaxOpen = 48;
 
 private:

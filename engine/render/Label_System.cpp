@@ -86,6 +86,7 @@ void Label::renderSystem() {
     std::string language = m_language.empty() ? FontSelector::getDefaultLanguage() : m_language;
     int size = std::clamp(static_cast<int>(std::lround(m_fontSize)), 1, 512);
     FontCache* cache = FontCache::getInstance();
+    cache->trim();
     TTF_Font* primary = nullptr;
     if (m_fontName.empty())
         primary = cache->font(FontSelector::faceForLanguage(language), size);

@@ -279,6 +279,18 @@ TEST_F(LabelTest, ABoxLowerThanTheFontKeepsEveryGlyphWhole) {
     EXPECT_EQ(inBox, alone) << "descenders below the box are still drawn";
 }
 
+TEST_F(LabelTest, ALabelThatFillsTheFontCacheKeepsItsOwnFonts) {
+    // One English face per size fills the cache to one short of its limit; the next label opens
+    // its own face and then the Thai one, which must not close the face it is still using.
+    FontCache::destroyInstance();
+    for (int i = 0; i + 1 < static_cast<int>(FontCache::kMaxOpen); ++i)
+        Label::createWithSystemFont("abc", "", static_cast<float>(10 + i));
+    Label* mixed = Label::createWithSystemFont("abc \u0e01\u0e02", "", 100);
+    float width = mixed->getContentSize().width;
+    FontCache::destroyInstance();
+    EXPECT_EQ(Label::createWithSystemFont("abc \u0e01\u0e02", "", 100)->getContentSize().width, width);
+}
+
 TEST_F(LabelTest, SystemFontColourAndOpacity) {
     Label* l = Label::createWithSystemFont("■", "", 80);
     l->setTextColor(Color4B(200, 0, 0, 255));
