@@ -43,13 +43,12 @@ void addCards(Scene* scene, bool animate) {
     Sprite* turning = add(scene, "card4/card_9.webp", 620, 1150, 120);
     turning->setRotationY(60);
     if (animate) {
-        float* t = new float(0);
-        turning->setUserData(t);
+        // The clock lives in the call-back, so it goes with the timer.
         turning->schedule(
-            [turning, faded, t](float dt) {
-                *t += dt;
-                turning->setRotationY(std::fmod(*t * 120.0f, 360.0f));
-                faded->setOpacity(static_cast<std::uint8_t>(127.5f + 127.5f * std::sin(*t * 2)));
+            [turning, faded, t = 0.0f](float dt) mutable {
+                t += dt;
+                turning->setRotationY(std::fmod(t * 120.0f, 360.0f));
+                faded->setOpacity(static_cast<std::uint8_t>(127.5f + 127.5f * std::sin(t * 2)));
             },
             "demo-turn");
     }
