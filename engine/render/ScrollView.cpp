@@ -193,13 +193,15 @@ void ScrollView::update(float dt) {
     float y = m_container->getPositionY();
     if (m_flinging) {
         bool outside = y != clampY(y);
-        if (outside && !m_bounce) {
-            m_container->setPositionY(clampY(y));
+        float next = y + m_velocity * dt;
+        if (!m_bounce && next != clampY(next)) {
+            // Without bounce the list stops at the end it reaches, in the same frame.
+            m_container->setPositionY(clampY(next));
             m_flinging = false;
             m_velocity = 0;
             return;
         }
-        m_container->setPositionY(y + m_velocity * dt);
+        m_container->setPositionY(next);
         m_velocity *= std::exp(-(outside ? kOverrunDecay : kFlingDecay) * dt);
         if (std::fabs(m_velocity) < kMinFlingSpeed) {
             m_flinging = false;

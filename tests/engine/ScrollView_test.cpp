@@ -83,6 +83,21 @@ TEST_F(ScrollViewTest, AFlingKeepsGoingAfterReleaseAndComesToRestInRange) {
     advance(4);
     EXPECT_FALSE(m_view->isScrolling());
     EXPECT_GE(y(), m_view->getMinContainerY());
+
+    // Without bounce a fling into an end stops there: no frame shows the list past it.
+    m_view->setInnerContainerPosition(Vec2(0, -300));
+    press(300, 100);
+    for (int i = 0; i < 6; ++i) {
+        move(300, 100 + 40.0f * static_cast<float>(i + 1));
+        step();
+    }
+    release();
+    for (int frame = 0; frame < 30; ++frame) {
+        step();
+        ASSERT_LE(y(), 0) << "frame " << frame;
+    }
+    EXPECT_FLOAT_EQ(y(), 0);
+    EXPECT_FALSE(m_view->isScrolling());
 }
 
 // A child that claims every touch on it and, like the stage buttons, passes it on.
