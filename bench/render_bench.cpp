@@ -94,8 +94,10 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Runs frames with whatever renderer the Director has; `sync` waits for the frame to be done.
-void runFrames(benchmark::State& state, Board& board, SDL_Renderer* sync) {
+// Runs frames with whatever renderer the Director has. With `finish` set (the GL renderer), each
+// frame waits until the GPU - here llvmpipe's threads - has drawn it, so the time is the whole
+// frame and not just the queueing of commands.
+void runFrames(benchmark::State& state, Board& board, void (*finish)()) {
     std::vector<double> ms;
     int frame = 0;
     Director* d = Director::getInstance();
@@ -103,12 +105,7 @@ void runFrames(benchmark::State& state, Board& board, SDL_Renderer* sync) {
         auto t0 = std::chrono::steady_clock::now();
         animate(board, ++frame);
         d->drawFrame();
-        if (sync) {
-            // A one-pixel read makes the GPU (or llvmpipe's threads) finish the frame.
-            Uint32 px = 0;
-            SDL_Rect r{0, 0, 1, 1};
-            SDL_RenderReadPixels(sync, &r, SDL_PIXELFORMAT_ARGB8888, &px, 4);
-        }
+        if (finish) finish();
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
@@ -130,10 +127,14 @@ void BM_BoardFrameAccelerated(benchmark::State& state) {
     } else {
         useAssets();
         Board board = buildBoard();
-        SDL_Renderer* sdl = renderer->getSdlRenderer();
         state.SetLabel(renderer->getDriverName());
+        // The renderer's context is current on this thread.
+        auto finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
         Director::getInstance()->setRenderer(std::move(renderer));
-        runFrames(state, board, sdl);
+        if (!finish)
+            state.SkipWithError("no glFinish in the GL library");
+        else
+            runFrames(state, board, finish);
     }
     Director::destroyInstance();
     TextureCache::destroyInstance();

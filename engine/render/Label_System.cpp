@@ -105,13 +105,25 @@ void Label::renderSystem() {
         LineBreaker::wrap(text, m_dimensions.width, [&](const std::u32string& s) { return runs.width(s); });
     m_lineCount = text.empty() ? 0 : static_cast<int>(lines.size());
 
-    float lineSkip = static_cast<float>(TTF_FontLineSkip(primary));
+    // Lines are as tall as the tallest face in the label needs (a Thai name in an English label
+    // keeps the marks above its letters), all on one baseline per line.
+    std::vector<std::vector<Run>> lineRuns;
     std::vector<float> widths;
     float widest = 0;
+    int ascent = TTF_FontAscent(primary), descent = -TTF_FontDescent(primary);
     for (const auto& line : lines) {
-        widths.push_back(runs.width(line));
-        widest = std::max(widest, widths.back());
+        lineRuns.push_back(runs.split(line));
+        float w = 0;
+        for (const Run& r : lineRuns.back()) {
+            int rw = 0, rh = 0;
+            if (TTF_SizeUTF8(r.font, r.text.c_str(), &rw, &rh) == 0) w += static_cast<float>(rw);
+            ascent = std::max(ascent, TTF_FontAscent(r.font));
+            descent = std::max(descent, -TTF_FontDescent(r.font));
+        }
+        widths.push_back(w);
+        widest = std::max(widest, w);
     }
+    float lineSkip = static_cast<float>(std::max(TTF_FontLineSkip(primary), ascent + descent));
     float textHeight = lineSkip * static_cast<float>(m_lineCount);
     float width = m_dimensions.width > 0 ? m_dimensions.width : widest;
     float height = m_dimensions.height > 0 ? m_dimensions.height : textHeight;
@@ -134,18 +146,17 @@ void Label::renderSystem() {
                  SDL_MapRGBA(canvas->format, m_textColor.r, m_textColor.g, m_textColor.b, 0));
     SDL_Color fg{m_textColor.r, m_textColor.g, m_textColor.b, m_textColor.a};
 
-    int ascent = TTF_FontAscent(primary);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         float x = 0;
         if (m_hAlign == TextHAlignment::CENTER) x = (width - widths[i]) / 2;
         if (m_hAlign == TextHAlignment::RIGHT) x = width - widths[i];
         float y = lineSkip * static_cast<float>(i);
         if (y >= static_cast<float>(ph) || y + lineSkip <= 0) continue;
-        for (const Run& r : runs.split(lines[i])) {
+        for (const Run& r : lineRuns[i]) {
             int rw = 0, rh = 0;
             TTF_SizeUTF8(r.font, r.text.c_str(), &rw, &rh);
             if (SDL_Surface* s = TTF_RenderUTF8_Blended(r.font, r.text.c_str(), fg)) {
-                // Runs in other faces share the primary face's baseline.
+                // Every run sits on the line's baseline.
                 SDL_Rect at{static_cast<int>(std::lround(x)),
                             static_cast<int>(std::lround(y)) + ascent - TTF_FontAscent(r.font), s->w, s->h};
                 SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);

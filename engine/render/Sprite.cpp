@@ -73,7 +73,10 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 
 void Sprite::setTexture(Texture* texture) {
     m_texture = texture;
-    if (texture) setTextureRect(Rect(Vec2(), texture->getContentSize()));
+    if (texture)
+        setTextureRect(Rect(Vec2(), texture->getContentSize()));
+    else
+        m_hasRect = false; // a picture taken away leaves nothing drawn, not a white box
 }
 
 void Sprite::setTexture(const std::string& filename) {

@@ -29,7 +29,8 @@ public:
     virtual bool initWithTexture(Texture* texture, const Rect& rect);
     virtual bool initWithSpriteFrame(SpriteFrame* frame);
 
-    // Shows the whole new texture (null makes the sprite untextured, keeping its rectangle).
+    // Shows the whole new texture. Null leaves the sprite drawing nothing (its size is kept)
+    // until it is given a texture rectangle, which it then fills with its colour.
     virtual void setTexture(Texture* texture);
     void setTexture(const std::string& filename);
     Texture* getTexture() const { return m_texture.get(); }

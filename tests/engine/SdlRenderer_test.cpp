@@ -13,10 +13,18 @@ using namespace engine;
 
 namespace {
 
-class SdlRendererTest : public testsupport::HeadlessFixture {};
+class SdlRendererTest : public testsupport::HeadlessFixture {
+protected:
+    void TearDown() override {
+        HeadlessFixture::TearDown(); // the renderer and the window go with the Director
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
 
 TEST_F(SdlRendererTest, DrawsThroughTheViewIntoALetterboxedWindow) {
-    // The tests run with SDL_RENDER_DRIVER=software and the offscreen video driver.
+    // The tests run with SDL_RENDER_DRIVER=software and the offscreen video driver. The window's
+    // own pixels stay in memory too (SDL would otherwise back them with a GL texture).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     View* view = View::createWithWindow("test", 400, 640);
     ASSERT_NE(view, nullptr);
     view->setDesignResolutionSize(720, 1280, ResolutionPolicy::ShowAll);
@@ -45,7 +53,6 @@ TEST_F(SdlRendererTest, DrawsThroughTheViewIntoALetterboxedWindow) {
     EXPECT_EQ(at(70, 590), black);
     EXPECT_EQ(at(20, 589), black);
     EXPECT_EQ(at(19, 639), black) << "left bar";
-    director()->setRenderer(nullptr);
 }
 
 } // namespace

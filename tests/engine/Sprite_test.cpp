@@ -132,13 +132,16 @@ TEST_F(SpriteDrawTest, UntexturedSpriteFillsItsRectWithItsColour) {
     dim->setOpacity(196);
     dim->setPosition(360, 640);
     m_scene->addChild(dim);
-    Sprite* nothing = Sprite::create(); // no rectangle: draws nothing
+    Sprite* bare = halves(600, 100);
+    bare->setTexture(static_cast<Texture*>(nullptr)); // picture taken away: nothing, not a box
+    Sprite* nothing = Sprite::create();               // no rectangle: draws nothing
     nothing->setContentSize(Size(100, 100));
     nothing->setPosition(10, 10);
     m_scene->addChild(nothing);
     draw();
     EXPECT_TRUE(colourNear(pixel(10.5f, 1270.5f), Color4B(59, 59, 59, 255), 2));
     EXPECT_TRUE(colourNear(pixel(10.5f, 10.5f), Color4B(59, 59, 59, 255), 2));
+    EXPECT_TRUE(colourNear(pixel(600.5f, 100.5f), Color4B(59, 59, 59, 255), 2));
 }
 
 TEST_F(SpriteDrawTest, DrawsInSceneGraphOrderAndSkipsHiddenAndOffViewNodes) {

@@ -47,7 +47,8 @@ const NumFontStyle kStyles[] = {
     {"num6", "panel scores, online clock, star total", 34, {1, 1, 1}, {0.93, 0.90, 0.84}, {0.25, 0.28, 0.36}, 3.0, 2.0, 0.35},
     {"num7", "active player score", 40, {1.0, 0.97, 0.62}, {1.0, 0.74, 0.20}, {0.62, 0.25, 0.04}, 3.5, 2.5, 0.40},
     {"num8", "stage number", 58, {1, 1, 1}, {1.0, 0.93, 0.70}, {0.78, 0.36, 0.08}, 4.5, 3.5, 0.40},
-    {"num9", "arcade score and level", 40, {1.0, 0.90, 0.45}, {1.0, 0.60, 0.12}, {0.42, 0.18, 0.06}, 3.5, 2.5, 0.40},
+    // The arcade rows are 30 px apart (the lower one scaled 0.81): digits stay short enough to part.
+    {"num9", "arcade score and level", 31, {1.0, 0.90, 0.45}, {1.0, 0.60, 0.12}, {0.42, 0.18, 0.06}, 3.0, 2.0, 0.40},
 };
 
 // Digits and every sign the game formats numbers with ("12/30", ":05", "0.", "-1", "+20", "1,500").

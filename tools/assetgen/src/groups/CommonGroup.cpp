@@ -23,6 +23,8 @@ void popupPanel(const Context& ctx) {
 }
 
 // The plate under every pause and option label; the stage select also sets its star box on it.
+// The pause menu stacks the plates 100 px apart (the options 105 px), so the plate is drawn 93 px
+// tall inside the 104 px picture and a small gap shows between neighbours.
 void menuPlate(const Context& ctx) {
     Canvas c(400, 104);
     ButtonStyle s = buttonStyle(pal::honey, 30);
@@ -30,7 +32,7 @@ void menuPlate(const Context& ctx) {
     s.bottom = pal::honey;
     s.lip = pal::orange;
     s.rim = darker(pal::orange, 0.45);
-    drawButton(c.cr(), {0, 0, 400, 104}, s, false);
+    drawButton(c.cr(), {0, 4, 400, 96}, s, false);
     c.saveWebp(ctx.out(smallPicture("common/popup_1.webp")));
 }
 

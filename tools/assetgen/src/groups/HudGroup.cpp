@@ -70,13 +70,15 @@ void arcadeBar(const Context& ctx, const Words& words) {
         cairo_t* cr = c.cr();
         drawPlate(cr, {4, 3, 412, 90}, creamPlate(30));
         // Words right-aligned against the number well, each on its number's row.
+        // The rows are 30 px apart; the fitting box is taller than that because it counts the
+        // line's whole ascent and descent, while capitals use about 0.7 of the size.
         auto rowWord = [&](const std::string& key, double cy, Rgb colour) {
-            TextStyle t = wordStyle(darker(colour, 0.5), 28);
+            TextStyle t = wordStyle(darker(colour, 0.5), 36);
             t.top = lighter(colour, 0.35);
             t.bottom = colour;
-            t.outline_px = 6;
+            t.outline_px = 4;
             t.align = TextStyle::Align::Right;
-            drawText(cr, lang, words.get(key, lang), {18, cy - 16, 178, 32}, t);
+            drawText(cr, lang, words.get(key, lang), {16, cy - 18.5, 182, 37}, t);
         };
         rowWord("score", 100 - 71, pal::orange);
         rowWord("level", 100 - 41, pal::teal);
@@ -196,9 +198,11 @@ void onlineHud(const Context& ctx) {
         cairo_fill(cr);
         c.saveWebp(ctx.out(smallPicture("game/multi_nation.webp")));
     }
+    // The name sits at x 68 on the own plate and x 78 on the opponent's, each the plate's middle.
     for (int p = 0; p < 2; ++p) {
-        Canvas c(156, 56);
-        drawPlate(c.cr(), {3, 3, 150, 48}, tintedPlate(p ? kP2 : kP1, 22));
+        const int w = p ? 156 : 136;
+        Canvas c(w, 56);
+        drawPlate(c.cr(), {3, 3, w - 6.0, 48}, tintedPlate(p ? kP2 : kP1, 22));
         c.saveWebp(ctx.out(smallPicture(p ? "game/multi_bg1.webp" : "game/multi_bg0.webp")));
     }
     {
@@ -231,13 +235,15 @@ void onlineHud(const Context& ctx) {
     fill("game/multi_guage0.webp", 24, hex(0xFFD27A), hex(0xFF7A45));
     fill("game/multi_guage2.webp", 20, hex(0x9EDCFF), hex(0x2F8FE0));
     // Signal bars: level n lights n of the four bars; level 0 shows them all greyed with a red dot.
+    // The bars keep to the band between the clock box, which covers the picture's top 2 px, and
+    // the VS letters, which reach 10 px into its bottom.
     const Rgb lit[] = {hex(0xE53935), hex(0xFF8A3C), hex(0xFFC93C), hex(0x8BD44A), hex(0x4CC04A)};
     for (int level = 0; level <= 4; ++level) {
         Canvas c(60, 46);
         cairo_t* cr = c.cr();
         for (int b = 0; b < 4; ++b) {
-            double bh = 12 + b * 8, x = 6 + b * 12;
-            Box bar{x, 40 - bh, 9, bh};
+            double bh = 7 + b * 5, x = 10 + b * 11;
+            Box bar{x, 30 - bh, 8, bh};
             dropShadow(cr, [&](cairo_t* k) { roundedRect(k, bar, 3); }, 0, 1.5, 2, pal::cocoa, 0.4);
             cairo_new_path(cr);
             roundedRect(cr, bar, 3);
@@ -248,7 +254,7 @@ void onlineHud(const Context& ctx) {
             cairo_stroke(cr);
         }
         if (level == 0) {
-            circle(cr, 50, 10, 7);
+            circle(cr, 52, 12, 5.5);
             setSource(cr, lit[0]);
             cairo_fill(cr);
         }

@@ -91,13 +91,17 @@ void themeButton(const Context& ctx, int index, const Theme& t, bool pressed) {
     c.saveWebp(ctx.out(smallPicture("theme/theme_btn_" + std::to_string(pressed ? t.pressed : t.normal) + ".webp")));
 }
 
+// The theme buttons hang 25 px below the box's middle and reach 5 px from its lower edge, so the
+// plate runs down to 10 px above that edge: low enough to hold them, clear of the sound plate.
 void themeBox(const Context& ctx) {
     Canvas c(660, 260);
     cairo_t* cr = c.cr();
     PlateStyle s;
     s.radius = 34;
     s.rimWidth = 6;
-    drawPlate(cr, {8, 8, 644, 236}, s);
+    s.shadowDy = 4;
+    s.shadowBlur = 6;
+    drawPlate(cr, {8, 8, 644, 242}, s);
     // A honey ribbon across the top with three little cards fanned in its middle.
     Box ribbon{30, 20, 600, 30};
     roundedRect(cr, ribbon, 15);
