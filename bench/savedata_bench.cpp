@@ -4,6 +4,7 @@
 #include "app/SaveData.h"
 #include "app/SaveFile.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
 #include "util/kvutils.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +24,8 @@ public:
     }
     ~SaveDir() {
         kvutils::setWritablePath("");
+        // The settings database lives in this folder too; the next run opens its own.
+        engine::SettingsStore::destroyInstance();
         std::error_code ec;
         if (m_path != "/tmp")
             std::filesystem::remove_all(m_path, ec);

@@ -27,9 +27,12 @@ void AppManager::addDownImgFiles(const std::string& fileName) {
         std::fprintf(stderr, "downloads: not recording \"%s\": not a plain file name\n", fileName.c_str());
         return;
     }
+    const std::string dir = kvutils::getWritablePath();
+    if (dir.empty())
+        return; // no writable directory: never a list in whatever folder the game was started from
     std::string entry = fileName + ",";
     SaveFile::mask(entry);
-    const std::string path = kvutils::getWritablePath() + kDownListFile;
+    const std::string path = dir + kDownListFile;
     FILE* f = std::fopen(path.c_str(), "ab");
     if (!f)
         return;
@@ -39,7 +42,8 @@ void AppManager::addDownImgFiles(const std::string& fileName) {
 
 void AppManager::checkDownImgFiles() {
     const std::string dir = kvutils::getWritablePath();
-    if (!kvutils::bExistFile(dir + kDownListFile))
+    // Without a writable directory the names would be taken in the current folder.
+    if (dir.empty() || !kvutils::bExistFile(dir + kDownListFile))
         return;
     size_t length = 0;
     auto bytes = kvutils::loadFile(kDownListFile, "rb", length);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,7 +80,9 @@ bool SaveFile::writeDurably(const std::string& fileName, const std::string& byte
 }
 
 bool SaveFile::save(SaveData& data) {
-    data.setSaveIdx(data.getSaveIdx() + 1);
+    // Stops at the top instead of wrapping: a negative index would lose the file at next start.
+    const int64_t index = data.getSaveIdx();
+    data.setSaveIdx(index < std::numeric_limits<int64_t>::max() ? index + 1 : index);
     std::string bytes = data.toJsonStr();
     mask(bytes);
     if (writeDurably(kFileName, bytes))

@@ -2,6 +2,7 @@
 
 #include "app/SaveData.h"
 #include "app/SaveFile.h"
+#include "engine/platform/FileUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,33 @@ TEST_F(DownloadListTest, ATamperedListCannotDeleteAnythingOutsideTheWritableDire
     EXPECT_FALSE(exists(writable("ok.png")));
     EXPECT_FALSE(exists(writable(AppManager::kDownListFile)));
     std::remove(outside.c_str());
+}
+
+// When the writable directory cannot be made, a list in the folder the game was started from
+// names files there: they are not the game's to delete, and no list is written there either.
+TEST_F(DownloadListTest, WithoutAWritableDirectoryTheCurrentFolderIsLeftAlone) {
+    std::ofstream(writable("blocker")) << "a file where a folder would have to be";
+    engine::FileUtils::getInstance()->setWritablePath(writable("blocker/data"));
+    const std::filesystem::path cwd = dir.path() / "cwd";
+    std::filesystem::create_directory(cwd);
+    touch((cwd / "photo.jpg").string());
+    std::string list = "photo.jpg,";
+    SaveFile::mask(list);
+    std::ofstream(cwd / AppManager::kDownListFile, std::ios::binary) << list;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(cwd);
+
+    AppManager* core = start();
+    core->addDownImgFiles("promo.webp");
+    core->checkDownImgFiles();
+    AppManager::purgeSharedAppManager();
+    std::filesystem::current_path(before);
+
+    EXPECT_TRUE(exists((cwd / "photo.jpg").string()));
+    std::ifstream in(cwd / AppManager::kDownListFile, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), list);
 }
 
 TEST_F(DownloadListTest, AnEmptyListStaysInPlace) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -55,6 +56,20 @@ TEST_F(SaveFileTest, FileIsTheMaskedDocumentAndEachSaveRaisesTheIndex) {
     EXPECT_EQ(SaveFile::load(loaded), SaveFile::LoadResult::Loaded);
     EXPECT_EQ(loaded.getWin(), 3);
     EXPECT_EQ(loaded.getSaveIdx(), 2);
+}
+
+// A record that reached the highest index (a document from outside can carry any) keeps it:
+// a wrapped, negative index would make the next start ignore the whole file.
+TEST_F(SaveFileTest, TheHighestSaveIndexIsKeptRatherThanWrapped) {
+    SaveData d;
+    d.setSaveIdx(std::numeric_limits<int64_t>::max() - 1);
+    d.setWin(6);
+    ASSERT_TRUE(SaveFile::save(d));
+    ASSERT_TRUE(SaveFile::save(d));
+    EXPECT_EQ(d.getSaveIdx(), std::numeric_limits<int64_t>::max());
+    SaveData loaded;
+    EXPECT_EQ(SaveFile::load(loaded), SaveFile::LoadResult::Loaded);
+    EXPECT_EQ(loaded.getWin(), 6);
 }
 
 TEST_F(SaveFileTest, MissingOrEmptyFileKeepsTheConstructionValues) {
