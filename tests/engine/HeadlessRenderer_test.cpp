@@ -104,6 +104,9 @@ TEST_F(HeadlessRendererTest, ClipsNestByIntersection) {
     ClipNode* inner = ClipNode::create(Rect(150, 0, 500, 180));
     outer->addChild(inner);
     inner->addChild(ColorLayer::create(Color4B(255, 255, 255, 255)));
+    ClipNode* apart = ClipNode::create(Rect(500, 500, 100, 100)); // no overlap with outer: shows nothing
+    outer->addChild(apart);
+    apart->addChild(ColorLayer::create(Color4B(255, 0, 0, 255)));
     ColorLayer* after = ColorLayer::create(Color4B(0, 255, 0, 255), 10, 10); // after both pops
     after->setPosition(0, 0);
     scene->addChild(after);
@@ -115,6 +118,8 @@ TEST_F(HeadlessRendererTest, ClipsNestByIntersection) {
     EXPECT_EQ(pixel(200.5f, 180.5f), black);
     EXPECT_EQ(pixel(300.5f, 150.5f), black);
     EXPECT_EQ(pixel(5.5f, 5.5f), Color4B(0, 255, 0, 255));
+    EXPECT_EQ(pixel(550.5f, 550.5f), black);
+    EXPECT_EQ(pixel(100.5f, 299.5f), black);
 }
 
 } // namespace
