@@ -5,14 +5,7 @@
 #include <algorithm>
 
 void PlayerGameInfo::setUserInfo(const PlayerDataInfo& info) {
-    m_text1 = info.m_text1;
-    m_name = info.m_name;
-    m_text3 = info.m_text3;
-    m_text4 = info.m_text4;
-    m_country = info.m_country;
-    m_wins = info.m_wins;
-    m_draws = info.m_draws;
-    m_losses = info.m_losses;
+    static_cast<PlayerIdentity&>(*this) = info;
 }
 
 void PlayerGameInfo::init() { *this = PlayerGameInfo(); }

@@ -1,12 +1,14 @@
 #pragma once
 // One seat of a game: a copy of the player's identity, the seat id and a countdown clock.
 // Clock queries carry the asking seat's id; another seat's question gets a neutral answer.
+#include "rules/PlayerIdentity.h"
+
 #include <cstdint>
 #include <string>
 
 class PlayerDataInfo;
 
-class PlayerGameInfo {
+class PlayerGameInfo : public PlayerIdentity {
 public:
     PlayerGameInfo() = default;
     virtual ~PlayerGameInfo() = default;
@@ -23,14 +25,6 @@ public:
     float getRemainTime(int id) const;
     float getRemainTimePercent(int id) const;
 
-    std::string m_text1;
-    std::string m_name;
-    std::string m_text3;
-    std::string m_text4;
-    std::string m_country;
-    int32_t m_wins = 0;
-    int32_t m_draws = 0;
-    int32_t m_losses = 0;
     int m_playerId = 0;
     int m_isSecond = 0;
     bool m_clockRunning = false;
