@@ -35,7 +35,8 @@ void BM_StepFrame(benchmark::State& state) {
     long ticks = 0;
     buildScene(static_cast<int>(state.range(0)), &ticks);
     Director* d = Director::getInstance();
-    for (auto _ : state) d->stepFrames(1, 1.0f / 60.0f);
+    for (auto _ : state)
+        d->stepFrames(1, 1.0f / 60.0f);
     benchmark::DoNotOptimize(ticks);
     state.counters["timer_calls"] = static_cast<double>(ticks);
     Director::destroyInstance();

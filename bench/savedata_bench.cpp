@@ -27,8 +27,7 @@ public:
         // The settings database lives in this folder too; the next run opens its own.
         engine::SettingsStore::destroyInstance();
         std::error_code ec;
-        if (m_path != "/tmp")
-            std::filesystem::remove_all(m_path, ec);
+        if (m_path != "/tmp") std::filesystem::remove_all(m_path, ec);
     }
 
 private:
@@ -81,8 +80,7 @@ void BM_loadSaveData(benchmark::State& state) {
         delete core->m_saveData;
         core->m_saveData = new SaveData();
         core->loadSaveData();
-        if (core->m_saveData->getSaveIdx() != 1)
-            state.SkipWithError("save file did not load");
+        if (core->m_saveData->getSaveIdx() != 1) state.SkipWithError("save file did not load");
     }
     AppManager::purgeSharedAppManager();
 }

@@ -7,7 +7,9 @@ void Action::startWithTarget(Node* target) {
     m_originalTarget = target;
 }
 
-void Action::stop() { m_target = nullptr; }
+void Action::stop() {
+    m_target = nullptr;
+}
 
 std::vector<FiniteTimeAction*> FiniteTimeAction::nonNull(const std::vector<FiniteTimeAction*>& actions) {
     std::vector<FiniteTimeAction*> out;
@@ -29,7 +31,9 @@ void ActionInterval::step(float dt) {
     update(progress);
 }
 
-bool ActionInterval::isDone() const { return m_elapsed + kTimeEpsilon >= m_duration; }
+bool ActionInterval::isDone() const {
+    return m_elapsed + kTimeEpsilon >= m_duration;
+}
 
 void ActionInstant::startWithTarget(Node* target) {
     Action::startWithTarget(target);

@@ -93,22 +93,29 @@ void ActionManager::removeByTag(int tag, Node* target, bool all) {
     if (!m_updating) sweep();
 }
 
-void ActionManager::removeActionByTag(int tag, Node* target) { removeByTag(tag, target, false); }
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    removeByTag(tag, target, false);
+}
 
-void ActionManager::removeAllActionsByTag(int tag, Node* target) { removeByTag(tag, target, true); }
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    removeByTag(tag, target, true);
+}
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* e = elementFor(target);
     if (!e) return;
-    for (std::size_t i = 0; i < e->actions.size(); ++i) stopAndDrop(*e, i);
+    for (std::size_t i = 0; i < e->actions.size(); ++i)
+        stopAndDrop(*e, i);
     if (!m_updating) sweep();
 }
 
 void ActionManager::removeAllActions() {
     // Each removal may sweep the list of targets, so walk a copy.
     std::vector<Node*> targets;
-    for (Element* e : m_order) targets.push_back(e->target);
-    for (Node* t : targets) removeAllActionsFromTarget(t);
+    for (Element* e : m_order)
+        targets.push_back(e->target);
+    for (Node* t : targets)
+        removeAllActionsFromTarget(t);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {

@@ -32,7 +32,9 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     // True while `action` is being stepped and something has asked for it to stop.
-    bool isStopRequested(const Action* action) const { return action && action == m_stepping && m_stopStepping; }
+    bool isStopRequested(const Action* action) const {
+        return action && action == m_stepping && m_stopStepping;
+    }
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);

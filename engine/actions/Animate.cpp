@@ -17,7 +17,9 @@ Animate::Animate(Animation* animation) : ActionInterval(animation->getDuration()
     m_animation->retain();
 }
 
-Animate::~Animate() { m_animation->release(); }
+Animate::~Animate() {
+    m_animation->release();
+}
 
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -26,7 +28,8 @@ void Animate::startWithTarget(Node* target) {
 }
 
 void Animate::stop() {
-    if (m_target && m_animation->getRestoreOriginalFrame() && m_original) m_target->setDisplayFrame(m_original);
+    if (m_target && m_animation->getRestoreOriginalFrame() && m_original)
+        m_target->setDisplayFrame(m_original);
     m_original.reset();
     ActionInterval::stop();
 }

@@ -4,7 +4,8 @@ namespace engine {
 
 Animation* Animation::create(const std::vector<Ref*>& frames, float delayPerFrame, unsigned loops) {
     auto* a = new Animation();
-    for (Ref* f : frames) a->addFrame(f);
+    for (Ref* f : frames)
+        a->addFrame(f);
     a->setDelayPerFrame(delayPerFrame);
     a->m_loops = loops;
     return autoreleased(a);

@@ -21,7 +21,9 @@ public:
     // After the last frame: show the frame the node had before (true) or keep the last (false).
     bool getRestoreOriginalFrame() const { return m_restore; }
     void setRestoreOriginalFrame(bool restore) { m_restore = restore; }
-    float getDuration() const { return m_delay * static_cast<float>(m_frames.size()) * static_cast<float>(m_loops); }
+    float getDuration() const {
+        return m_delay * static_cast<float>(m_frames.size()) * static_cast<float>(m_loops);
+    }
 
 private:
     Animation() = default;

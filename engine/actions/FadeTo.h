@@ -9,7 +9,9 @@ namespace engine {
 
 class FadeTo : public ActionInterval {
 public:
-    static FadeTo* create(float seconds, std::uint8_t opacity) { return autoreleased(new FadeTo(seconds, opacity)); }
+    static FadeTo* create(float seconds, std::uint8_t opacity) {
+        return autoreleased(new FadeTo(seconds, opacity));
+    }
     void startWithTarget(Node* target) override;
     void update(float progress) override;
 

@@ -7,7 +7,9 @@ namespace engine {
 
 class MoveBy : public ActionInterval {
 public:
-    static MoveBy* create(float seconds, const Vec2& delta) { return autoreleased(new MoveBy(seconds, delta)); }
+    static MoveBy* create(float seconds, const Vec2& delta) {
+        return autoreleased(new MoveBy(seconds, delta));
+    }
     void startWithTarget(Node* target) override;
     void update(float progress) override;
 

@@ -7,7 +7,9 @@ namespace engine {
 
 class MoveTo : public ActionInterval {
 public:
-    static MoveTo* create(float seconds, const Vec2& position) { return autoreleased(new MoveTo(seconds, position)); }
+    static MoveTo* create(float seconds, const Vec2& position) {
+        return autoreleased(new MoveTo(seconds, position));
+    }
     void startWithTarget(Node* target) override;
     void update(float progress) override;
 

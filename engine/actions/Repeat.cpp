@@ -12,7 +12,9 @@ Repeat::Repeat(FiniteTimeAction* action, unsigned times)
     m_inner->retain();
 }
 
-Repeat::~Repeat() { m_inner->release(); }
+Repeat::~Repeat() {
+    m_inner->release();
+}
 
 void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

@@ -16,9 +16,13 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     return autoreleased(new RepeatForever(action));
 }
 
-RepeatForever::RepeatForever(ActionInterval* action) : m_inner(action) { m_inner->retain(); }
+RepeatForever::RepeatForever(ActionInterval* action) : m_inner(action) {
+    m_inner->retain();
+}
 
-RepeatForever::~RepeatForever() { m_inner->release(); }
+RepeatForever::~RepeatForever() {
+    m_inner->release();
+}
 
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);

@@ -6,7 +6,9 @@ namespace engine {
 
 class RotateBy : public ActionInterval {
 public:
-    static RotateBy* create(float seconds, float degrees) { return autoreleased(new RotateBy(seconds, degrees)); }
+    static RotateBy* create(float seconds, float degrees) {
+        return autoreleased(new RotateBy(seconds, degrees));
+    }
     void startWithTarget(Node* target) override;
     void update(float progress) override;
 

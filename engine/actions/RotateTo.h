@@ -6,7 +6,9 @@ namespace engine {
 
 class RotateTo : public ActionInterval {
 public:
-    static RotateTo* create(float seconds, float degrees) { return autoreleased(new RotateTo(seconds, degrees)); }
+    static RotateTo* create(float seconds, float degrees) {
+        return autoreleased(new RotateTo(seconds, degrees));
+    }
     void startWithTarget(Node* target) override;
     void update(float progress) override;
 

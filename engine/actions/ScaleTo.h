@@ -6,8 +6,12 @@ namespace engine {
 
 class ScaleTo : public ActionInterval {
 public:
-    static ScaleTo* create(float seconds, float scale) { return autoreleased(new ScaleTo(seconds, scale, scale)); }
-    static ScaleTo* create(float seconds, float sx, float sy) { return autoreleased(new ScaleTo(seconds, sx, sy)); }
+    static ScaleTo* create(float seconds, float scale) {
+        return autoreleased(new ScaleTo(seconds, scale, scale));
+    }
+    static ScaleTo* create(float seconds, float sx, float sy) {
+        return autoreleased(new ScaleTo(seconds, sx, sy));
+    }
     void startWithTarget(Node* target) override;
     void update(float progress) override;
 

@@ -5,7 +5,8 @@ namespace engine {
 namespace {
 float totalDuration(const std::vector<FiniteTimeAction*>& actions) {
     float sum = 0;
-    for (auto* a : actions) sum += a->getDuration();
+    for (auto* a : actions)
+        sum += a->getDuration();
     return sum;
 }
 
@@ -30,7 +31,8 @@ Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions)
 }
 
 Sequence::~Sequence() {
-    for (auto* a : m_actions) a->release();
+    for (auto* a : m_actions)
+        a->release();
 }
 
 void Sequence::startWithTarget(Node* target) {

@@ -24,8 +24,8 @@ private:
 
     std::vector<FiniteTimeAction*> m_actions; // retained
     std::vector<float> m_starts;
-    std::size_t m_next = 0;   // first part not yet finished
-    bool m_running = false;   // m_actions[m_next] has been started
+    std::size_t m_next = 0; // first part not yet finished
+    bool m_running = false; // m_actions[m_next] has been started
 };
 
 } // namespace engine

@@ -7,7 +7,8 @@ namespace engine {
 namespace {
 float longest(const std::vector<FiniteTimeAction*>& actions) {
     float m = 0;
-    for (auto* a : actions) m = std::max(m, a->getDuration());
+    for (auto* a : actions)
+        m = std::max(m, a->getDuration());
     return m;
 }
 } // namespace
@@ -20,18 +21,22 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     return autoreleased(new Spawn(nonNull(actions)));
 }
 
-Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions) : ActionInterval(longest(actions)), m_actions(actions) {
-    for (auto* a : m_actions) a->retain();
+Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions)
+    : ActionInterval(longest(actions)), m_actions(actions) {
+    for (auto* a : m_actions)
+        a->retain();
 }
 
 Spawn::~Spawn() {
-    for (auto* a : m_actions) a->release();
+    for (auto* a : m_actions)
+        a->release();
 }
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_finished.assign(m_actions.size(), false);
-    for (auto* a : m_actions) a->startWithTarget(target);
+    for (auto* a : m_actions)
+        a->startWithTarget(target);
 }
 
 void Spawn::stop() {

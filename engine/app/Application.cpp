@@ -13,17 +13,25 @@ namespace {
 Application* s_app = nullptr;
 } // namespace
 
-Application::Application() { s_app = this; }
+Application::Application() {
+    s_app = this;
+}
 
 Application::~Application() {
     if (s_app == this) s_app = nullptr;
 }
 
-Application* Application::getInstance() { return s_app; }
+Application* Application::getInstance() {
+    return s_app;
+}
 
-void Application::setAnimationInterval(double seconds) { Director::getInstance()->setAnimationInterval(seconds); }
+void Application::setAnimationInterval(double seconds) {
+    Director::getInstance()->setAnimationInterval(seconds);
+}
 
-double Application::getAnimationInterval() const { return Director::getInstance()->getAnimationInterval(); }
+double Application::getAnimationInterval() const {
+    return Director::getInstance()->getAnimationInterval();
+}
 
 void Application::screenSizeChanged(int width, int height) {
     View* view = Director::getInstance()->getView();
@@ -32,7 +40,8 @@ void Application::screenSizeChanged(int width, int height) {
     ResolutionPolicy policy = view->getResolutionPolicy();
     view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
     view->setDesignResolutionSize(design.width, design.height,
-                                  policy == ResolutionPolicy::None ? ResolutionPolicy::StretchToFill : policy);
+                                  policy == ResolutionPolicy::None ? ResolutionPolicy::StretchToFill
+                                                                   : policy);
 }
 
 int Application::run() {
@@ -47,7 +56,8 @@ int Application::run() {
     long frames = 0;
     while (!director->isEnded()) {
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) handleEvent(ev);
+        while (SDL_PollEvent(&ev))
+            handleEvent(ev);
         if (director->isEnded()) break;
 
         const double interval = director->getAnimationInterval();
@@ -76,22 +86,37 @@ int Application::run() {
 std::optional<KeyCode> Application::mapKey(int sdlKey) {
     switch (sdlKey) {
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return KeyCode::BACK;
-    case SDLK_MENU: return KeyCode::MENU;
+    case SDLK_AC_BACK:
+        return KeyCode::BACK;
+    case SDLK_MENU:
+        return KeyCode::MENU;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KeyCode::ENTER;
-    case SDLK_SPACE: return KeyCode::SPACE;
-    case SDLK_TAB: return KeyCode::TAB;
-    case SDLK_BACKSPACE: return KeyCode::BACKSPACE;
-    case SDLK_DELETE: return KeyCode::DELETE_KEY;
-    case SDLK_LEFT: return KeyCode::LEFT_ARROW;
-    case SDLK_RIGHT: return KeyCode::RIGHT_ARROW;
-    case SDLK_UP: return KeyCode::UP_ARROW;
-    case SDLK_DOWN: return KeyCode::DOWN_ARROW;
-    case SDLK_HOME: return KeyCode::HOME;
-    case SDLK_END: return KeyCode::END;
-    case SDLK_PAUSE: return KeyCode::PAUSE;
-    default: break;
+    case SDLK_KP_ENTER:
+        return KeyCode::ENTER;
+    case SDLK_SPACE:
+        return KeyCode::SPACE;
+    case SDLK_TAB:
+        return KeyCode::TAB;
+    case SDLK_BACKSPACE:
+        return KeyCode::BACKSPACE;
+    case SDLK_DELETE:
+        return KeyCode::DELETE_KEY;
+    case SDLK_LEFT:
+        return KeyCode::LEFT_ARROW;
+    case SDLK_RIGHT:
+        return KeyCode::RIGHT_ARROW;
+    case SDLK_UP:
+        return KeyCode::UP_ARROW;
+    case SDLK_DOWN:
+        return KeyCode::DOWN_ARROW;
+    case SDLK_HOME:
+        return KeyCode::HOME;
+    case SDLK_END:
+        return KeyCode::END;
+    case SDLK_PAUSE:
+        return KeyCode::PAUSE;
+    default:
+        break;
     }
     if (sdlKey >= SDLK_a && sdlKey <= SDLK_z)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sdlKey - SDLK_a));
@@ -105,7 +130,9 @@ std::optional<KeyCode> Application::mapKey(int sdlKey) {
 void Application::handleEvent(const SDL_Event& ev) {
     Director* d = Director::getInstance();
     switch (ev.type) {
-    case SDL_QUIT: d->end(); break;
+    case SDL_QUIT:
+        d->end();
+        break;
     case SDL_WINDOWEVENT:
         switch (ev.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -121,26 +148,32 @@ void Application::handleEvent(const SDL_Event& ev) {
                 enteringForeground();
             }
             break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: screenSizeChanged(ev.window.data1, ev.window.data2); break;
-        default: break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            screenSizeChanged(ev.window.data1, ev.window.data2);
+            break;
+        default:
+            break;
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (ev.button.button == SDL_BUTTON_LEFT) {
             m_mouseDown = true;
-            d->touchBegan(0, d->windowToDesign(Vec2(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y))));
+            d->touchBegan(
+                0, d->windowToDesign(Vec2(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y))));
         } else if (ev.button.button == SDL_BUTTON_X1) {
             d->keyPressed(KeyCode::BACK);
         }
         break;
     case SDL_MOUSEMOTION:
         if (m_mouseDown)
-            d->touchMoved(0, d->windowToDesign(Vec2(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y))));
+            d->touchMoved(
+                0, d->windowToDesign(Vec2(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y))));
         break;
     case SDL_MOUSEBUTTONUP:
         if (ev.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
             m_mouseDown = false;
-            d->touchEnded(0, d->windowToDesign(Vec2(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y))));
+            d->touchEnded(
+                0, d->windowToDesign(Vec2(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y))));
         } else if (ev.button.button == SDL_BUTTON_X1) {
             d->keyReleased(KeyCode::BACK);
         }
@@ -152,7 +185,8 @@ void Application::handleEvent(const SDL_Event& ev) {
     case SDL_KEYUP:
         if (auto code = mapKey(ev.key.keysym.sym)) d->keyReleased(*code);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -198,7 +198,8 @@ void Director::mainLoop(float dt) {
 }
 
 void Director::stepFrames(int n, float dt) {
-    for (int i = 0; i < n && !m_ended; ++i) mainLoop(dt);
+    for (int i = 0; i < n && !m_ended; ++i)
+        mainLoop(dt);
 }
 
 void Director::drawFrame() {
@@ -209,12 +210,16 @@ void Director::drawFrame() {
     m_renderer->endFrame();
 }
 
-void Director::pause() { m_paused = true; }
+void Director::pause() {
+    m_paused = true;
+}
 void Director::resume() {
     m_paused = false;
     m_skipNextDelta = true;
 }
-void Director::end() { m_ended = true; }
+void Director::end() {
+    m_ended = true;
+}
 
 void Director::setAnimationInterval(double seconds) {
     if (seconds > 0) m_animationInterval = seconds;
@@ -234,10 +239,16 @@ Size Director::getVisibleSize() const {
     return m_view ? m_view->getVisibleSize() : Size(kDesignWidth, kDesignHeight);
 }
 
-Vec2 Director::getVisibleOrigin() const { return m_view ? m_view->getVisibleOrigin() : Vec2(); }
+Vec2 Director::getVisibleOrigin() const {
+    return m_view ? m_view->getVisibleOrigin() : Vec2();
+}
 
-void Director::setRenderer(std::unique_ptr<Renderer> renderer) { m_renderer = std::move(renderer); }
+void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
+    m_renderer = std::move(renderer);
+}
 
-Vec2 Director::windowToDesign(const Vec2& p) const { return m_view ? m_view->windowToDesign(p) : p; }
+Vec2 Director::windowToDesign(const Vec2& p) const {
+    return m_view ? m_view->windowToDesign(p) : p;
+}
 
 } // namespace engine

@@ -68,10 +68,17 @@ public:
     bool isEnded() const { return m_ended; }
     // The desktop loop skips frames while animation is stopped.
     void stopAnimation() { m_animating = false; }
-    void startAnimation() { m_animating = true; m_skipNextDelta = true; }
+    void startAnimation() {
+        m_animating = true;
+        m_skipNextDelta = true;
+    }
     bool isAnimating() const { return m_animating; }
     // The next real frame time is taken as one interval (after a stall or a return to the front).
-    bool takeSkipNextDelta() { bool s = m_skipNextDelta; m_skipNextDelta = false; return s; }
+    bool takeSkipNextDelta() {
+        bool s = m_skipNextDelta;
+        m_skipNextDelta = false;
+        return s;
+    }
 
     void setAnimationInterval(double seconds);
     double getAnimationInterval() const { return m_animationInterval; }
@@ -79,7 +86,9 @@ public:
     unsigned long long getTotalFrames() const { return m_totalFrames; }
     void setDisplayStats(bool show) { m_displayStats = show; }
     bool isDisplayStats() const { return m_displayStats; }
-    void setContentScaleFactor(float f) { if (f > 0) m_contentScale = f; }
+    void setContentScaleFactor(float f) {
+        if (f > 0) m_contentScale = f;
+    }
     float getContentScaleFactor() const { return m_contentScale; }
 
     // Work that must run on the main thread once per frame, before actions and timers, also while

@@ -72,7 +72,8 @@ void Director::touchCancelled(int id) {
 }
 
 void Director::cancelAllTouches() {
-    while (!m_touches.empty()) touchCancelled(m_touches.begin()->first);
+    while (!m_touches.empty())
+        touchCancelled(m_touches.begin()->first);
 }
 
 void Director::keyPressed(KeyCode code) {

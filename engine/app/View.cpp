@@ -68,9 +68,13 @@ void View::updateScale() {
     }
 }
 
-Size View::getVisibleSize() const { return m_designSize; }
+Size View::getVisibleSize() const {
+    return m_designSize;
+}
 
-Vec2 View::getVisibleOrigin() const { return Vec2(); }
+Vec2 View::getVisibleOrigin() const {
+    return Vec2();
+}
 
 Rect View::getViewportRect() const {
     return Rect(m_viewportOrigin, Size(m_designSize.width * m_scaleX, m_designSize.height * m_scaleY));
@@ -83,7 +87,8 @@ Vec2 View::windowToDesign(const Vec2& p) const {
 }
 
 Vec2 View::designToWindow(const Vec2& p) const {
-    return Vec2(p.x * m_scaleX + m_viewportOrigin.x, (m_designSize.height - p.y) * m_scaleY + m_viewportOrigin.y);
+    return Vec2(p.x * m_scaleX + m_viewportOrigin.x,
+                (m_designSize.height - p.y) * m_scaleY + m_viewportOrigin.y);
 }
 
 void View::setTitle(const std::string& title) {

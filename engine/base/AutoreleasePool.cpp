@@ -18,7 +18,9 @@ AutoreleasePool::AutoreleasePool() {
     poolStack().push_back(this);
 }
 
-AutoreleasePool::AutoreleasePool(DefaultTag) { poolStack().insert(poolStack().begin(), this); }
+AutoreleasePool::AutoreleasePool(DefaultTag) {
+    poolStack().insert(poolStack().begin(), this);
+}
 
 AutoreleasePool::~AutoreleasePool() {
     clear();
@@ -36,7 +38,8 @@ void AutoreleasePool::clear() {
     while (!m_objects.empty()) {
         std::vector<Ref*> batch;
         batch.swap(m_objects);
-        for (Ref* obj : batch) obj->release();
+        for (Ref* obj : batch)
+            obj->release();
     }
     m_clearing = false;
 }

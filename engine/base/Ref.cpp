@@ -7,7 +7,9 @@ namespace engine {
 
 Ref::~Ref() = default;
 
-void Ref::retain() { ++m_refCount; }
+void Ref::retain() {
+    ++m_refCount;
+}
 
 void Ref::release() {
     if (m_refCount == 0) {

@@ -70,33 +70,40 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) 
     auto it = m_nodeListeners.find(node);
     if (it != m_nodeListeners.end()) {
         std::vector<EventListener*> copy = it->second;
-        for (EventListener* l : copy) removeEventListener(l);
+        for (EventListener* l : copy)
+            removeEventListener(l);
     }
     if (recursive)
-        for (Node* c : node->getChildren()) removeEventListenersForTarget(c, true);
+        for (Node* c : node->getChildren())
+            removeEventListenersForTarget(c, true);
 }
 
 void EventDispatcher::removeAllEventListeners() {
     std::vector<EventListener*> copy = m_listeners;
-    for (EventListener* l : copy) removeEventListener(l);
+    for (EventListener* l : copy)
+        removeEventListener(l);
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
     if (!node) return;
     auto it = m_nodeListeners.find(node);
     if (it != m_nodeListeners.end())
-        for (EventListener* l : it->second) l->m_paused = true;
+        for (EventListener* l : it->second)
+            l->m_paused = true;
     if (recursive)
-        for (Node* c : node->getChildren()) pauseEventListenersForTarget(c, true);
+        for (Node* c : node->getChildren())
+            pauseEventListenersForTarget(c, true);
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
     if (!node) return;
     auto it = m_nodeListeners.find(node);
     if (it != m_nodeListeners.end())
-        for (EventListener* l : it->second) l->m_paused = false;
+        for (EventListener* l : it->second)
+            l->m_paused = false;
     if (recursive)
-        for (Node* c : node->getChildren()) resumeEventListenersForTarget(c, true);
+        for (Node* c : node->getChildren())
+            resumeEventListenersForTarget(c, true);
 }
 
 bool EventDispatcher::hasEventListener(const EventListener* listener) const {
@@ -112,10 +119,12 @@ void EventDispatcher::collectInDrawOrder(Node* node, std::vector<EventListener*>
     if (!node) return;
     const auto& children = node->getChildren();
     std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectInDrawOrder(children[i], out);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        collectInDrawOrder(children[i], out);
     auto it = m_nodeListeners.find(node);
     if (it != m_nodeListeners.end()) out.insert(out.end(), it->second.begin(), it->second.end());
-    for (; i < children.size(); ++i) collectInDrawOrder(children[i], out);
+    for (; i < children.size(); ++i)
+        collectInDrawOrder(children[i], out);
 }
 
 std::vector<EventListener*> EventDispatcher::sortedListeners(const std::vector<Node*>& roots) const {
@@ -130,18 +139,20 @@ std::vector<EventListener*> EventDispatcher::sortedListeners(const std::vector<N
     // one node keep their order of registration.
     std::vector<EventListener*> graph;
     if (!m_nodeListeners.empty())
-        for (Node* root : roots) collectInDrawOrder(root, graph);
+        for (Node* root : roots)
+            collectInDrawOrder(root, graph);
     std::vector<EventListener*> out;
     out.reserve(fixed.size() + graph.size());
-    auto firstNonNegative = std::find_if(fixed.begin(), fixed.end(),
-                                         [](EventListener* l) { return l->m_fixedPriority >= 0; });
+    auto firstNonNegative =
+        std::find_if(fixed.begin(), fixed.end(), [](EventListener* l) { return l->m_fixedPriority >= 0; });
     out.insert(out.end(), fixed.begin(), firstNonNegative);
     std::size_t end = graph.size();
     while (end > 0) {
         // Walk node groups from the top; inside a group keep registration order.
         const Node* node = graph[end - 1]->m_node;
         std::size_t begin = end;
-        while (begin > 0 && graph[begin - 1]->m_node == node) --begin;
+        while (begin > 0 && graph[begin - 1]->m_node == node)
+            --begin;
         out.insert(out.end(), graph.begin() + static_cast<std::ptrdiff_t>(begin),
                    graph.begin() + static_cast<std::ptrdiff_t>(end));
         end = begin;
@@ -184,7 +195,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch& event, const std::vector<No
             }
             if (swallowed || event.isStopped()) break;
         }
-        if (swallowed) remaining.erase(std::remove(remaining.begin(), remaining.end(), touch), remaining.end());
+        if (swallowed)
+            remaining.erase(std::remove(remaining.begin(), remaining.end(), touch), remaining.end());
         if (event.isStopped()) break;
     }
 
@@ -195,10 +207,18 @@ void EventDispatcher::dispatchTouchEvent(EventTouch& event, const std::vector<No
             event.setCurrentTarget(l->m_node);
             const EventListenerTouchAllAtOnce::Handler* handler = nullptr;
             switch (phase) {
-            case EventTouch::Phase::Began: handler = &l->onTouchesBegan; break;
-            case EventTouch::Phase::Moved: handler = &l->onTouchesMoved; break;
-            case EventTouch::Phase::Ended: handler = &l->onTouchesEnded; break;
-            case EventTouch::Phase::Cancelled: handler = &l->onTouchesCancelled; break;
+            case EventTouch::Phase::Began:
+                handler = &l->onTouchesBegan;
+                break;
+            case EventTouch::Phase::Moved:
+                handler = &l->onTouchesMoved;
+                break;
+            case EventTouch::Phase::Ended:
+                handler = &l->onTouchesEnded;
+                break;
+            case EventTouch::Phase::Cancelled:
+                handler = &l->onTouchesCancelled;
+                break;
             }
             if (*handler) {
                 // Copy: the handler may release the listener that owns it.
@@ -211,7 +231,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch& event, const std::vector<No
 
     // A finished touch is forgotten by everyone, including listeners that could not hear it.
     if (phase == EventTouch::Phase::Ended || phase == EventTouch::Phase::Cancelled)
-        for (Touch* t : event.getTouches()) forgetTouch(t);
+        for (Touch* t : event.getTouches())
+            forgetTouch(t);
 
     --m_dispatching;
     if (!m_dispatching) sweep();
@@ -249,7 +270,8 @@ void EventDispatcher::sweep() {
                                       [](EventListener* l) { return l->m_registered; });
     gone.assign(keep, m_listeners.end());
     m_listeners.erase(keep, m_listeners.end());
-    for (EventListener* l : gone) l->release();
+    for (EventListener* l : gone)
+        l->release();
 }
 
 } // namespace engine

@@ -2,6 +2,8 @@
 
 namespace engine {
 
-EventListenerKeyboard* EventListenerKeyboard::create() { return autoreleased(new EventListenerKeyboard()); }
+EventListenerKeyboard* EventListenerKeyboard::create() {
+    return autoreleased(new EventListenerKeyboard());
+}
 
 } // namespace engine

@@ -2,6 +2,8 @@
 
 namespace engine {
 
-Touch* Touch::create(int id, const Vec2& location) { return autoreleased(new Touch(id, location)); }
+Touch* Touch::create(int id, const Vec2& location) {
+    return autoreleased(new Touch(id, location));
+}
 
 } // namespace engine

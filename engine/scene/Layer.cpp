@@ -15,7 +15,9 @@ template <class T, class... A> T* initOrDelete(T* obj, bool (T::*init)(A...), A.
 }
 } // namespace
 
-Layer* Layer::create() { return initOrDelete(new Layer(), &Layer::init); }
+Layer* Layer::create() {
+    return initOrDelete(new Layer(), &Layer::init);
+}
 
 bool Layer::init() {
     setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -24,7 +26,9 @@ bool Layer::init() {
     return true;
 }
 
-ColorLayer* ColorLayer::create() { return initOrDelete(new ColorLayer(), &ColorLayer::init); }
+ColorLayer* ColorLayer::create() {
+    return initOrDelete(new ColorLayer(), &ColorLayer::init);
+}
 
 ColorLayer* ColorLayer::create(const Color4B& color) {
     auto* l = new ColorLayer();
@@ -44,7 +48,9 @@ ColorLayer* ColorLayer::create(const Color4B& color, float width, float height) 
     return autoreleased(l);
 }
 
-bool ColorLayer::init() { return initWithColor(Color4B(0, 0, 0, 0)); }
+bool ColorLayer::init() {
+    return initWithColor(Color4B(0, 0, 0, 0));
+}
 
 bool ColorLayer::initWithColor(const Color4B& color) {
     Size s = Director::getInstance()->getVisibleSize();

@@ -22,10 +22,12 @@ unsigned long long nextArrival() {
 struct ChildSnapshot {
     std::vector<Node*> nodes;
     explicit ChildSnapshot(const std::vector<Node*>& src) : nodes(src) {
-        for (Node* n : nodes) n->retain();
+        for (Node* n : nodes)
+            n->retain();
     }
     ~ChildSnapshot() {
-        for (Node* n : nodes) n->release();
+        for (Node* n : nodes)
+            n->release();
     }
 };
 } // namespace
@@ -67,9 +69,13 @@ Node::~Node() {
 // ---------------------------------------------------------------------------------------------
 // Children
 
-void Node::addChild(Node* child) { addChild(child, child ? child->m_localZOrder : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->m_localZOrder : 0);
+}
 
-void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child ? child->m_tag : kInvalidTag); }
+void Node::addChild(Node* child, int localZOrder) {
+    addChild(child, localZOrder, child ? child->m_tag : kInvalidTag);
+}
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     if (!child || child == this) return;
@@ -139,7 +145,8 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 }
 
 void Node::removeAllChildren(bool cleanup) {
-    while (!m_children.empty()) detachChild(m_children.size() - 1, cleanup);
+    while (!m_children.empty())
+        detachChild(m_children.size() - 1, cleanup);
 }
 
 void Node::removeFromParent(bool cleanup) {
@@ -188,7 +195,9 @@ void Node::setPositionAtCorner(bool atCorner) {
     markTransformDirty();
 }
 
-void Node::setScale(float s) { setScale(s, s); }
+void Node::setScale(float s) {
+    setScale(s, s);
+}
 
 void Node::setScale(float sx, float sy) {
     m_scaleX = sx;
@@ -196,8 +205,12 @@ void Node::setScale(float sx, float sy) {
     markTransformDirty();
 }
 
-void Node::setScaleX(float sx) { setScale(sx, m_scaleY); }
-void Node::setScaleY(float sy) { setScale(m_scaleX, sy); }
+void Node::setScaleX(float sx) {
+    setScale(sx, m_scaleY);
+}
+void Node::setScaleY(float sy) {
+    setScale(m_scaleX, sy);
+}
 
 void Node::setRotation(float degrees) {
     m_rotation = degrees;
@@ -234,7 +247,8 @@ AffineTransform Node::getNodeToParentTransform() const {
 
 AffineTransform Node::getNodeToWorldTransform() const {
     AffineTransform t = getNodeToParentTransform();
-    for (const Node* p = m_parent; p; p = p->m_parent) t = p->getNodeToParentTransform() * t;
+    for (const Node* p = m_parent; p; p = p->m_parent)
+        t = p->getNodeToParentTransform() * t;
     return t;
 }
 
@@ -276,7 +290,8 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     for (; i < m_children.size() && m_children[i]->m_localZOrder < 0; ++i)
         m_children[i]->visit(renderer, world);
     draw(renderer, world);
-    for (; i < m_children.size(); ++i) m_children[i]->visit(renderer, world);
+    for (; i < m_children.size(); ++i)
+        m_children[i]->visit(renderer, world);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -315,7 +330,8 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
     ChildSnapshot snap(m_children);
-    for (Node* c : snap.nodes) c->cleanup();
+    for (Node* c : snap.nodes)
+        c->cleanup();
 }
 
 void Node::pause() {
@@ -341,11 +357,21 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { m_actionManager->removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { m_actionManager->removeAction(action); }
-void Node::stopActionByTag(int tag) { m_actionManager->removeActionByTag(tag, this); }
-void Node::stopAllActionsByTag(int tag) { m_actionManager->removeAllActionsByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return m_actionManager->getActionByTag(tag, this); }
+void Node::stopAllActions() {
+    m_actionManager->removeAllActionsFromTarget(this);
+}
+void Node::stopAction(Action* action) {
+    m_actionManager->removeAction(action);
+}
+void Node::stopActionByTag(int tag) {
+    m_actionManager->removeActionByTag(tag, this);
+}
+void Node::stopAllActionsByTag(int tag) {
+    m_actionManager->removeAllActionsByTag(tag, this);
+}
+Action* Node::getActionByTag(int tag) const {
+    return m_actionManager->getActionByTag(tag, this);
+}
 std::size_t Node::getNumberOfRunningActions() const {
     return m_actionManager->getNumberOfRunningActionsInTarget(this);
 }
@@ -362,16 +388,24 @@ void Node::scheduleOnce(Scheduler::Callback cb, float delay, std::string_view ke
     schedule(std::move(cb), key, 0, 0, delay);
 }
 
-void Node::unschedule(std::string_view key) { m_scheduler->unschedule(key, this); }
+void Node::unschedule(std::string_view key) {
+    m_scheduler->unschedule(key, this);
+}
 
-bool Node::isScheduled(std::string_view key) const { return m_scheduler->isScheduled(key, this); }
+bool Node::isScheduled(std::string_view key) const {
+    return m_scheduler->isScheduled(key, this);
+}
 
 void Node::scheduleUpdate(int priority) {
     m_scheduler->scheduleUpdate([this](float dt) { update(dt); }, this, priority, !activeState());
 }
 
-void Node::unscheduleUpdate() { m_scheduler->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    m_scheduler->unscheduleUpdate(this);
+}
 
-void Node::unscheduleAllCallbacks() { m_scheduler->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    m_scheduler->unscheduleAllForTarget(this);
+}
 
 } // namespace engine

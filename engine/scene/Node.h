@@ -183,7 +183,9 @@ public:
     }
     template <class T> void scheduleOnce(void (T::*fn)(float), float delay) { schedule(fn, 0, 0, delay); }
     template <class T> void unschedule(void (T::*fn)(float)) { unschedule(Scheduler::keyOf(fn)); }
-    template <class T> bool isScheduled(void (T::*fn)(float)) const { return isScheduled(Scheduler::keyOf(fn)); }
+    template <class T> bool isScheduled(void (T::*fn)(float)) const {
+        return isScheduled(Scheduler::keyOf(fn));
+    }
     // Calls update(dt) every frame; lower priority values run first.
     void scheduleUpdate(int priority = 0);
     void unscheduleUpdate();

@@ -69,8 +69,8 @@ Scheduler::Entry& Scheduler::obtainEntry(void* target, bool paused) {
     return *raw;
 }
 
-void Scheduler::schedule(Callback cb, void* target, std::string_view key, float interval,
-                         unsigned repeat, float delay, bool paused) {
+void Scheduler::schedule(Callback cb, void* target, std::string_view key, float interval, unsigned repeat,
+                         float delay, bool paused) {
     if (!cb || !target) return;
     Entry& e = obtainEntry(target, paused);
     for (auto& t : e.timers) {
@@ -154,7 +154,8 @@ bool Scheduler::hasUpdate(const void* target) const {
 void Scheduler::unscheduleAllForTarget(void* target) {
     Entry* e = entryFor(target);
     if (!e) return;
-    for (auto& t : e->timers) t->removed = true;
+    for (auto& t : e->timers)
+        t->removed = true;
     e->hasUpdate = false;
     m_dirty = true;
     if (!m_updating) sweep();
@@ -162,7 +163,8 @@ void Scheduler::unscheduleAllForTarget(void* target) {
 
 void Scheduler::unscheduleAll() {
     for (Entry* e : m_order) {
-        for (auto& t : e->timers) t->removed = true;
+        for (auto& t : e->timers)
+            t->removed = true;
         e->hasUpdate = false;
     }
     m_dirty = true;

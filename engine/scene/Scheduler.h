@@ -40,8 +40,8 @@ public:
     template <class T>
     void schedule(void (T::*fn)(float), T* target, float interval, unsigned repeat, float delay,
                   bool paused) {
-        schedule([target, fn](float dt) { (target->*fn)(dt); }, target, keyOf(fn), interval, repeat,
-                 delay, paused);
+        schedule([target, fn](float dt) { (target->*fn)(dt); }, target, keyOf(fn), interval, repeat, delay,
+                 paused);
     }
     template <class T> void schedule(void (T::*fn)(float), T* target, float interval, bool paused) {
         schedule(fn, target, interval, kRepeatForever, 0.0f, paused);
@@ -92,7 +92,7 @@ private:
     void insertUpdate(Entry* e);
 
     std::unordered_map<const void*, std::unique_ptr<Entry>> m_entries;
-    std::vector<Entry*> m_order; // entries in order of first use
+    std::vector<Entry*> m_order;   // entries in order of first use
     std::vector<Entry*> m_updates; // entries with an update, sorted by priority then arrival
     float m_timeScale = 1.0f;
     int m_updating = 0;

@@ -69,7 +69,9 @@ void TransitionScene::onExit() {
     Scene::onExit();
 }
 
-void TransitionScene::cleanup() { Scene::cleanup(); }
+void TransitionScene::cleanup() {
+    Scene::cleanup();
+}
 
 void TransitionScene::visitScene(Scene* scene, Renderer& renderer, const AffineTransform& world) {
     if (scene) scene->visit(renderer, world);

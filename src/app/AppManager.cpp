@@ -41,7 +41,9 @@ void AppManager::purgeSharedAppManager() {
     }
 }
 
-void AppManager::allowRestartForTests() { s_purged = false; }
+void AppManager::allowRestartForTests() {
+    s_purged = false;
+}
 
 AppManager::AppManager() {
     m_saveData = new SaveData();
@@ -107,8 +109,7 @@ AppManager::~AppManager() {
     m_listeners.reset();
     delete m_saveData;
     m_saveData = nullptr;
-    if (s_sharedAppManager == this)
-        s_sharedAppManager = nullptr;
+    if (s_sharedAppManager == this) s_sharedAppManager = nullptr;
 }
 
 void AppManager::tick(float dt) {

@@ -27,13 +27,13 @@ void AppManager::setGameMessage(const std::string& text) {
     if (s_kvPlayGameMessageArr.size() < kMaxQueuedMessages)
         s_kvPlayGameMessageArr.push_back(text);
     else
-        std::fprintf(stderr, "bridge: dropped a host text, %zu already waiting\n", s_kvPlayGameMessageArr.size());
+        std::fprintf(stderr, "bridge: dropped a host text, %zu already waiting\n",
+                     s_kvPlayGameMessageArr.size());
     msglock.Unlock();
 }
 
 void AppManager::gameMessageTimer(float) {
-    if (m_messagesPaused)
-        return;
+    if (m_messagesPaused) return;
     msglock.Lock();
     if (!s_kvPlayGameMessageArr.empty()) {
         const std::string text = s_kvPlayGameMessageArr.front();
@@ -47,8 +47,7 @@ void AppManager::gameMessageTimer(float) {
 }
 
 void AppManager::notifyListeners(const std::function<void(KvPlayGameListener*)>& call) {
-    if (!m_listeners)
-        return;
+    if (!m_listeners) return;
     // By index: a listener added by an earlier one's handler is reached by the same walk.
     for (size_t i = 0; i < m_listeners->size(); ++i)
         call((*m_listeners)[i]);
@@ -56,8 +55,7 @@ void AppManager::notifyListeners(const std::function<void(KvPlayGameListener*)>&
 
 void AppManager::KvPlayGameMessageEnd(const std::string& text) {
     Json::Value root;
-    if (!JsonText::parse(text, root) || !root.isObject())
-        return;
+    if (!JsonText::parse(text, root) || !root.isObject()) return;
     const std::string cmd = textOf(root, "cmd");
     const auto is = [&](const char* name) { return kvutils::iequals(cmd, name); };
     const std::string code = textOf(root, "ret_code");
@@ -101,13 +99,15 @@ void AppManager::KvPlayGameMessageEnd(const std::string& text) {
 }
 
 void AppManager::addKvPlayGameListener(KvPlayGameListener* listener) {
-    if (m_listeners)
-        m_listeners->push_back(listener);
+    if (m_listeners) m_listeners->push_back(listener);
 }
 
 void AppManager::removeKvPlayGameListener(KvPlayGameListener* listener) {
     if (m_listeners)
-        m_listeners->erase(std::remove(m_listeners->begin(), m_listeners->end(), listener), m_listeners->end());
+        m_listeners->erase(std::remove(m_listeners->begin(), m_listeners->end(), listener),
+                           m_listeners->end());
 }
 
-void AppManager::setKvPlayGameListener(std::vector<KvPlayGameListener*>* list) { m_listeners.reset(list); }
+void AppManager::setKvPlayGameListener(std::vector<KvPlayGameListener*>* list) {
+    m_listeners.reset(list);
+}

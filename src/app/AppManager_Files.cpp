@@ -18,9 +18,13 @@ bool isPlainFileName(const std::string& name) {
 }
 } // namespace
 
-void AppManager::loadSaveData() { SaveFile::load(*m_saveData); }
+void AppManager::loadSaveData() {
+    SaveFile::load(*m_saveData);
+}
 
-bool AppManager::saveSaveData() { return SaveFile::save(*m_saveData); }
+bool AppManager::saveSaveData() {
+    return SaveFile::save(*m_saveData);
+}
 
 void AppManager::addDownImgFiles(const std::string& fileName) {
     if (!isPlainFileName(fileName)) {
@@ -34,8 +38,7 @@ void AppManager::addDownImgFiles(const std::string& fileName) {
     SaveFile::mask(entry);
     const std::string path = dir + kDownListFile;
     FILE* f = std::fopen(path.c_str(), "ab");
-    if (!f)
-        return;
+    if (!f) return;
     std::fwrite(entry.data(), 1, entry.size(), f);
     std::fclose(f);
 }
@@ -43,19 +46,18 @@ void AppManager::addDownImgFiles(const std::string& fileName) {
 void AppManager::checkDownImgFiles() {
     const std::string dir = kvutils::getWritablePath();
     // Without a writable directory the names would be taken in the current folder.
-    if (dir.empty() || !kvutils::bExistFile(dir + kDownListFile))
-        return;
+    if (dir.empty() || !kvutils::bExistFile(dir + kDownListFile)) return;
     size_t length = 0;
     auto bytes = kvutils::loadFile(kDownListFile, "rb", length);
-    if (!bytes || length == 0)
-        return; // an empty list stays where it is
+    if (!bytes || length == 0) return; // an empty list stays where it is
     SaveFile::mask(bytes.get(), length);
     std::string text(reinterpret_cast<const char*>(bytes.get()), length);
     // A zero byte cannot be part of a name; treat it as a separator so no entry hides behind it.
     std::replace(text.begin(), text.end(), '\0', ',');
     for (const std::string& name : kvutils::split(text.data(), ",")) {
         if (!isPlainFileName(name)) {
-            std::fprintf(stderr, "downloads: refusing to delete \"%s\": not a plain file name\n", name.c_str());
+            std::fprintf(stderr, "downloads: refusing to delete \"%s\": not a plain file name\n",
+                         name.c_str());
             continue;
         }
         ::unlink((dir + name).c_str()); // files only, never a directory; one already gone is fine

@@ -20,8 +20,7 @@ void AppManager::applicationDidEnterBackground() {
     director->pause();
     m_audio->pauseBackgroundMusic();
     m_audio->pauseAllEffects();
-    if (director->getRunningScene() && m_mainLayer)
-        m_mainLayer->onPause();
+    if (director->getRunningScene() && m_mainLayer) m_mainLayer->onPause();
 }
 
 void AppManager::applicationWillEnterForeground() {
@@ -30,8 +29,7 @@ void AppManager::applicationWillEnterForeground() {
     director->resume();
     director->startAnimation();
     // The music stays paused until the host's sound-resume callback.
-    if (director->getRunningScene() && m_mainLayer)
-        m_mainLayer->onResume();
+    if (director->getRunningScene() && m_mainLayer) m_mainLayer->onResume();
 }
 
 void AppManager::runOnMainThread(std::function<void()> task) {

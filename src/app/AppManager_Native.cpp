@@ -14,11 +14,9 @@ public:
 
     void onSoundResume() override {
         AppManager::runOnMainThread([] {
-            if (!g_pauseApp)
-                return;
+            if (!g_pauseApp) return;
             AppManager* core = AppManager::sharedAppManager();
-            if (g_bAppInitEnd && core)
-                core->soundResume();
+            if (g_bAppInitEnd && core) core->soundResume();
             g_pauseApp = false;
         });
     }
@@ -43,8 +41,7 @@ public:
 private:
     static void setBothSoundSettings(bool on) {
         AppManager::runOnMainThread([on] {
-            if (!g_bAppInitEnd)
-                return;
+            if (!g_bAppInitEnd) return;
             AppManager::setMusicOn(on);
             AppManager::setSoundOn(on);
         });

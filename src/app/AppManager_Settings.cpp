@@ -8,10 +8,16 @@
 #include <string>
 
 namespace {
-engine::SettingsStore* store() { return engine::SettingsStore::getInstance(); }
+engine::SettingsStore* store() {
+    return engine::SettingsStore::getInstance();
+}
 
-bool readBool(const char* key, bool fallback) { return store()->getBool(key, fallback); }
-int readInt(const std::string& key, int fallback) { return store()->getInt(key, fallback); }
+bool readBool(const char* key, bool fallback) {
+    return store()->getBool(key, fallback);
+}
+int readInt(const std::string& key, int fallback) {
+    return store()->getInt(key, fallback);
+}
 
 void writeBool(const char* key, bool value) {
     store()->setBool(key, value);
@@ -30,39 +36,94 @@ std::string indexed(const char* pattern, int index) {
 }
 } // namespace
 
-bool AppManager::getMusicOn() { return readBool("music_on", true); }
-void AppManager::setMusicOn(bool on) { writeBool("music_on", on); }
-bool AppManager::getSoundOn() { return readBool("snd_on", true); }
-void AppManager::setSoundOn(bool on) { writeBool("snd_on", on); }
-bool AppManager::getAgree() { return readBool("agree", false); }
-void AppManager::setAgree(bool on) { writeBool("agree", on); }
-bool AppManager::getCloudRest() { return readBool("clorest", false); }
-void AppManager::setCloudRest(bool on) { writeBool("clorest", on); }
-bool AppManager::getReviewClicked() { return readBool("reviewclick", false); }
-void AppManager::setReviewClicked(bool on) { writeBool("reviewclick", on); }
-bool AppManager::getYoutubeShowOn() { return readBool("ytbshwn", false); }
-void AppManager::setYoutubeShowOn(bool on) { writeBool("ytbshwn", on); }
+bool AppManager::getMusicOn() {
+    return readBool("music_on", true);
+}
+void AppManager::setMusicOn(bool on) {
+    writeBool("music_on", on);
+}
+bool AppManager::getSoundOn() {
+    return readBool("snd_on", true);
+}
+void AppManager::setSoundOn(bool on) {
+    writeBool("snd_on", on);
+}
+bool AppManager::getAgree() {
+    return readBool("agree", false);
+}
+void AppManager::setAgree(bool on) {
+    writeBool("agree", on);
+}
+bool AppManager::getCloudRest() {
+    return readBool("clorest", false);
+}
+void AppManager::setCloudRest(bool on) {
+    writeBool("clorest", on);
+}
+bool AppManager::getReviewClicked() {
+    return readBool("reviewclick", false);
+}
+void AppManager::setReviewClicked(bool on) {
+    writeBool("reviewclick", on);
+}
+bool AppManager::getYoutubeShowOn() {
+    return readBool("ytbshwn", false);
+}
+void AppManager::setYoutubeShowOn(bool on) {
+    writeBool("ytbshwn", on);
+}
 
-int AppManager::getPlayCnt() { return readInt("plcnt", 0); }
-void AppManager::setPlayCnt(int count) { writeInt("plcnt", count); }
-int AppManager::getTutorPlayCnt(int mode) { return readInt(indexed("TTRPLYCNT%d", mode), 0); }
-void AppManager::setTutorPlayCnt(int mode, int count) { writeInt(indexed("TTRPLYCNT%d", mode), count); }
-int AppManager::getTutorTotalPlayCnt() { return getTutorPlayCnt(0) + getTutorPlayCnt(1) + getTutorPlayCnt(3); }
-int AppManager::getReviewPlayCnt() { return readInt("reviewplay", 0); }
-void AppManager::setReviewPlayCnt(int count) { writeInt("reviewplay", count); }
-int AppManager::getCardIndex() { return readInt("cardidx", 0); }
-void AppManager::setCardIndex(int index) { writeInt("cardidx", index); }
+int AppManager::getPlayCnt() {
+    return readInt("plcnt", 0);
+}
+void AppManager::setPlayCnt(int count) {
+    writeInt("plcnt", count);
+}
+int AppManager::getTutorPlayCnt(int mode) {
+    return readInt(indexed("TTRPLYCNT%d", mode), 0);
+}
+void AppManager::setTutorPlayCnt(int mode, int count) {
+    writeInt(indexed("TTRPLYCNT%d", mode), count);
+}
+int AppManager::getTutorTotalPlayCnt() {
+    return getTutorPlayCnt(0) + getTutorPlayCnt(1) + getTutorPlayCnt(3);
+}
+int AppManager::getReviewPlayCnt() {
+    return readInt("reviewplay", 0);
+}
+void AppManager::setReviewPlayCnt(int count) {
+    writeInt("reviewplay", count);
+}
+int AppManager::getCardIndex() {
+    return readInt("cardidx", 0);
+}
+void AppManager::setCardIndex(int index) {
+    writeInt("cardidx", index);
+}
 
 int AppManager::getStageTotalMapCnt(int index) {
-    if (index > 0)
-        return 0;
+    if (index > 0) return 0;
     return readInt(indexed("USERNWMPADDEVT%d", index), 500);
 }
-void AppManager::setStageTotalMapCnt(int index, int count) { writeInt(indexed("USERNWMPADDEVT%d", index), count); }
+void AppManager::setStageTotalMapCnt(int index, int count) {
+    writeInt(indexed("USERNWMPADDEVT%d", index), count);
+}
 
-int AppManager::getFullAdPoint() { return readInt("FULLADPNT", 0); }
-void AppManager::setFullAdPoint(int points) { writeInt("FULLADPNT", points); }
-int AppManager::getTutorEnd() { return readInt("TUTOREND", 0); }
-void AppManager::setTutorEnd(int value) { writeInt("TUTOREND", value); }
-int AppManager::getStageFirstLvIdx() { return readInt("STGFRSTLVIDX", 0); }
-void AppManager::setStageFirstLvIdx(int index) { writeInt("STGFRSTLVIDX", index); }
+int AppManager::getFullAdPoint() {
+    return readInt("FULLADPNT", 0);
+}
+void AppManager::setFullAdPoint(int points) {
+    writeInt("FULLADPNT", points);
+}
+int AppManager::getTutorEnd() {
+    return readInt("TUTOREND", 0);
+}
+void AppManager::setTutorEnd(int value) {
+    writeInt("TUTOREND", value);
+}
+int AppManager::getStageFirstLvIdx() {
+    return readInt("STGFRSTLVIDX", 0);
+}
+void AppManager::setStageFirstLvIdx(int index) {
+    writeInt("STGFRSTLVIDX", index);
+}

@@ -4,12 +4,13 @@
 #include "engine/platform/FileUtils.h"
 
 namespace {
-std::string soundPath(const std::string& file) { return "mfx/" + file; }
+std::string soundPath(const std::string& file) {
+    return "mfx/" + file;
+}
 } // namespace
 
 bool AppManager::soundLoad() {
-    if (m_effectFiles)
-        return true;
+    if (m_effectFiles) return true;
     m_effectFiles = std::make_unique<std::unordered_map<std::string, std::string>>();
     auto* files = engine::FileUtils::getInstance();
     const std::string path = files->fullPathForFilename(kEffectTable);
@@ -28,38 +29,37 @@ bool AppManager::soundLoad() {
 }
 
 bool AppManager::soundUnLoad() {
-    if (!m_effectFiles)
-        return false;
+    if (!m_effectFiles) return false;
     for (const auto& [id, file] : *m_effectFiles) {
-        if (m_effectLoaded)
-            (*m_effectLoaded)[id] = false;
+        if (m_effectLoaded) (*m_effectLoaded)[id] = false;
         m_audio->unloadEffect(soundPath(file));
     }
     return true;
 }
 
 unsigned AppManager::playSoundEffect(const std::string& id) {
-    if (!m_effectLoaded || !m_effectFiles)
-        return 0;
+    if (!m_effectLoaded || !m_effectFiles) return 0;
     auto flag = m_effectLoaded->find(id);
-    if (flag == m_effectLoaded->end() || !flag->second || !getSoundOn())
-        return 0;
+    if (flag == m_effectLoaded->end() || !flag->second || !getSoundOn()) return 0;
     auto file = m_effectFiles->find(id);
-    if (file == m_effectFiles->end())
-        return 0;
+    if (file == m_effectFiles->end()) return 0;
     return m_audio->playEffect(soundPath(file->second), false, 0.0f, 1.0f);
 }
 
-void AppManager::stopSoundEffect(unsigned handle) { m_audio->stopEffect(handle); }
+void AppManager::stopSoundEffect(unsigned handle) {
+    m_audio->stopEffect(handle);
+}
 
 void AppManager::playBackgroundTrack(const std::string& file) {
-    if (m_audio->isBackgroundMusicPlaying())
-        m_audio->stopBackgroundMusic(false);
-    if (!getMusicOn())
-        return;
+    if (m_audio->isBackgroundMusicPlaying()) m_audio->stopBackgroundMusic(false);
+    if (!getMusicOn()) return;
     m_audio->preloadBackgroundMusic(soundPath(file));
     m_audio->playBackgroundMusic(soundPath(file), true);
 }
 
-void AppManager::stopBackgroundTrack() { m_audio->stopBackgroundMusic(false); }
-void AppManager::soundResume() { m_audio->resumeBackgroundMusic(); }
+void AppManager::stopBackgroundTrack() {
+    m_audio->stopBackgroundMusic(false);
+}
+void AppManager::soundResume() {
+    m_audio->resumeBackgroundMusic();
+}

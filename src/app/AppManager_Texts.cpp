@@ -6,17 +6,14 @@
 
 namespace {
 std::string fontLanguage(const std::string& code) {
-    if (code == "zh_cn")
-        return "zh-Hans";
-    if (code == "zh_tw")
-        return "zh-Hant";
+    if (code == "zh_cn") return "zh-Hans";
+    if (code == "zh_tw") return "zh-Hant";
     return code;
 }
 } // namespace
 
 bool AppManager::stringLoad() {
-    if (m_strings)
-        return true;
+    if (m_strings) return true;
     const std::string language = VarList::getInstance()->getSVR_VAR_Language();
     m_strings = std::make_unique<StringTable>();
     m_strings->load(StringTable::fileForLanguage(language));

@@ -12,22 +12,17 @@ bool LanguageCode::startsWith(const std::string& text, const std::string& prefix
 }
 
 std::string LanguageCode::of(const std::string& language) {
-    if (startsWith(language, "ko"))
-        return "ko";
-    if (startsWith(language, "ja"))
-        return "ja";
+    if (startsWith(language, "ko")) return "ko";
+    if (startsWith(language, "ja")) return "ja";
     if (startsWith(language, "zh")) {
-        if (startsWith(language, "zh_CN"))
-            return "zh_cn";
+        if (startsWith(language, "zh_CN")) return "zh_cn";
         for (const char* traditional : {"zh_TW", "zh_HK", "zh-hant", "zh-hk"}) {
-            if (startsWith(language, traditional))
-                return "zh_tw";
+            if (startsWith(language, traditional)) return "zh_tw";
         }
         return "zh_cn";
     }
     for (const char* code : {"es", "ru", "pt", "de", "fr", "it", "th", "in", "vi", "hi", "tr"}) {
-        if (startsWith(language, code))
-            return code;
+        if (startsWith(language, code)) return code;
     }
     return "en";
 }

@@ -26,34 +26,69 @@ std::string stageKey(const char* prefix, int mode, int level, int stage) {
 }
 } // namespace
 
-int SaveData::levelCount(int mode) { return mode >= 0 && mode < kModeCount ? 1 : 0; }
+int SaveData::levelCount(int mode) {
+    return mode >= 0 && mode < kModeCount ? 1 : 0;
+}
 
 int SaveData::stageCount(int mode, int level) {
-    if (level < 0 || level >= levelCount(mode))
-        return 0;
+    if (level < 0 || level >= levelCount(mode)) return 0;
     return mode == 0 ? 500 : 1;
 }
 
-SaveData::SaveData() : m_vars(std::make_unique<UVarEncrypt>()) { setItemCnt(kStartHintCount); }
+SaveData::SaveData() : m_vars(std::make_unique<UVarEncrypt>()) {
+    setItemCnt(kStartHintCount);
+}
 SaveData::~SaveData() = default;
 
-void SaveData::setSaveIdx(int64_t value) { m_vars->SetVarInt64(kSaveIdx, value); }
-int64_t SaveData::getSaveIdx() const { return m_vars->GetVarInt64(kSaveIdx, 0); }
-void SaveData::setWin(int32_t value) { m_vars->SetVarInt32(kWin, value); }
-int32_t SaveData::getWin() const { return m_vars->GetVarInt32(kWin, 0); }
-void SaveData::setDraw(int32_t value) { m_vars->SetVarInt32(kDraw, value); }
-int32_t SaveData::getDraw() const { return m_vars->GetVarInt32(kDraw, 0); }
-void SaveData::setLose(int32_t value) { m_vars->SetVarInt32(kLose, value); }
-int32_t SaveData::getLose() const { return m_vars->GetVarInt32(kLose, 0); }
-void SaveData::setItemZeroTime(int64_t value) { m_vars->SetVarInt64(kItemZeroTime, value); }
-int64_t SaveData::getItemZeroTime() const { return m_vars->GetVarInt64(kItemZeroTime, 0); }
-void SaveData::setLoginTime(int64_t value) { m_vars->SetVarInt64(kLoginTime, value); }
-int64_t SaveData::getLoginTime() const { return m_vars->GetVarInt64(kLoginTime, 0); }
-void SaveData::setItemCnt(int32_t value) { m_vars->SetVarInt32(kHintCount, value); }
-int32_t SaveData::getItemCnt() const { return m_vars->GetVarInt32(kHintCount, 0); }
+void SaveData::setSaveIdx(int64_t value) {
+    m_vars->SetVarInt64(kSaveIdx, value);
+}
+int64_t SaveData::getSaveIdx() const {
+    return m_vars->GetVarInt64(kSaveIdx, 0);
+}
+void SaveData::setWin(int32_t value) {
+    m_vars->SetVarInt32(kWin, value);
+}
+int32_t SaveData::getWin() const {
+    return m_vars->GetVarInt32(kWin, 0);
+}
+void SaveData::setDraw(int32_t value) {
+    m_vars->SetVarInt32(kDraw, value);
+}
+int32_t SaveData::getDraw() const {
+    return m_vars->GetVarInt32(kDraw, 0);
+}
+void SaveData::setLose(int32_t value) {
+    m_vars->SetVarInt32(kLose, value);
+}
+int32_t SaveData::getLose() const {
+    return m_vars->GetVarInt32(kLose, 0);
+}
+void SaveData::setItemZeroTime(int64_t value) {
+    m_vars->SetVarInt64(kItemZeroTime, value);
+}
+int64_t SaveData::getItemZeroTime() const {
+    return m_vars->GetVarInt64(kItemZeroTime, 0);
+}
+void SaveData::setLoginTime(int64_t value) {
+    m_vars->SetVarInt64(kLoginTime, value);
+}
+int64_t SaveData::getLoginTime() const {
+    return m_vars->GetVarInt64(kLoginTime, 0);
+}
+void SaveData::setItemCnt(int32_t value) {
+    m_vars->SetVarInt32(kHintCount, value);
+}
+int32_t SaveData::getItemCnt() const {
+    return m_vars->GetVarInt32(kHintCount, 0);
+}
 
-void SaveData::setQuestIndex(int mode, int level, int32_t value) { m_vars->SetVarInt32(questKey(mode, level), value); }
-int32_t SaveData::getQuestIndex(int mode, int level) const { return m_vars->GetVarInt32(questKey(mode, level), 0); }
+void SaveData::setQuestIndex(int mode, int level, int32_t value) {
+    m_vars->SetVarInt32(questKey(mode, level), value);
+}
+int32_t SaveData::getQuestIndex(int mode, int level) const {
+    return m_vars->GetVarInt32(questKey(mode, level), 0);
+}
 
 void SaveData::setSingleStageStarPoint(int mode, int level, int stage, int32_t value) {
     m_vars->SetVarInt32(stageKey("SVDT_SSSP", mode, level, stage), value);
@@ -97,7 +132,9 @@ template <typename Getter> int64_t SaveData::modeSum(int mode, Getter get) const
 
 namespace {
 // Totals of 32-bit values are added in 64 bits and handed back in the 32 bits callers expect.
-int32_t narrow(int64_t v) { return static_cast<int32_t>(v); }
+int32_t narrow(int64_t v) {
+    return static_cast<int32_t>(v);
+}
 } // namespace
 
 int64_t SaveData::getSingleStageScoreLevelTotalPoint(int mode, int level) const {
@@ -107,13 +144,15 @@ int64_t SaveData::getSingleStageScoreAllTotalPoint(int mode) const {
     return modeSum(mode, [this](int m, int l, int s) { return getSingleStageScore(m, l, s); });
 }
 int32_t SaveData::getSingleStageStarLevelTotalPoint(int mode, int level) const {
-    return narrow(levelSum(mode, level, [this](int m, int l, int s) { return getSingleStageStarPoint(m, l, s); }));
+    return narrow(
+        levelSum(mode, level, [this](int m, int l, int s) { return getSingleStageStarPoint(m, l, s); }));
 }
 int32_t SaveData::getSingleStageStarAllTotalPoint(int mode) const {
     return narrow(modeSum(mode, [this](int m, int l, int s) { return getSingleStageStarPoint(m, l, s); }));
 }
 int32_t SaveData::getSingleStageClearedLevelTotal(int mode, int level) const {
-    return narrow(levelSum(mode, level, [this](int m, int l, int s) { return getSingleStageCleared(m, l, s); }));
+    return narrow(
+        levelSum(mode, level, [this](int m, int l, int s) { return getSingleStageCleared(m, l, s); }));
 }
 int32_t SaveData::getSingleStageClearedAllTotal(int mode) const {
     return narrow(modeSum(mode, [this](int m, int l, int s) { return getSingleStageCleared(m, l, s); }));

@@ -56,8 +56,7 @@ bool readInt64(const Json::Value& object, const char* name, int64_t& out) {
         out = 0;
         return true;
     }
-    if (!v.isInt64())
-        return false;
+    if (!v.isInt64()) return false;
     out = v.asInt64();
     return true;
 }
@@ -68,8 +67,7 @@ bool readInt32(const Json::Value& object, const char* name, int32_t& out) {
         out = 0;
         return true;
     }
-    if (!v.isInt())
-        return false;
+    if (!v.isInt()) return false;
     out = v.asInt();
     return true;
 }
@@ -78,16 +76,13 @@ bool readInt32(const Json::Value& object, const char* name, int32_t& out) {
 bool readList(const Json::Value& root, const char* countName, const char* listName,
               std::vector<const Json::Value*>& out) {
     int32_t count = 0;
-    if (!readInt32(root, countName, count))
-        return false;
+    if (!readInt32(root, countName, count)) return false;
     const Json::Value& list = root[listName];
-    if (!list.isNull() && !list.isArray())
-        return false;
+    if (!list.isNull() && !list.isArray()) return false;
     const Json::ArrayIndex available = list.isArray() ? list.size() : 0;
     const Json::ArrayIndex wanted = count > 0 ? static_cast<Json::ArrayIndex>(count) : 0;
     for (Json::ArrayIndex i = 0; i < wanted && i < available; ++i) {
-        if (!list[i].isObject())
-            return false;
+        if (!list[i].isObject()) return false;
         out.push_back(&list[i]);
     }
     return true;
@@ -104,8 +99,7 @@ struct Stage {
 
 SaveData::ApplyResult SaveData::setData(const std::string& text) {
     Json::Value root;
-    if (!JsonText::parse(text, root) || !root.isObject())
-        return ApplyResult::Invalid;
+    if (!JsonText::parse(text, root) || !root.isObject()) return ApplyResult::Invalid;
 
     int64_t saveIdx = 0, zeroTime = 0, loginTime = 0;
     int32_t win = 0, draw = 0, lose = 0, items = 0;
@@ -124,7 +118,8 @@ SaveData::ApplyResult SaveData::setData(const std::string& text) {
     quests.reserve(questEntries.size());
     for (const Json::Value* e : questEntries) {
         Quest q{};
-        if (!readInt32(*e, "mode", q.mode) || !readInt32(*e, "level", q.level) || !readInt32(*e, "value", q.value))
+        if (!readInt32(*e, "mode", q.mode) || !readInt32(*e, "level", q.level) ||
+            !readInt32(*e, "value", q.value))
             return ApplyResult::Invalid;
         quests.push_back(q);
     }
@@ -132,15 +127,15 @@ SaveData::ApplyResult SaveData::setData(const std::string& text) {
     stages.reserve(stageEntries.size());
     for (const Json::Value* e : stageEntries) {
         Stage s{};
-        if (!readInt32(*e, "mode", s.mode) || !readInt32(*e, "level", s.level) || !readInt32(*e, "stage", s.stage) ||
-            !readInt32(*e, "star", s.star) || !readInt64(*e, "score", s.score) ||
-            !readInt32(*e, "locked", s.locked) || !readInt32(*e, "clred", s.cleared))
+        if (!readInt32(*e, "mode", s.mode) || !readInt32(*e, "level", s.level) ||
+            !readInt32(*e, "stage", s.stage) || !readInt32(*e, "star", s.star) ||
+            !readInt64(*e, "score", s.score) || !readInt32(*e, "locked", s.locked) ||
+            !readInt32(*e, "clred", s.cleared))
             return ApplyResult::Invalid;
         stages.push_back(s);
     }
 
-    if (getSaveIdx() >= saveIdx)
-        return ApplyResult::NotNewer;
+    if (getSaveIdx() >= saveIdx) return ApplyResult::NotNewer;
 
     setSaveIdx(saveIdx);
     setWin(win);

@@ -7,14 +7,10 @@
 
 std::string StringTable::fileForLanguage(const std::string& language) {
     const std::string code = LanguageCode::of(language);
-    if (code == "ko")
-        return "raw/string_k.xml";
-    if (code == "ja")
-        return "raw/string_j.xml";
-    if (code == "zh_tw")
-        return "raw/string_zh.xml";
-    if (code == "en")
-        return "raw/string_e.xml";
+    if (code == "ko") return "raw/string_k.xml";
+    if (code == "ja") return "raw/string_j.xml";
+    if (code == "zh_tw") return "raw/string_zh.xml";
+    if (code == "en") return "raw/string_e.xml";
     return "raw/string_" + code + ".xml";
 }
 

@@ -27,12 +27,13 @@ std::unique_ptr<VarList>& instance() {
 
 VarList* VarList::getInstance() {
     auto& list = instance();
-    if (!list)
-        list.reset(new VarList());
+    if (!list) list.reset(new VarList());
     return list.get();
 }
 
-void VarList::purgeSharedVarLIst() { instance().reset(); }
+void VarList::purgeSharedVarLIst() {
+    instance().reset();
+}
 
 VarList::VarList() {
     SetVarString(kDeviceId, "");
@@ -50,24 +51,50 @@ void VarList::setInitVar() {
     setSVR_VAR_Language(HostOps::getLanguage());
 }
 
-void VarList::setSVR_VAR_DeviceId(const std::string& value) { SetVarString(kDeviceId, value); }
-std::string VarList::getSVR_VAR_DeviceId() const { return GetVarString(kDeviceId, ""); }
-void VarList::setSVR_VAR_Country(const std::string& value) { SetVarString(kCountry, value); }
-std::string VarList::getSVR_VAR_Country() const { return GetVarString(kCountry, "us"); }
-void VarList::setSVR_VAR_Language(const std::string& value) { SetVarString(kLanguage, value); }
-std::string VarList::getSVR_VAR_Language() const { return GetVarString(kLanguage, "en"); }
+void VarList::setSVR_VAR_DeviceId(const std::string& value) {
+    SetVarString(kDeviceId, value);
+}
+std::string VarList::getSVR_VAR_DeviceId() const {
+    return GetVarString(kDeviceId, "");
+}
+void VarList::setSVR_VAR_Country(const std::string& value) {
+    SetVarString(kCountry, value);
+}
+std::string VarList::getSVR_VAR_Country() const {
+    return GetVarString(kCountry, "us");
+}
+void VarList::setSVR_VAR_Language(const std::string& value) {
+    SetVarString(kLanguage, value);
+}
+std::string VarList::getSVR_VAR_Language() const {
+    return GetVarString(kLanguage, "en");
+}
 
-void VarList::setCrossOn(bool on) { SetVarInt32(kCrossOn, on ? 1 : 0); }
-bool VarList::getCrossOn() const { return GetVarInt32(kCrossOn, 0) == 1; }
-void VarList::setCross_Svr_OK(bool ok) { SetVarInt32(kCrossServerOk, ok ? 1 : 0); }
-bool VarList::getCross_Svr_OK() const { return GetVarInt32(kCrossServerOk, 0) == 1; }
+void VarList::setCrossOn(bool on) {
+    SetVarInt32(kCrossOn, on ? 1 : 0);
+}
+bool VarList::getCrossOn() const {
+    return GetVarInt32(kCrossOn, 0) == 1;
+}
+void VarList::setCross_Svr_OK(bool ok) {
+    SetVarInt32(kCrossServerOk, ok ? 1 : 0);
+}
+bool VarList::getCross_Svr_OK() const {
+    return GetVarInt32(kCrossServerOk, 0) == 1;
+}
 
-void VarList::setCross_ImgUrl(const std::string& url, int slot) { SetVarString(slotKey("SVR_CRSS_IMG_URL", slot), url); }
-std::string VarList::getCross_ImgUrl(int slot) const { return GetVarString(slotKey("SVR_CRSS_IMG_URL", slot), ""); }
+void VarList::setCross_ImgUrl(const std::string& url, int slot) {
+    SetVarString(slotKey("SVR_CRSS_IMG_URL", slot), url);
+}
+std::string VarList::getCross_ImgUrl(int slot) const {
+    return GetVarString(slotKey("SVR_CRSS_IMG_URL", slot), "");
+}
 
 void VarList::setCross_Link(const std::string& link, int slot) {
     std::string value = link;
     kvutils::ReplaceString(value, "OA", "00");
     SetVarString(slotKey("SVR_CRSS_LNK", slot), value);
 }
-std::string VarList::getCross_Link(int slot) const { return GetVarString(slotKey("SVR_CRSS_LNK", slot), ""); }
+std::string VarList::getCross_Link(int slot) const {
+    return GetVarString(slotKey("SVR_CRSS_LNK", slot), "");
+}

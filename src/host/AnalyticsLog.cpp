@@ -23,11 +23,12 @@ std::string oneLine(const Json::Value& value) {
 } // namespace
 
 AnalyticsLog::AnalyticsLog(std::string directory) : m_directory(std::move(directory)) {
-    if (!m_directory.empty() && m_directory.back() != '/')
-        m_directory.push_back('/');
+    if (!m_directory.empty() && m_directory.back() != '/') m_directory.push_back('/');
 }
 
-std::string AnalyticsLog::path() const { return m_directory + kFileName; }
+std::string AnalyticsLog::path() const {
+    return m_directory + kFileName;
+}
 
 bool AnalyticsLog::event(const std::string& screen, const std::string& area, const std::string& action,
                          const std::string& label, int64_t count) {
@@ -58,8 +59,7 @@ bool AnalyticsLog::append(const std::string& line) {
     if (::stat(file.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) + line.size() > kMaxBytes)
         std::rename(file.c_str(), (file + ".1").c_str());
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     // One write per line, so lines from one process never interleave.
     const ssize_t written = ::write(fd, line.data(), line.size());
     ::close(fd);

@@ -24,23 +24,19 @@ int64_t longArg(const HostOps::Args& args, size_t i) {
 }
 
 bool isDeviceId(const std::string& id) {
-    if (id.size() != 36)
-        return false;
+    if (id.size() != 36) return false;
     for (size_t i = 0; i < id.size(); ++i) {
         const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash ? id[i] != '-' : !std::isxdigit(static_cast<unsigned char>(id[i])))
-            return false;
+        if (dash ? id[i] != '-' : !std::isxdigit(static_cast<unsigned char>(id[i]))) return false;
     }
     return true;
 }
 
 // Package names go into a web address: letters, digits, '.' and '_' only.
 bool isPackageName(const std::string& name) {
-    if (name.empty() || name.size() > 255)
-        return false;
+    if (name.empty() || name.size() > 255) return false;
     for (unsigned char c : name) {
-        if (!std::isalnum(c) && c != '.' && c != '_')
-            return false;
+        if (!std::isalnum(c) && c != '.' && c != '_') return false;
     }
     return true;
 }
@@ -49,16 +45,14 @@ std::string optionValue(const char* arg, const char* option, int& i, int argc, c
                         bool& matched) {
     const size_t n = std::strlen(option);
     matched = false;
-    if (std::strncmp(arg, option, n) != 0)
-        return {};
+    if (std::strncmp(arg, option, n) != 0) return {};
     if (arg[n] == '=') {
         matched = true;
         return arg + n + 1;
     }
     if (arg[n] == '\0') {
         matched = true;
-        if (i + 1 < argc)
-            return argv[++i];
+        if (i + 1 < argc) return argv[++i];
     }
     return {};
 }
@@ -68,8 +62,7 @@ DesktopHost::Config DesktopHost::Config::fromArgs(int argc, const char* const* a
     Config config;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (!arg)
-            continue;
+        if (!arg) continue;
         bool matched = false;
         std::string value;
         if (value = optionValue(arg, "--lang", i, argc, argv, matched); matched) {
@@ -97,18 +90,16 @@ DesktopHost::Config DesktopHost::Config::fromArgs(int argc, const char* const* a
 
 DesktopHost::DesktopHost(Config config, HostOps& ops)
     : m_config(std::move(config)), m_ops(ops), m_locale(DesktopLocale::fromEnvironment()),
-      m_analytics(m_config.dataDir.empty() ? engine::FileUtils::getInstance()->getWritablePath() : m_config.dataDir),
+      m_analytics(m_config.dataDir.empty() ? engine::FileUtils::getInstance()->getWritablePath()
+                                           : m_config.dataDir),
       m_opener(m_config.opener) {
-    if (!m_config.language.empty())
-        m_locale.language = m_config.language;
-    if (!m_config.country.empty())
-        m_locale.country = m_config.country;
+    if (!m_config.language.empty()) m_locale.language = m_config.language;
+    if (!m_config.country.empty()) m_locale.country = m_config.country;
 }
 
 DesktopHost::~DesktopHost() {
     detachWindow();
-    if (m_toastHook)
-        engine::Director::removeFrameHook(m_toastHook);
+    if (m_toastHook) engine::Director::removeFrameHook(m_toastHook);
     if (m_toastView && engine::Director::getInstance()->getOverlayNode() == m_toastView->node())
         engine::Director::getInstance()->setOverlayNode(nullptr);
     for (const auto& entry : m_installed)
@@ -168,7 +159,8 @@ void DesktopHost::install() {
     const auto language = [this](const HostOps::Args&) { return HostValue{m_locale.language}; };
     add(J, "getCountry", "()Ljava/lang/String;", country);
     add(J, "getLanguage", "()Ljava/lang/String;", language);
-    add(J, "getDeviceUuid", "()Ljava/lang/String;", [this](const HostOps::Args&) { return HostValue{deviceId()}; });
+    add(J, "getDeviceUuid", "()Ljava/lang/String;",
+        [this](const HostOps::Args&) { return HostValue{deviceId()}; });
 
     const char* A = HostOps::kAgreeManager;
     add(A, "agm_getLanguage", "()Ljava/lang/String;", language);
@@ -189,30 +181,27 @@ void DesktopHost::install() {
 }
 
 void DesktopHost::attachToasts() {
-    if (!m_toastView)
-        m_toastView = std::make_unique<ToastView>();
+    if (!m_toastView) m_toastView = std::make_unique<ToastView>();
     engine::Director::getInstance()->setOverlayNode(m_toastView->node());
     if (!m_toastHook) {
         m_toastHook = engine::Director::addFrameHook([this](float dt) {
-            if (m_toasts.update(dt))
-                m_toastView->show(m_toasts.current());
+            if (m_toasts.update(dt)) m_toastView->show(m_toasts.current());
         });
     }
 }
 
 std::string DesktopHost::storeAddress(const std::string& package) const {
-    if (m_config.storeUrl.empty() || !isPackageName(package))
-        return {};
+    if (m_config.storeUrl.empty() || !isPackageName(package)) return {};
     std::string url = m_config.storeUrl;
     const std::string placeholder = "{package}";
-    for (size_t pos = url.find(placeholder); pos != std::string::npos; pos = url.find(placeholder, pos + package.size()))
+    for (size_t pos = url.find(placeholder); pos != std::string::npos;
+         pos = url.find(placeholder, pos + package.size()))
         url.replace(pos, placeholder.size(), package);
     return url;
 }
 
 void DesktopHost::open(const std::string& url) const {
-    if (!url.empty())
-        m_opener.open(url);
+    if (!url.empty()) m_opener.open(url);
 }
 
 std::string DesktopHost::makeDeviceId() {
@@ -225,9 +214,9 @@ std::string DesktopHost::makeDeviceId() {
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40); // version 4
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80); // variant 1
     char text[37];
-    std::snprintf(text, sizeof text, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", bytes[0],
-                  bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10],
-                  bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+    std::snprintf(text, sizeof text, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x",
+                  bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
+                  bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
     return text;
 }
 
@@ -254,6 +243,12 @@ void DesktopHost::onMuteKey() {
     }
 }
 
-void DesktopHost::onFocusLost() { Java_com_kelvra_util_NativeMethods_NativeSetPause(); }
-void DesktopHost::onRestored() { Java_com_kelvra_util_NativeMethods_NativeSetSoundResume(); }
-void DesktopHost::onCloseRequested() { Java_com_kelvra_util_NativeMethods_NativeGoEnd(); }
+void DesktopHost::onFocusLost() {
+    Java_com_kelvra_util_NativeMethods_NativeSetPause();
+}
+void DesktopHost::onRestored() {
+    Java_com_kelvra_util_NativeMethods_NativeSetSoundResume();
+}
+void DesktopHost::onCloseRequested() {
+    Java_com_kelvra_util_NativeMethods_NativeGoEnd();
+}

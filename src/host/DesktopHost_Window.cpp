@@ -5,15 +5,13 @@
 #include <SDL.h>
 
 void DesktopHost::attachWindow() {
-    if (m_watchingWindow)
-        return;
+    if (m_watchingWindow) return;
     SDL_AddEventWatch(&DesktopHost::watchEvent, this);
     m_watchingWindow = true;
 }
 
 void DesktopHost::detachWindow() {
-    if (!m_watchingWindow)
-        return;
+    if (!m_watchingWindow) return;
     SDL_DelEventWatch(&DesktopHost::watchEvent, this);
     m_watchingWindow = false;
 }
@@ -25,17 +23,20 @@ int DesktopHost::watchEvent(void* host, SDL_Event* event) {
 
 void DesktopHost::onSdlEvent(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_QUIT: onCloseRequested(); break;
+    case SDL_QUIT:
+        onCloseRequested();
+        break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            event.window.event == SDL_WINDOWEVENT_MINIMIZED)
             onFocusLost();
         else if (event.window.event == SDL_WINDOWEVENT_RESTORED)
             onRestored();
         break;
     case SDL_KEYDOWN:
-        if (event.key.keysym.sym == SDLK_m && !event.key.repeat)
-            onMuteKey();
+        if (event.key.keysym.sym == SDLK_m && !event.key.repeat) onMuteKey();
         break;
-    default: break;
+    default:
+        break;
     }
 }

@@ -9,16 +9,14 @@ constexpr size_t kMaxLocaleText = 64;
 
 bool isAlpha(const std::string& s) {
     for (unsigned char c : s) {
-        if (!std::isalpha(c))
-            return false;
+        if (!std::isalpha(c)) return false;
     }
     return !s.empty();
 }
 
 bool isDigits(const std::string& s) {
     for (unsigned char c : s) {
-        if (!std::isdigit(c))
-            return false;
+        if (!std::isdigit(c)) return false;
     }
     return !s.empty();
 }
@@ -31,12 +29,10 @@ std::string lower(std::string s) {
 } // namespace
 
 DesktopLocale DesktopLocale::parse(const std::string& text) {
-    if (text.size() > kMaxLocaleText)
-        return {};
+    if (text.size() > kMaxLocaleText) return {};
     // language[_territory][.codeset][@modifier]: only the name before the codeset counts.
     std::string name = text.substr(0, text.find_first_of(".@"));
-    if (name.empty() || name == "C" || name == "POSIX")
-        return {};
+    if (name.empty() || name == "C" || name == "POSIX") return {};
     std::vector<std::string> parts;
     std::string part;
     for (char c : name) {
@@ -50,8 +46,7 @@ DesktopLocale DesktopLocale::parse(const std::string& text) {
         }
     }
     parts.push_back(part);
-    if (parts[0].size() < 2 || parts[0].size() > 3 || !isAlpha(parts[0]))
-        return {};
+    if (parts[0].size() < 2 || parts[0].size() > 3 || !isAlpha(parts[0])) return {};
     DesktopLocale locale;
     locale.language = name;
     // The region is the first later subtag of two letters or three digits (a script such as
@@ -68,8 +63,7 @@ DesktopLocale DesktopLocale::parse(const std::string& text) {
 DesktopLocale DesktopLocale::fromEnvironment(const std::function<const char*(const char*)>& getenv) {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = getenv(variable);
-        if (value && *value)
-            return parse(value);
+        if (value && *value) return parse(value);
     }
     return {};
 }
@@ -79,11 +73,9 @@ DesktopLocale DesktopLocale::fromEnvironment() {
 }
 
 std::string DesktopLocale::normaliseCountry(const std::string& text) {
-    if (text.size() < 2 || text.size() > 3)
-        return {};
+    if (text.size() < 2 || text.size() > 3) return {};
     for (unsigned char c : text) {
-        if (!std::isalnum(c))
-            return {};
+        if (!std::isalnum(c)) return {};
     }
     return lower(text);
 }

@@ -5,10 +5,14 @@
 namespace {
 bool fits(const HostValue& value, HostType type) {
     switch (type) {
-    case HostType::Void: return std::holds_alternative<std::monostate>(value);
-    case HostType::Bool: return std::holds_alternative<bool>(value);
-    case HostType::Int: return std::holds_alternative<int32_t>(value);
-    case HostType::Long: return std::holds_alternative<int64_t>(value);
+    case HostType::Void:
+        return std::holds_alternative<std::monostate>(value);
+    case HostType::Bool:
+        return std::holds_alternative<bool>(value);
+    case HostType::Int:
+        return std::holds_alternative<int32_t>(value);
+    case HostType::Long:
+        return std::holds_alternative<int64_t>(value);
     case HostType::String:
         return std::holds_alternative<std::string>(value) &&
                std::get<std::string>(value).size() <= HostOps::kMaxHostText;
@@ -26,8 +30,8 @@ bool HostOps::registerOp(const std::string& classPath, const std::string& name, 
                          Operation op) {
     auto sig = HostSignature::parse(signature);
     if (!sig || !op) {
-        std::fprintf(stderr, "host: refused operation %s.%s with signature %s\n", classPath.c_str(), name.c_str(),
-                     signature.c_str());
+        std::fprintf(stderr, "host: refused operation %s.%s with signature %s\n", classPath.c_str(),
+                     name.c_str(), signature.c_str());
         return false;
     }
     std::lock_guard<std::mutex> guard(m_mutex);
@@ -35,7 +39,8 @@ bool HostOps::registerOp(const std::string& classPath, const std::string& name, 
     return true;
 }
 
-void HostOps::unregisterOp(const std::string& classPath, const std::string& name, const std::string& signature) {
+void HostOps::unregisterOp(const std::string& classPath, const std::string& name,
+                           const std::string& signature) {
     std::lock_guard<std::mutex> guard(m_mutex);
     m_ops.erase(Key{classPath, name, signature});
 }
@@ -45,7 +50,8 @@ void HostOps::clear() {
     m_ops.clear();
 }
 
-bool HostOps::hasOp(const std::string& classPath, const std::string& name, const std::string& signature) const {
+bool HostOps::hasOp(const std::string& classPath, const std::string& name,
+                    const std::string& signature) const {
     std::lock_guard<std::mutex> guard(m_mutex);
     return m_ops.count(Key{classPath, name, signature}) != 0;
 }
@@ -57,20 +63,16 @@ std::optional<HostValue> HostOps::call(const std::string& classPath, const std::
         // The operation runs outside the lock so that it may itself call or register operations.
         std::lock_guard<std::mutex> guard(m_mutex);
         auto it = m_ops.find(Key{classPath, name, signature});
-        if (it == m_ops.end())
-            return std::nullopt;
+        if (it == m_ops.end()) return std::nullopt;
         entry = it->second;
     }
     const auto& params = entry.signature.params();
-    if (args.size() != params.size())
-        return std::nullopt;
+    if (args.size() != params.size()) return std::nullopt;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (!fits(args[i], params[i]))
-            return std::nullopt;
+        if (!fits(args[i], params[i])) return std::nullopt;
     }
     HostValue result = entry.op(args);
-    if (!fits(result, entry.signature.result()))
-        return std::nullopt;
+    if (!fits(result, entry.signature.result())) return std::nullopt;
     return result;
 }
 
@@ -94,7 +96,8 @@ int32_t HostOps::callInt(const std::string& classPath, const std::string& name, 
 std::string HostOps::callString(const std::string& classPath, const std::string& name,
                                 const std::string& signature, const Args& args) const {
     auto result = call(classPath, name, signature, args);
-    return result && std::holds_alternative<std::string>(*result) ? std::get<std::string>(*result) : std::string();
+    return result && std::holds_alternative<std::string>(*result) ? std::get<std::string>(*result)
+                                                                  : std::string();
 }
 
 const std::vector<HostOps::OpName>& HostOps::operations() {

@@ -61,8 +61,8 @@ public:
                   const Args& args = {}) const;
     int32_t callInt(const std::string& classPath, const std::string& name, const std::string& signature,
                     const Args& args = {}) const;
-    std::string callString(const std::string& classPath, const std::string& name, const std::string& signature,
-                           const Args& args = {}) const;
+    std::string callString(const std::string& classPath, const std::string& name,
+                           const std::string& signature, const Args& args = {}) const;
 
     // What the game calls (class com/kelvra/util/JniMethods unless noted).
     static void showAd(int32_t kind);

@@ -6,11 +6,16 @@ namespace {
 // The answer of an unscripted call: the empty value of the signature's result type.
 HostValue emptyAnswer(const char* signature) {
     switch (HostSignature::parse(signature)->result()) {
-    case HostType::Bool: return false;
-    case HostType::Int: return int32_t{0};
-    case HostType::Long: return int64_t{0};
-    case HostType::String: return std::string();
-    case HostType::Void: break;
+    case HostType::Bool:
+        return false;
+    case HostType::Int:
+        return int32_t{0};
+    case HostType::Long:
+        return int64_t{0};
+    case HostType::String:
+        return std::string();
+    case HostType::Void:
+        break;
     }
     return std::monostate{};
 }
@@ -30,8 +35,7 @@ void RecordingHost::install() {
 
 void RecordingHost::install(const std::vector<std::string>& names) {
     for (const auto& entry : HostOps::operations()) {
-        if (std::find(names.begin(), names.end(), entry.name) != names.end())
-            installOne(entry);
+        if (std::find(names.begin(), names.end(), entry.name) != names.end()) installOne(entry);
     }
 }
 
@@ -60,8 +64,7 @@ std::vector<RecordingHost::Call> RecordingHost::callsOf(const std::string& name)
     std::lock_guard<std::mutex> guard(m_mutex);
     std::vector<Call> out;
     for (const auto& call : m_calls) {
-        if (call.name == name)
-            out.push_back(call);
+        if (call.name == name) out.push_back(call);
     }
     return out;
 }
@@ -81,7 +84,6 @@ HostValue RecordingHost::onCall(const HostOps::OpName& entry, const HostOps::Arg
         return value;
     }
     auto fixed = m_answers.find(entry.name);
-    if (fixed != m_answers.end())
-        return fixed->second;
+    if (fixed != m_answers.end()) return fixed->second;
     return emptyAnswer(entry.signature);
 }

@@ -2,8 +2,7 @@
 
 void ToastQueue::push(const std::string& text) {
     std::string entry = text.substr(0, kMaxTextBytes);
-    if (m_waiting.size() >= kMaxWaiting)
-        m_waiting.pop_front();
+    if (m_waiting.size() >= kMaxWaiting) m_waiting.pop_front();
     m_waiting.push_back(std::move(entry));
 }
 
@@ -11,8 +10,7 @@ bool ToastQueue::update(float dt) {
     bool changed = false;
     if (m_current) {
         m_shownFor += dt > 0.0f ? dt : 0.0f;
-        if (m_shownFor < kShowSeconds)
-            return false;
+        if (m_shownFor < kShowSeconds) return false;
         m_current.reset();
         changed = true;
     }
@@ -25,4 +23,6 @@ bool ToastQueue::update(float dt) {
     return changed;
 }
 
-std::optional<std::string> ToastQueue::current() const { return m_current; }
+std::optional<std::string> ToastQueue::current() const {
+    return m_current;
+}

@@ -16,8 +16,8 @@ ToastView::ToastView() {
     m_panel->setColor(engine::Color3B(40, 40, 44));
     m_panel->setOpacity(220);
     m_root->addChild(m_panel);
-    m_label = engine::Label::createWithSystemFont("", "", kFontSize, engine::Size(), engine::TextHAlignment::CENTER,
-                                                  engine::TextVAlignment::CENTER);
+    m_label = engine::Label::createWithSystemFont(
+        "", "", kFontSize, engine::Size(), engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     m_label->setTextColor(engine::Color4B(255, 255, 255, 255));
     m_root->addChild(m_label, 1);
 }
@@ -46,4 +46,6 @@ void ToastView::show(const std::optional<std::string>& text) {
     m_root->setVisible(true);
 }
 
-bool ToastView::isShown() const { return m_root->isVisible(); }
+bool ToastView::isShown() const {
+    return m_root->isVisible();
+}

@@ -5,8 +5,8 @@
 
 namespace {
 constexpr BoardSize kSizes[Board_Coord::kSizeCount] = {
-    {6, 200, 2, 3},   {12, 200, 3, 4},  {20, 170, 4, 5},  {30, 140, 5, 6},
-    {48, 110, 6, 8},  {56, 100, 7, 8},  {88, 80, 8, 11},  {108, 70, 9, 12},
+    {6, 200, 2, 3},  {12, 200, 3, 4}, {20, 170, 4, 5}, {30, 140, 5, 6},
+    {48, 110, 6, 8}, {56, 100, 7, 8}, {88, 80, 8, 11}, {108, 70, 9, 12},
 };
 
 // Left (or lower) edge of `count` cards of side `side` and pitch `pitch`, centred on `centre`.
@@ -15,7 +15,9 @@ float centredStart(float centre, int count, float side, float gap) {
     return centre - (pitch * static_cast<float>(count / 2) + (count % 2 ? side / 2 : -gap / 2));
 }
 
-int rowsNeeded(int cards, int cols) { return cards / cols + (cards % cols ? 1 : 0); }
+int rowsNeeded(int cards, int cols) {
+    return cards / cols + (cards % cols ? 1 : 0);
+}
 
 // Integer square root, plus one unless `n` is a perfect square.
 int ceilSqrt(int n) {
@@ -28,9 +30,13 @@ int ceilSqrt(int n) {
 }
 } // namespace
 
-const BoardSize& Board_Coord::sizeInfo(int index) { return kSizes[std::clamp(index, 0, kSizeCount - 1)]; }
+const BoardSize& Board_Coord::sizeInfo(int index) {
+    return kSizes[std::clamp(index, 0, kSizeCount - 1)];
+}
 
-Board_Coord::Board_Coord() { setCoord(0, 6); }
+Board_Coord::Board_Coord() {
+    setCoord(0, 6);
+}
 
 void Board_Coord::setCoord(int sizeIndex, int cardCount) {
     const BoardSize& size = sizeInfo(sizeIndex);
@@ -72,8 +78,7 @@ void Board_Coord::calcCoord() {
     m_cols = cols;
     m_rows = rows;
 
-    if (rows < tableRows)
-        m_originY += pY * 0.5f * static_cast<float>(tableRows - rows);
+    if (rows < tableRows) m_originY += pY * 0.5f * static_cast<float>(tableRows - rows);
 
     m_lastRowCount = n % cols;
     m_lastRowX = m_lastRowCount > 0 ? centredStart(kBoardWidth / 2, m_lastRowCount, w, m_gapX) : m_originX;

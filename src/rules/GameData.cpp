@@ -4,7 +4,9 @@ namespace {
 constexpr int kModeOnline = 3;
 }
 
-GameData::GameData() { init(); }
+GameData::GameData() {
+    init();
+}
 
 GameData::~GameData() = default;
 
@@ -23,7 +25,9 @@ void GameData::initGamedata() {
     m_matchOver = false;
 }
 
-bool GameData::isMyturn() const { return m_players[0] && m_turn == m_players[0]->m_playerId; }
+bool GameData::isMyturn() const {
+    return m_players[0] && m_turn == m_players[0]->m_playerId;
+}
 
 bool GameData::changeTurn() {
     m_turn ^= 1;
@@ -34,8 +38,7 @@ bool GameData::gameStart(int gameMode) {
     m_giveUp = m_myRetry = m_oppRetry = false;
     m_matchStarted = true;
     m_matchOver = false;
-    if (gameMode == kModeOnline || !m_players[1])
-        return true;
+    if (gameMode == kModeOnline || !m_players[1]) return true;
     return m_turn != m_players[1]->m_playerId;
 }
 
@@ -45,8 +48,7 @@ bool GameData::gameEnd() {
     m_matchStarted = false;
     m_giveUp = m_myRetry = m_oppRetry = false;
     for (auto& seat : m_players) {
-        if (seat)
-            seat->initGameTime();
+        if (seat) seat->initGameTime();
     }
     return m_matchWon;
 }

@@ -4,28 +4,25 @@
 
 #include <algorithm>
 
-void StageData::init() { *this = StageData(); }
+void StageData::init() {
+    *this = StageData();
+}
 
 void StageData::setDataByte(const unsigned char* file, size_t length, int index) {
-    if (!file || length < kHeaderSize || index < 0)
-        return;
+    if (!file || length < kHeaderSize || index < 0) return;
     const int count = bytesToInt(file, 4);
-    if (count < 0 || index >= count)
-        return;
+    if (count < 0 || index >= count) return;
     // The offset table must fit the image before any entry of it is trusted.
     const size_t tableEnd = kHeaderSize + 4 * static_cast<size_t>(count);
-    if (tableEnd > length)
-        return;
+    if (tableEnd > length) return;
     const int64_t offset = bytesToInt(file + kHeaderSize + 4 * static_cast<size_t>(index), 4);
     const int64_t start = static_cast<int64_t>(tableEnd) + offset;
-    if (start < 0 || static_cast<uint64_t>(start) > length)
-        return;
+    if (start < 0 || static_cast<uint64_t>(start) > length) return;
     setDataByteOne(file + start, length - static_cast<size_t>(start));
 }
 
 void StageData::setDataByteOne(const unsigned char* record, size_t length) {
-    if (!record || length < kRecordSize)
-        return;
+    if (!record || length < kRecordSize) return;
     level = bytesToInt(record + 0, 2);
     extra1 = bytesToInt(record + 2, 2);
     extra2 = bytesToInt(record + 4, 2);
@@ -34,8 +31,7 @@ void StageData::setDataByteOne(const unsigned char* record, size_t length) {
     boardSize = bytesToInt(record + 10, 4);
     cardCount = bytesToInt(record + 14, 4);
     kindCount = bytesToInt(record + 18, 4);
-    if (kindCount >= kMaxKinds)
-        kindCount = kMaxKinds;
+    if (kindCount >= kMaxKinds) kindCount = kMaxKinds;
     spare = bytesToInt(record + 22, 4);
     star3Moves = bytesToInt(record + 26, 4);
     star2Moves = bytesToInt(record + 30, 4);

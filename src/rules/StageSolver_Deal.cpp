@@ -2,14 +2,15 @@
 
 #include "util/kvutils.h"
 
-std::vector<int> StageSolver::dealKinds() const { return dealKinds(m_stageData->cardCount, m_stageData->kindCount); }
+std::vector<int> StageSolver::dealKinds() const {
+    return dealKinds(m_stageData->cardCount, m_stageData->kindCount);
+}
 
 // The number and order of draws is part of the deal: an online guest that replays the same
 // generator state must get the same board, so every step below draws exactly as written.
 std::vector<int> StageSolver::dealKinds(int cardCount, int kindCount) {
     const int pairs = cardCount / 2;
-    if (pairs <= 0 || kindCount <= 0)
-        return {};
+    if (pairs <= 0 || kindCount <= 0) return {};
     const int n = pairs * 2;
     const uint32_t k = static_cast<uint32_t>(kindCount);
     const uint32_t p = static_cast<uint32_t>(pairs);

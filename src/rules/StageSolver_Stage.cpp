@@ -38,8 +38,7 @@ void StageSolver::setGame() {
     switch (mode) {
     case MODE_STAGE:
         loadStageData(m_scene ? m_scene->stageIndex() : 0);
-        if (m_scene && m_scene->getTutorEnd() <= 0)
-            m_scene->setTutorEnd(m_scene->getTutorEnd() + 1);
+        if (m_scene && m_scene->getTutorEnd() <= 0) m_scene->setTutorEnd(m_scene->getTutorEnd() + 1);
         return;
     case MODE_ARCADE:
         setStageData(arcadeStageData(m_arcadeLevel));

@@ -16,8 +16,7 @@ void UVarEncrypt::SetVar(const std::string& name, const void* value, size_t leng
 
 std::string UVarEncrypt::GetVar(const std::string& name) const {
     auto it = m_vars.find(encode(name));
-    if (it == m_vars.end())
-        return std::string();
+    if (it == m_vars.end()) return std::string();
     return base64_decode(it->second);
 }
 
@@ -25,7 +24,9 @@ void UVarEncrypt::SetVarString(const std::string& name, const std::string& text)
     SetVar(name, text.c_str(), std::strlen(text.c_str()));
 }
 
-std::string UVarEncrypt::GetVarString(const std::string& name) const { return GetVar(name); }
+std::string UVarEncrypt::GetVarString(const std::string& name) const {
+    return GetVar(name);
+}
 
 std::string UVarEncrypt::GetVarString(const std::string& name, const std::string& fallback) const {
     std::string value = GetVar(name);
@@ -38,7 +39,9 @@ void UVarEncrypt::SetVarInt32(const std::string& name, int32_t value) {
     SetVar(name, text, static_cast<size_t>(n));
 }
 
-int32_t UVarEncrypt::GetVarInt32(const std::string& name) const { return kvutils::parseInt32(GetVar(name)); }
+int32_t UVarEncrypt::GetVarInt32(const std::string& name) const {
+    return kvutils::parseInt32(GetVar(name));
+}
 
 int32_t UVarEncrypt::GetVarInt32(const std::string& name, int32_t fallback) const {
     const std::string value = GetVar(name);
@@ -51,7 +54,9 @@ void UVarEncrypt::SetVarInt64(const std::string& name, int64_t value) {
     SetVar(name, text, static_cast<size_t>(n));
 }
 
-int64_t UVarEncrypt::GetVarInt64(const std::string& name) const { return kvutils::parseInt64(GetVar(name)); }
+int64_t UVarEncrypt::GetVarInt64(const std::string& name) const {
+    return kvutils::parseInt64(GetVar(name));
+}
 
 int64_t UVarEncrypt::GetVarInt64(const std::string& name, int64_t fallback) const {
     const std::string value = GetVar(name);

@@ -50,8 +50,7 @@ std::string base64_decode(const std::string& text) {
     int count = 0;
     for (unsigned char c : text) {
         const int v = kDecode[c];
-        if (v < 0)
-            break;
+        if (v < 0) break;
         group = (group << 6) | static_cast<unsigned>(v);
         if (++count == 4) {
             out.push_back(static_cast<char>((group >> 16) & 0xFF));

@@ -14,7 +14,9 @@ uint32_t randHigh = 0;
 uint32_t randLow = 0;
 std::string writablePath;
 
-std::string fullPath(const std::string& fileName) { return writablePath + fileName; }
+std::string fullPath(const std::string& fileName) {
+    return writablePath + fileName;
+}
 } // namespace
 
 void srand(uint32_t seed) {
@@ -22,7 +24,9 @@ void srand(uint32_t seed) {
     randLow = seed ^ 0x49616E42u;
 }
 
-void srand() { srand(static_cast<uint32_t>(std::time(nullptr))); }
+void srand() {
+    srand(static_cast<uint32_t>(std::time(nullptr)));
+}
 
 uint32_t rand() {
     randHigh = (randHigh >> 2) + (randHigh << 2) + randLow;
@@ -32,22 +36,21 @@ uint32_t rand() {
 
 void setWritablePath(const std::string& dir) {
     writablePath = dir;
-    if (!writablePath.empty() && writablePath.back() != '/')
-        writablePath.push_back('/');
+    if (!writablePath.empty() && writablePath.back() != '/') writablePath.push_back('/');
 }
 
-const std::string& getWritablePath() { return writablePath; }
+const std::string& getWritablePath() {
+    return writablePath;
+}
 
 namespace {
 bool readWhole(const std::string& path, const char* mode, size_t maxSize, std::vector<unsigned char>& out) {
     out.clear();
     FILE* f = std::fopen(path.c_str(), mode);
-    if (!f)
-        return false;
+    if (!f) return false;
     // The length comes from the end position; a directory or a pipe has none.
     long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0)
-        size = std::ftell(f);
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
     if (size > 0 && static_cast<unsigned long>(size) <= maxSize && std::fseek(f, 0, SEEK_SET) == 0) {
         out.resize(static_cast<size_t>(size));
         out.resize(std::fread(out.data(), 1, out.size(), f));
@@ -64,8 +67,7 @@ bool readFile(const std::string& path, std::vector<unsigned char>& out, size_t m
 std::unique_ptr<unsigned char[]> loadFile(const std::string& fileName, const char* mode, size_t& outLength) {
     outLength = 0;
     std::vector<unsigned char> bytes;
-    if (!readWhole(fullPath(fileName), mode, kMaxLoadFileSize, bytes))
-        return nullptr;
+    if (!readWhole(fullPath(fileName), mode, kMaxLoadFileSize, bytes)) return nullptr;
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[bytes.size()]);
     std::memcpy(buffer.get(), bytes.data(), bytes.size());
     outLength = bytes.size();
@@ -76,29 +78,25 @@ bool saveFile(const std::string& fileName, const void* data, size_t length) {
     const std::string path = fullPath(fileName);
     const std::string tmp = path + ".tmp";
     FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f)
-        return false;
+    if (!f) return false;
     bool ok = length == 0 || std::fwrite(data, 1, length, f) == length;
     ok = std::fflush(f) == 0 && ok;
     ok = ::fsync(::fileno(f)) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) == 0)
-        return true;
+    if (ok && std::rename(tmp.c_str(), path.c_str()) == 0) return true;
     std::remove(tmp.c_str());
     return false;
 }
 
 bool bExistFile(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
+    if (!f) return false;
     std::fclose(f);
     return true;
 }
 
 bool iequals(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
@@ -107,8 +105,7 @@ bool iequals(const std::string& a, const std::string& b) {
 }
 
 void ReplaceString(std::string& text, const std::string& pattern, const std::string& replacement) {
-    if (pattern.empty())
-        return;
+    if (pattern.empty()) return;
     size_t pos = text.find(pattern);
     while (pos != std::string::npos) {
         text.replace(pos, pattern.size(), replacement);
@@ -118,8 +115,7 @@ void ReplaceString(std::string& text, const std::string& pattern, const std::str
 
 std::vector<std::string> split(char* text, const char* delimiters) {
     std::vector<std::string> pieces;
-    if (!text || !delimiters)
-        return pieces;
+    if (!text || !delimiters) return pieces;
     char* save = nullptr;
     for (char* piece = strtok_r(text, delimiters, &save); piece; piece = strtok_r(nullptr, delimiters, &save))
         pieces.emplace_back(piece);
@@ -127,12 +123,10 @@ std::vector<std::string> split(char* text, const char* delimiters) {
 }
 
 size_t xstrlor(char* text) {
-    if (!text)
-        return 0;
+    if (!text) return 0;
     size_t n = 0;
     for (; text[n]; ++n) {
-        if (text[n] >= 'A' && text[n] <= 'Z')
-            text[n] = static_cast<char>(text[n] - 'A' + 'a');
+        if (text[n] >= 'A' && text[n] <= 'Z') text[n] = static_cast<char>(text[n] - 'A' + 'a');
     }
     return n;
 }
@@ -143,19 +137,16 @@ int64_t parseSaturated(const std::string& text, int64_t lo, int64_t hi) {
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
         ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     // Accumulate towards the sign so the most negative value is reachable.
     int64_t value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         const int digit = text[i] - '0';
         if (negative) {
-            if (value < (lo + digit) / 10)
-                return lo;
+            if (value < (lo + digit) / 10) return lo;
             value = value * 10 - digit;
         } else {
-            if (value > (hi - digit) / 10)
-                return hi;
+            if (value > (hi - digit) / 10) return hi;
             value = value * 10 + digit;
         }
     }
@@ -164,8 +155,8 @@ int64_t parseSaturated(const std::string& text, int64_t lo, int64_t hi) {
 } // namespace
 
 int32_t parseInt32(const std::string& text) {
-    return static_cast<int32_t>(parseSaturated(text, std::numeric_limits<int32_t>::min(),
-                                               std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        parseSaturated(text, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 int64_t parseInt64(const std::string& text) {

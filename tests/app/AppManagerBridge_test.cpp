@@ -59,8 +59,8 @@ TEST_F(BridgeTest, HostTextsReachEveryListenerInOrderOnePerStep) {
     EXPECT_EQ(screen.events, (std::vector<std::string>{"message:queued before start"}));
     dispatchAll();
     EXPECT_EQ(screen.events,
-              (std::vector<std::string>{"message:queued before start", "loginSuccess", "error:oops", "invited",
-                                        "setData:room", "logoutFail"}));
+              (std::vector<std::string>{"message:queued before start", "loginSuccess", "error:oops",
+                                        "invited", "setData:room", "logoutFail"}));
     EXPECT_TRUE(core->m_signedIn);
     EXPECT_TRUE(core->m_invitePending);
     EXPECT_TRUE(AppManager::s_kvPlayGameMessageArr.empty());

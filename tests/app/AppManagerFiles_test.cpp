@@ -60,8 +60,8 @@ TEST_F(DownloadListTest, ATamperedListCannotDeleteAnythingOutsideTheWritableDire
     touch(writable("sub/inner.png"));
     touch(writable("kept.png"));
     touch(writable("ok.png"));
-    writeList("../" + std::filesystem::path(outside).filename().string() + "," + outside + ",.,..,sub/inner.png,,ok.png," +
-              std::string(1, '\0') + "kept.png/,sub,emptydir");
+    writeList("../" + std::filesystem::path(outside).filename().string() + "," + outside +
+              ",.,..,sub/inner.png,,ok.png," + std::string(1, '\0') + "kept.png/,sub,emptydir");
     core->checkDownImgFiles();
     EXPECT_TRUE(exists(outside));
     EXPECT_TRUE(exists(writable("sub/inner.png")));

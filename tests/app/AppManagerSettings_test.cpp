@@ -47,8 +47,10 @@ const BoolSetting kBools[] = {
 
 const IntSetting kInts[] = {
     {"plcnt", 0, AppManager::getPlayCnt, AppManager::setPlayCnt},
-    {"TTRPLYCNT0", 0, [] { return AppManager::getTutorPlayCnt(0); }, [](int v) { AppManager::setTutorPlayCnt(0, v); }},
-    {"TTRPLYCNT3", 0, [] { return AppManager::getTutorPlayCnt(3); }, [](int v) { AppManager::setTutorPlayCnt(3, v); }},
+    {"TTRPLYCNT0", 0, [] { return AppManager::getTutorPlayCnt(0); },
+     [](int v) { AppManager::setTutorPlayCnt(0, v); }},
+    {"TTRPLYCNT3", 0, [] { return AppManager::getTutorPlayCnt(3); },
+     [](int v) { AppManager::setTutorPlayCnt(3, v); }},
     {"reviewplay", 0, AppManager::getReviewPlayCnt, AppManager::setReviewPlayCnt},
     {"cardidx", 0, AppManager::getCardIndex, AppManager::setCardIndex},
     {"USERNWMPADDEVT0", 500, [] { return AppManager::getStageTotalMapCnt(0); },

@@ -15,7 +15,9 @@ Json::Value parse(const std::string& text) {
     return v;
 }
 
-std::string write(const Json::Value& v) { return Json::FastWriter().write(v); }
+std::string write(const Json::Value& v) {
+    return Json::FastWriter().write(v);
+}
 
 void fill(SaveData& d) {
     d.setWin(7);
@@ -74,8 +76,9 @@ TEST(SaveData, OnlyADocumentWithAHigherSaveIndexReplacesTheRecord) {
         int64_t current;
         int64_t incoming;
         bool applied;
-    } cases[] = {{0, 1, true}, {5, 6, true}, {5, 5, false}, {5, 4, false}, {0, -1, false},
-                 {-3, -2, true}, {0, 9000000000LL, true}, {9000000000LL, 8999999999LL, false}};
+    } cases[] = {
+        {0, 1, true},   {5, 6, true},   {5, 5, false},           {5, 4, false},
+        {0, -1, false}, {-3, -2, true}, {0, 9000000000LL, true}, {9000000000LL, 8999999999LL, false}};
     for (const auto& c : cases) {
         SaveData d;
         d.setSaveIdx(c.current);

@@ -106,7 +106,8 @@ TEST_F(SaveFileTest, UnreadableFilesAreKeptAsideAndNothingIsApplied) {
         {"truncated", masked.substr(0, masked.size() / 2)},
         {"not masked", good.toJsonStr()},
         {"garbage", std::string("\x01\x02\xff\x80 random", 11)},
-        {"wrong types", [] {
+        {"wrong types",
+         [] {
              std::string s = R"({"m_saveIdx": 10, "m_win": "lots"})";
              SaveFile::mask(s);
              return s;

@@ -18,16 +18,20 @@ TEST(StringTable, LanguageTextChoosesTheFile) {
         const char* language;
         const char* file;
     } cases[] = {
-        {"ko_KR", "raw/string_k.xml"},   {"KO", "raw/string_k.xml"},        {"ja_JP", "raw/string_j.xml"},
-        {"zh_CN", "raw/string_zh_cn.xml"}, {"zh_TW", "raw/string_zh.xml"}, {"zh_HK", "raw/string_zh.xml"},
-        {"zh-Hant-TW", "raw/string_zh.xml"}, {"ZH-HANT", "raw/string_zh.xml"}, {"zh-HK", "raw/string_zh.xml"},
-        {"zh", "raw/string_zh_cn.xml"},  {"zh-hans", "raw/string_zh_cn.xml"}, {"zh_SG", "raw/string_zh_cn.xml"},
-        {"es_MX", "raw/string_es.xml"},  {"ru", "raw/string_ru.xml"},      {"pt_BR", "raw/string_pt.xml"},
-        {"de_DE", "raw/string_de.xml"},  {"fr", "raw/string_fr.xml"},      {"it", "raw/string_it.xml"},
-        {"th_TH", "raw/string_th.xml"},  {"in_ID", "raw/string_in.xml"},   {"id_ID", "raw/string_e.xml"},
-        {"vi", "raw/string_vi.xml"},     {"hi_IN", "raw/string_hi.xml"},   {"tr", "raw/string_tr.xml"},
-        {"en_US", "raw/string_e.xml"},   {"nl", "raw/string_e.xml"},       {"k", "raw/string_e.xml"},
-        {"", "raw/string_e.xml"},
+        {"ko_KR", "raw/string_k.xml"},       {"KO", "raw/string_k.xml"},
+        {"ja_JP", "raw/string_j.xml"},       {"zh_CN", "raw/string_zh_cn.xml"},
+        {"zh_TW", "raw/string_zh.xml"},      {"zh_HK", "raw/string_zh.xml"},
+        {"zh-Hant-TW", "raw/string_zh.xml"}, {"ZH-HANT", "raw/string_zh.xml"},
+        {"zh-HK", "raw/string_zh.xml"},      {"zh", "raw/string_zh_cn.xml"},
+        {"zh-hans", "raw/string_zh_cn.xml"}, {"zh_SG", "raw/string_zh_cn.xml"},
+        {"es_MX", "raw/string_es.xml"},      {"ru", "raw/string_ru.xml"},
+        {"pt_BR", "raw/string_pt.xml"},      {"de_DE", "raw/string_de.xml"},
+        {"fr", "raw/string_fr.xml"},         {"it", "raw/string_it.xml"},
+        {"th_TH", "raw/string_th.xml"},      {"in_ID", "raw/string_in.xml"},
+        {"id_ID", "raw/string_e.xml"},       {"vi", "raw/string_vi.xml"},
+        {"hi_IN", "raw/string_hi.xml"},      {"tr", "raw/string_tr.xml"},
+        {"en_US", "raw/string_e.xml"},       {"nl", "raw/string_e.xml"},
+        {"k", "raw/string_e.xml"},           {"", "raw/string_e.xml"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StringTable::fileForLanguage(c.language), c.file) << c.language;
@@ -35,8 +39,8 @@ TEST(StringTable, LanguageTextChoosesTheFile) {
     EXPECT_EQ(LanguageCode::of("pt_BR"), "pt");
     // Pictures follow the same variants.
     const std::pair<const char*, const char*> folders[] = {
-        {"ko_KR", "gfx/game/kor"}, {"ja", "gfx/game/ja"},       {"zh-Hant-TW", "gfx/game/zh_tw"},
-        {"zh", "gfx/game/zh_cn"},  {"pt_BR", "gfx/game/pt"},    {"in", "gfx/game/in"},
+        {"ko_KR", "gfx/game/kor"}, {"ja", "gfx/game/ja"},    {"zh-Hant-TW", "gfx/game/zh_tw"},
+        {"zh", "gfx/game/zh_cn"},  {"pt_BR", "gfx/game/pt"}, {"in", "gfx/game/in"},
         {"en_US", "gfx/game/en"},  {"nl", "gfx/game/en"},
     };
     for (const auto& [language, folder] : folders)
@@ -50,9 +54,9 @@ TEST_F(StringsTest, TableIsLoadedOnceFromTheDeviceLanguage) {
     const auto japanese = engine::FileUtils::getInstance()->getValueMapFromFile("raw/string_j.xml");
     const std::string appname = core->getstringDataStr("appname");
     EXPECT_EQ(appname, japanese.at("appname").asString());
-    for (const char* key : {"appname", "gamegiveup", "gameprotocolversionerror", "gameretry", "oppout",
-                            "pausegametimeerror", "pingerror", "playerme", "playgameerror", "quitMessage",
-                            "reviewpop", "roomdisconnected"})
+    for (const char* key :
+         {"appname", "gamegiveup", "gameprotocolversionerror", "gameretry", "oppout", "pausegametimeerror",
+          "pingerror", "playerme", "playgameerror", "quitMessage", "reviewpop", "roomdisconnected"})
         EXPECT_FALSE(core->getstringDataStr(key).empty()) << key;
     EXPECT_EQ(engine::FontSelector::getDefaultLanguage(), "ja");
     VarList::getInstance()->setSVR_VAR_Language("ko");

@@ -19,10 +19,18 @@ struct Size {
     int minW = 0, minH = 0;
     int maxW = 0, maxH = 0;
 };
-inline Size exact(int w, int h) { return {w, h, 0, 0, 0, 0}; }
-inline Size exactWidth(int w, int minH = 0) { return {w, 0, 0, minH, 0, 0}; }
-inline Size atLeast(int w, int h) { return {0, 0, w, h, 0, 0}; }
-inline Size between(int minW, int minH, int maxW, int maxH) { return {0, 0, minW, minH, maxW, maxH}; }
+inline Size exact(int w, int h) {
+    return {w, h, 0, 0, 0, 0};
+}
+inline Size exactWidth(int w, int minH = 0) {
+    return {w, 0, 0, minH, 0, 0};
+}
+inline Size atLeast(int w, int h) {
+    return {0, 0, w, h, 0, 0};
+}
+inline Size between(int minW, int minH, int maxW, int maxH) {
+    return {0, 0, minW, minH, maxW, maxH};
+}
 
 struct Picture {
     std::string path; // as the game asks for it, e.g. "game/bg.webp"
@@ -38,64 +46,76 @@ struct Language {
 };
 inline const std::vector<Language>& languages() {
     static const std::vector<Language> list = {
-        {"en", "en", "raw/string_e.xml"},     {"ko", "kor", "raw/string_k.xml"},
-        {"ja", "ja", "raw/string_j.xml"},     {"zh_CN", "zh_cn", "raw/string_zh_cn.xml"},
+        {"en", "en", "raw/string_e.xml"},        {"ko", "kor", "raw/string_k.xml"},
+        {"ja", "ja", "raw/string_j.xml"},        {"zh_CN", "zh_cn", "raw/string_zh_cn.xml"},
         {"zh_TW", "zh_tw", "raw/string_zh.xml"}, {"es", "es", "raw/string_es.xml"},
-        {"ru", "ru", "raw/string_ru.xml"},     {"pt", "pt", "raw/string_pt.xml"},
-        {"de", "de", "raw/string_de.xml"},     {"fr", "fr", "raw/string_fr.xml"},
-        {"it", "it", "raw/string_it.xml"},     {"th", "th", "raw/string_th.xml"},
-        {"in", "in", "raw/string_in.xml"},     {"vi", "vi", "raw/string_vi.xml"},
-        {"hi", "hi", "raw/string_hi.xml"},     {"tr", "tr", "raw/string_tr.xml"},
+        {"ru", "ru", "raw/string_ru.xml"},       {"pt", "pt", "raw/string_pt.xml"},
+        {"de", "de", "raw/string_de.xml"},       {"fr", "fr", "raw/string_fr.xml"},
+        {"it", "it", "raw/string_it.xml"},       {"th", "th", "raw/string_th.xml"},
+        {"in", "in", "raw/string_in.xml"},       {"vi", "vi", "raw/string_vi.xml"},
+        {"hi", "hi", "raw/string_hi.xml"},       {"tr", "tr", "raw/string_tr.xml"},
     };
     return list;
 }
 
 inline const std::vector<std::string>& stringKeys() {
-    static const std::vector<std::string> keys = {
-        "appname",  "gamegiveup", "gameprotocolversionerror", "gameretry",     "oppout",      "pausegametimeerror",
-        "pingerror", "playerme",  "playgameerror",            "quitMessage",   "reviewpop",   "roomdisconnected"};
+    static const std::vector<std::string> keys = {"appname",     "gamegiveup", "gameprotocolversionerror",
+                                                  "gameretry",   "oppout",     "pausegametimeerror",
+                                                  "pingerror",   "playerme",   "playgameerror",
+                                                  "quitMessage", "reviewpop",  "roomdisconnected"};
     return keys;
 }
 
 inline const std::vector<std::string>& soundIds() {
-    static const std::vector<std::string> ids = {"BTN_CLICK",    "POP_WARN",   "CARD_SEL",
-                                                 "CARD_WRONG",   "CARD_CORRECT", "TIME_WARN",
-                                                 "STAGE_ARCADE_RESULT", "ARCADE_CLEAR_P2P_TURNOVER",
-                                                 "MULTI_WIN",    "MULTI_LOSE"};
+    static const std::vector<std::string> ids = {"BTN_CLICK",
+                                                 "POP_WARN",
+                                                 "CARD_SEL",
+                                                 "CARD_WRONG",
+                                                 "CARD_CORRECT",
+                                                 "TIME_WARN",
+                                                 "STAGE_ARCADE_RESULT",
+                                                 "ARCADE_CLEAR_P2P_TURNOVER",
+                                                 "MULTI_WIN",
+                                                 "MULTI_LOSE"};
     return ids;
 }
 
 // ISO 3166-1 alpha-2, the codes a peer may report as its country.
 inline const std::vector<std::string>& countryCodes() {
     static const std::vector<std::string> codes = {
-        "ad", "ae", "af", "ag", "ai", "al", "am", "ao", "aq", "ar", "as", "at", "au", "aw", "ax", "az", "ba", "bb",
-        "bd", "be", "bf", "bg", "bh", "bi", "bj", "bl", "bm", "bn", "bo", "bq", "br", "bs", "bt", "bv", "bw", "by",
-        "bz", "ca", "cc", "cd", "cf", "cg", "ch", "ci", "ck", "cl", "cm", "cn", "co", "cr", "cu", "cv", "cw", "cx",
-        "cy", "cz", "de", "dj", "dk", "dm", "do", "dz", "ec", "ee", "eg", "eh", "er", "es", "et", "fi", "fj", "fk",
-        "fm", "fo", "fr", "ga", "gb", "gd", "ge", "gf", "gg", "gh", "gi", "gl", "gm", "gn", "gp", "gq", "gr", "gs",
-        "gt", "gu", "gw", "gy", "hk", "hm", "hn", "hr", "ht", "hu", "id", "ie", "il", "im", "in", "io", "iq", "ir",
-        "is", "it", "je", "jm", "jo", "jp", "ke", "kg", "kh", "ki", "km", "kn", "kp", "kr", "kw", "ky", "kz", "la",
-        "lb", "lc", "li", "lk", "lr", "ls", "lt", "lu", "lv", "ly", "ma", "mc", "md", "me", "mf", "mg", "mh", "mk",
-        "ml", "mm", "mn", "mo", "mp", "mq", "mr", "ms", "mt", "mu", "mv", "mw", "mx", "my", "mz", "na", "nc", "ne",
-        "nf", "ng", "ni", "nl", "no", "np", "nr", "nu", "nz", "om", "pa", "pe", "pf", "pg", "ph", "pk", "pl", "pm",
-        "pn", "pr", "ps", "pt", "pw", "py", "qa", "re", "ro", "rs", "ru", "rw", "sa", "sb", "sc", "sd", "se", "sg",
-        "sh", "si", "sj", "sk", "sl", "sm", "sn", "so", "sr", "ss", "st", "sv", "sx", "sy", "sz", "tc", "td", "tf",
-        "tg", "th", "tj", "tk", "tl", "tm", "tn", "to", "tr", "tt", "tv", "tw", "tz", "ua", "ug", "um", "us", "uy",
-        "uz", "va", "vc", "ve", "vg", "vi", "vn", "vu", "wf", "ws", "ye", "yt", "za", "zm", "zw"};
+        "ad", "ae", "af", "ag", "ai", "al", "am", "ao", "aq", "ar", "as", "at", "au", "aw", "ax", "az", "ba",
+        "bb", "bd", "be", "bf", "bg", "bh", "bi", "bj", "bl", "bm", "bn", "bo", "bq", "br", "bs", "bt", "bv",
+        "bw", "by", "bz", "ca", "cc", "cd", "cf", "cg", "ch", "ci", "ck", "cl", "cm", "cn", "co", "cr", "cu",
+        "cv", "cw", "cx", "cy", "cz", "de", "dj", "dk", "dm", "do", "dz", "ec", "ee", "eg", "eh", "er", "es",
+        "et", "fi", "fj", "fk", "fm", "fo", "fr", "ga", "gb", "gd", "ge", "gf", "gg", "gh", "gi", "gl", "gm",
+        "gn", "gp", "gq", "gr", "gs", "gt", "gu", "gw", "gy", "hk", "hm", "hn", "hr", "ht", "hu", "id", "ie",
+        "il", "im", "in", "io", "iq", "ir", "is", "it", "je", "jm", "jo", "jp", "ke", "kg", "kh", "ki", "km",
+        "kn", "kp", "kr", "kw", "ky", "kz", "la", "lb", "lc", "li", "lk", "lr", "ls", "lt", "lu", "lv", "ly",
+        "ma", "mc", "md", "me", "mf", "mg", "mh", "mk", "ml", "mm", "mn", "mo", "mp", "mq", "mr", "ms", "mt",
+        "mu", "mv", "mw", "mx", "my", "mz", "na", "nc", "ne", "nf", "ng", "ni", "nl", "no", "np", "nr", "nu",
+        "nz", "om", "pa", "pe", "pf", "pg", "ph", "pk", "pl", "pm", "pn", "pr", "ps", "pt", "pw", "py", "qa",
+        "re", "ro", "rs", "ru", "rw", "sa", "sb", "sc", "sd", "se", "sg", "sh", "si", "sj", "sk", "sl", "sm",
+        "sn", "so", "sr", "ss", "st", "sv", "sx", "sy", "sz", "tc", "td", "tf", "tg", "th", "tj", "tk", "tl",
+        "tm", "tn", "to", "tr", "tt", "tv", "tw", "tz", "ua", "ug", "um", "us", "uy", "uz", "va", "vc", "ve",
+        "vg", "vi", "vn", "vu", "wf", "ws", "ye", "yt", "za", "zm", "zw"};
     return codes;
 }
 
 inline std::vector<Picture> buildPictures() {
     std::vector<Picture> p;
-    auto add = [&](const std::string& path, Place place, Size size = {}) { p.push_back({path, place, size}); };
+    auto add = [&](const std::string& path, Place place, Size size = {}) {
+        p.push_back({path, place, size});
+    };
     auto range = [&](const std::string& stem, int first, int last, Place place, Size size = {}) {
-        for (int i = first; i <= last; ++i) add(stem + std::to_string(i) + ".webp", place, size);
+        for (int i = first; i <= last; ++i)
+            add(stem + std::to_string(i) + ".webp", place, size);
     };
     const Place N = Place::Neutral, W = Place::Worded, E = Place::Either;
 
     // Cards: square at the largest card side; boards scale them down.
     add("game/card_back.webp", N, exact(200, 200));
-    for (int theme = 1; theme <= 4; ++theme) range("card" + std::to_string(theme) + "/card_", 0, 27, N, exact(200, 200));
+    for (int theme = 1; theme <= 4; ++theme)
+        range("card" + std::to_string(theme) + "/card_", 0, 27, N, exact(200, 200));
     add("ani/wrong.webp", N);
     range("ani/correct_", 0, 9, N);
     // Hint
@@ -144,7 +164,8 @@ inline std::vector<Picture> buildPictures() {
     add("game/multi_guage3.webp", N, atLeast(7 + 216, 17));
     range("game/ping", 0, 4, N);
     // Flags, all one size (checked against none.webp).
-    for (auto& code : countryCodes()) add("country/" + code + ".webp", N);
+    for (auto& code : countryCodes())
+        add("country/" + code + ".webp", N);
     add("country/none.webp", N);
     // Results: panels hold the labels, stars and boxes placed on them.
     add("game/result_bg_1.webp", E, atLeast(112, 161));
@@ -171,8 +192,8 @@ inline std::vector<Picture> buildPictures() {
     add("ani/ani_result2_1.webp", N);
     add("ani/ani_stage_0.webp", N);
     // Pause and option labels, drawn on the menu plate.
-    for (const char* name : {"continue", "menu", "stageselect", "newgame", "soundon", "soundoff", "review", "facebook",
-                             "info"}) {
+    for (const char* name : {"continue", "menu", "stageselect", "newgame", "soundon", "soundoff", "review",
+                             "facebook", "info"}) {
         add(std::string("menu/") + name + "_0.webp", W);
         add(std::string("menu/") + name + "_1.webp", W);
     }
@@ -201,7 +222,8 @@ inline std::vector<Picture> buildPictures() {
     add("title/facebook.webp", N);
     add("title/youtube_btn.webp", N);
     add("title/slide.webp", N, atLeast(247, 641));
-    for (int i : {1, 2, 5, 6}) add("title/slide_btn_" + std::to_string(i) + ".webp", W);
+    for (int i : {1, 2, 5, 6})
+        add("title/slide_btn_" + std::to_string(i) + ".webp", W);
     // Card theme options: four buttons 150 px apart.
     add("theme/theme_bg.webp", N);
     range("theme/theme_btn_", 0, 7, N, between(0, 0, 150, 0));
@@ -216,8 +238,8 @@ inline std::vector<Picture> buildPictures() {
     add("gdpr/bt_option_gdpr_light.webp", W);
     add("logo/logo_m.webp", N);
     // Terms agreement, shown on Korean devices only.
-    for (const char* name : {"Board", "InBoard", "CheckButton_Service", "CheckButton_Privacy", "LinkButton", "OkButton",
-                             "Check"})
+    for (const char* name : {"Board", "InBoard", "CheckButton_Service", "CheckButton_Privacy", "LinkButton",
+                             "OkButton", "Check"})
         add(std::string("agree/") + name + ".png", Place::KoreanOnly);
     return p;
 }
@@ -246,17 +268,21 @@ inline std::vector<std::vector<std::string>> sameSizeGroups() {
         {"title/slide_btn_5.webp", "title/slide_btn_6.webp"},
     };
     for (int i = 0; i <= 3; ++i)
-        g.push_back({"game/result_btn_" + std::to_string(i) + ".webp", "game/result_btn_push_" + std::to_string(i) + ".webp"});
+        g.push_back({"game/result_btn_" + std::to_string(i) + ".webp",
+                     "game/result_btn_push_" + std::to_string(i) + ".webp"});
     for (int i = 0; i <= 2; ++i)
-        g.push_back({"title/btn_" + std::to_string(i) + ".webp", "title/btn_push_" + std::to_string(i) + ".webp"});
+        g.push_back(
+            {"title/btn_" + std::to_string(i) + ".webp", "title/btn_push_" + std::to_string(i) + ".webp"});
     for (int i = 0; i <= 6; i += 2)
-        g.push_back({"theme/theme_btn_" + std::to_string(i) + ".webp", "theme/theme_btn_" + std::to_string(i + 1) + ".webp"});
-    for (const char* name : {"continue", "menu", "stageselect", "newgame", "soundon", "soundoff", "review", "facebook",
-                             "info"})
+        g.push_back({"theme/theme_btn_" + std::to_string(i) + ".webp",
+                     "theme/theme_btn_" + std::to_string(i + 1) + ".webp"});
+    for (const char* name :
+         {"continue", "menu", "stageselect", "newgame", "soundon", "soundoff", "review", "facebook", "info"})
         g.push_back({std::string("menu/") + name + "_0.webp", std::string("menu/") + name + "_1.webp"});
     for (const char* stem : {"ani/correct_", "ani/item_", "ani/time_"}) {
         std::vector<std::string> frames;
-        for (int i = 0; i <= 9; ++i) frames.push_back(stem + std::to_string(i) + ".webp");
+        for (int i = 0; i <= 9; ++i)
+            frames.push_back(stem + std::to_string(i) + ".webp");
         g.push_back(frames);
     }
     return g;

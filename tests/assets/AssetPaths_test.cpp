@@ -10,7 +10,9 @@ using assetcatalog::Place;
 
 namespace {
 
-bool existsBelowRoot(const std::string& rel) { return std::filesystem::is_regular_file(std::string(VELUMI_ASSET_DIR) + "/" + rel); }
+bool existsBelowRoot(const std::string& rel) {
+    return std::filesystem::is_regular_file(std::string(VELUMI_ASSET_DIR) + "/" + rel);
+}
 
 } // namespace
 
@@ -26,10 +28,16 @@ TEST_F(AssetPaths, EveryPictureResolvesFromItsOwnDirectoryInEveryLanguage) {
             std::string small = "gfx/game/small/" + pic.path, own = "gfx/game/" + lang.dir + "/" + pic.path;
             bool ok = false;
             switch (pic.place) {
-            case Place::Neutral: ok = got == small; break;
+            case Place::Neutral:
+                ok = got == small;
+                break;
             case Place::Worded:
-            case Place::KoreanOnly: ok = got == own; break;
-            case Place::Either: ok = got == small || got == own; break;
+            case Place::KoreanOnly:
+                ok = got == own;
+                break;
+            case Place::Either:
+                ok = got == small || got == own;
+                break;
             }
             if (!ok && failures++ < 40)
                 ADD_FAILURE() << lang.code << ": " << pic.path << " resolved to '" << got << "', expected "
@@ -46,18 +54,22 @@ TEST_F(AssetPaths, PicturesThatMayCarryWordsArePlacedConsistently) {
         if (pic.place != Place::Either) continue;
         bool inSmall = existsBelowRoot("gfx/game/small/" + pic.path);
         int inLanguages = 0;
-        for (auto& lang : assetcatalog::languages()) inLanguages += existsBelowRoot("gfx/game/" + lang.dir + "/" + pic.path);
+        for (auto& lang : assetcatalog::languages())
+            inLanguages += existsBelowRoot("gfx/game/" + lang.dir + "/" + pic.path);
         bool tierOnly = inSmall && inLanguages == 0;
         bool everyLanguage = !inSmall && inLanguages == int(assetcatalog::languages().size());
-        EXPECT_TRUE(tierOnly || everyLanguage)
-            << pic.path << ": in the tier directory " << inSmall << ", in " << inLanguages << " language directories";
+        EXPECT_TRUE(tierOnly || everyLanguage) << pic.path << ": in the tier directory " << inSmall << ", in "
+                                               << inLanguages << " language directories";
     }
 }
 
 TEST_F(AssetPaths, DataFilesLieAtTheAssetRoot) {
     useLanguageDir("en");
     std::vector<std::string> files = {"raw/SoundEffects.plist", "raw/stage_all.dat", "mfx/01.ogg"};
-    for (auto& lang : assetcatalog::languages()) files.push_back(lang.stringFile);
-    for (int i = 1; i <= 9; ++i) files.push_back("fonts/num" + std::to_string(i) + ".fnt");
-    for (auto& f : files) EXPECT_EQ(resolve(f), f);
+    for (auto& lang : assetcatalog::languages())
+        files.push_back(lang.stringFile);
+    for (int i = 1; i <= 9; ++i)
+        files.push_back("fonts/num" + std::to_string(i) + ".fnt");
+    for (auto& f : files)
+        EXPECT_EQ(resolve(f), f);
 }

@@ -39,12 +39,14 @@ TEST_F(BitmapFonts, EveryFontParsesAndItsGlyphsLieInsideItsAtlas) {
         }
         SDL_FreeSurface(s);
 
-        for (char c : std::string("0123456789/:.-")) EXPECT_TRUE(font->glyphs.count(char32_t(c))) << "no glyph for '" << c << "'";
+        for (char c : std::string("0123456789/:.-"))
+            EXPECT_TRUE(font->glyphs.count(char32_t(c))) << "no glyph for '" << c << "'";
         // Counters must not jitter as their digits change: all digits advance alike.
         if (font->glyphs.count(U'0')) {
             for (char32_t c = U'1'; c <= U'9'; ++c) {
                 if (font->glyphs.count(c)) {
-                    EXPECT_EQ(font->glyphs.at(c).xAdvance, font->glyphs.at(U'0').xAdvance) << "digit " << uint32_t(c);
+                    EXPECT_EQ(font->glyphs.at(c).xAdvance, font->glyphs.at(U'0').xAdvance)
+                        << "digit " << uint32_t(c);
                 }
             }
         }

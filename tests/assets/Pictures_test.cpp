@@ -50,7 +50,8 @@ TEST_F(Pictures, EveryPictureDecodesWithTheSizeItsLayoutNeeds) {
                 continue;
             }
             const auto& s = pic.size;
-            std::string where = lang.dir + ": " + pic.path + " is " + std::to_string(d->w) + "x" + std::to_string(d->h);
+            std::string where =
+                lang.dir + ": " + pic.path + " is " + std::to_string(d->w) + "x" + std::to_string(d->h);
             if (s.exactW) {
                 EXPECT_EQ(d->w, s.exactW) << where;
             }
@@ -79,8 +80,8 @@ TEST_F(Pictures, FramesAndPressedImagesShareTheirPicturesSize) {
                 auto d = decodedSize(other);
                 if (!d) continue;
                 EXPECT_TRUE(d->w == first->w && d->h == first->h)
-                    << lang.dir << ": " << other << " is " << d->w << "x" << d->h << " but " << group.front() << " is "
-                    << first->w << "x" << first->h;
+                    << lang.dir << ": " << other << " is " << d->w << "x" << d->h << " but " << group.front()
+                    << " is " << first->w << "x" << first->h;
             }
         }
     }

@@ -64,7 +64,8 @@ TEST_F(Sounds, EveryEffectIdNamesAShortUnclippedOggFile) {
         ASSERT_FALSE(s.data.empty()) << id << " does not decode: " << Mix_GetError();
         EXPECT_GT(s.seconds, 0.03) << id;
         EXPECT_LT(s.seconds, 4.0) << id << " is too long for an effect";
-        long clipped = std::count_if(s.data.begin(), s.data.end(), [](int16_t v) { return std::abs(v) >= 32700; });
+        long clipped =
+            std::count_if(s.data.begin(), s.data.end(), [](int16_t v) { return std::abs(v) >= 32700; });
         EXPECT_EQ(clipped, 0) << id << " clips";
     }
 }
@@ -84,11 +85,13 @@ TEST_F(Sounds, MusicLoadsAndLoopsWithoutAJump) {
         auto bend = [&](long i) { return std::abs(at(i + 1) - 2 * at(i) + at(i - 1)); };
         std::vector<int> bends;
         bends.reserve(frames);
-        for (long i = 1; i + 1 < long(frames); ++i) bends.push_back(bend(i));
+        for (long i = 1; i + 1 < long(frames); ++i)
+            bends.push_back(bend(i));
         std::nth_element(bends.begin(), bends.begin() + bends.size() * 99 / 100, bends.end());
         int typical = bends[bends.size() * 99 / 100];
         int seam = 0;
-        for (long i = -2; i <= 1; ++i) seam = std::max(seam, bend(i)); // the frames on both sides
+        for (long i = -2; i <= 1; ++i)
+            seam = std::max(seam, bend(i)); // the frames on both sides
         EXPECT_LE(seam, typical) << "channel " << ch << " bends by " << seam << " at the loop point";
     }
 }

@@ -45,8 +45,9 @@ protected:
 
 TEST_F(ActionsTest, SequenceKeepsExactDurationsAtSixtyFrames) {
     bool done = false;
-    node->runAction(Sequence::create({MoveBy::create(0.02f, Vec2(10, 0)), DelayTime::create(0.01f),
-                                      MoveBy::create(0.02f, Vec2(0, 10)), CallFunc::create([&] { done = true; })}));
+    node->runAction(
+        Sequence::create({MoveBy::create(0.02f, Vec2(10, 0)), DelayTime::create(0.01f),
+                          MoveBy::create(0.02f, Vec2(0, 10)), CallFunc::create([&] { done = true; })}));
     step();
     EXPECT_TRUE(node->getPosition().fuzzyEquals(Vec2(8.3333f, 0), 1e-3f));
     step();
@@ -69,14 +70,23 @@ TEST_F(ActionsTest, ChainsEndOnTheFirstFrameAtOrAfterTheirTotal) {
         // the mismatch blink: 0.24 s -> 15 frames (0.25 s), not 14
         {"blink",
          [] {
-             return Sequence::create({FadeTo::create(0.05f, 255), DelayTime::create(0.02f), FadeTo::create(0.05f, 0),
-                                      FadeTo::create(0.05f, 255), DelayTime::create(0.02f), FadeTo::create(0.05f, 0)});
+             return Sequence::create({FadeTo::create(0.05f, 255), DelayTime::create(0.02f),
+                                      FadeTo::create(0.05f, 0), FadeTo::create(0.05f, 255),
+                                      DelayTime::create(0.02f), FadeTo::create(0.05f, 0)});
          },
          15},
         {"spawn lasts as long as its longest part",
-         [] { return Spawn::create({MoveBy::create(0.1f, Vec2(1, 0)), DelayTime::create(0.5f)}); }, 30},
-        {"repeat three rounds of 0.1 s", [] { return Repeat::create(MoveBy::create(0.1f, Vec2(1, 0)), 3); }, 18},
-        {"instant parts take no time", [] { return Sequence::create({Show::create(), Hide::create(), DelayTime::create(0.1f)}); }, 6},
+         [] {
+             return Spawn::create({MoveBy::create(0.1f, Vec2(1, 0)), DelayTime::create(0.5f)});
+         },
+         30},
+        {"repeat three rounds of 0.1 s", [] { return Repeat::create(MoveBy::create(0.1f, Vec2(1, 0)), 3); },
+         18},
+        {"instant parts take no time",
+         [] {
+             return Sequence::create({Show::create(), Hide::create(), DelayTime::create(0.1f)});
+         },
+         6},
         {"empty sequence", [] { return Sequence::create({}); }, 1},
     };
     for (const Case& c : cases) {
@@ -89,7 +99,8 @@ TEST_F(ActionsTest, ChainsEndOnTheFirstFrameAtOrAfterTheirTotal) {
 TEST_F(ActionsTest, CompositesApplyEveryPart) {
     node->setPosition(0, 0);
     node->setOpacity(0);
-    node->runAction(Spawn::create({MoveTo::create(0.2f, Vec2(100, 50)), FadeIn::create(0.1f), ScaleTo::create(0.2f, 2, 3)}));
+    node->runAction(Spawn::create(
+        {MoveTo::create(0.2f, Vec2(100, 50)), FadeIn::create(0.1f), ScaleTo::create(0.2f, 2, 3)}));
     step(6); // 0.1 s
     EXPECT_EQ(node->getOpacity(), 255);
     EXPECT_TRUE(node->getPosition().fuzzyEquals(Vec2(50, 25), 1e-3f));
@@ -115,9 +126,10 @@ TEST_F(ActionsTest, CompositesApplyEveryPart) {
 
 TEST_F(ActionsTest, RepeatForeverCarriesOvershootIntoTheNextRound) {
     node->setScale(1);
-    node->runAction(RepeatForever::create(
-        Sequence::create({ScaleTo::create(0.35f, 1.05f), DelayTime::create(0.01f), ScaleTo::create(0.35f, 1.0f)})));
-    for (int i = 0; i < 8; ++i) step(1, 0.1f); // 0.8 s = one round of 0.71 s and 0.09 s of the next
+    node->runAction(RepeatForever::create(Sequence::create(
+        {ScaleTo::create(0.35f, 1.05f), DelayTime::create(0.01f), ScaleTo::create(0.35f, 1.0f)})));
+    for (int i = 0; i < 8; ++i)
+        step(1, 0.1f); // 0.8 s = one round of 0.71 s and 0.09 s of the next
     EXPECT_NEAR(node->getScale(), 1.0f + 0.05f * 0.09f / 0.35f, 1e-4);
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
 }
@@ -143,9 +155,10 @@ TEST_F(ActionsTest, ActionsPauseWithTheirNode) {
 TEST_F(ActionsTest, RemoveSelfThenCallbackBothRunAndLaterTimedPartsDoNot) {
     std::vector<std::string> log;
     RefPtr<Node> keep = node; // removal releases the scene's reference at the end of the frame
-    node->runAction(Sequence::create({DelayTime::create(0.01f), RemoveSelf::create(),
-                                      CallFunc::create([&] { log.push_back("owner told"); }),
-                                      DelayTime::create(0.5f), CallFunc::create([&] { log.push_back("too late"); })}));
+    node->runAction(
+        Sequence::create({DelayTime::create(0.01f), RemoveSelf::create(),
+                          CallFunc::create([&] { log.push_back("owner told"); }), DelayTime::create(0.5f),
+                          CallFunc::create([&] { log.push_back("too late"); })}));
     step();
     EXPECT_EQ(node->getParent(), nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"owner told"}));
@@ -155,8 +168,8 @@ TEST_F(ActionsTest, RemoveSelfThenCallbackBothRunAndLaterTimedPartsDoNot) {
 
 TEST_F(ActionsTest, CallbackThatStopsItsNodeEndsTheSequence) {
     int after = 0;
-    node->runAction(Sequence::create({CallFunc::create([&] { node->stopAllActions(); }), DelayTime::create(0.1f),
-                                      CallFunc::create([&] { ++after; })}));
+    node->runAction(Sequence::create({CallFunc::create([&] { node->stopAllActions(); }),
+                                      DelayTime::create(0.1f), CallFunc::create([&] { ++after; })}));
     node->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.05f)})));
     step(20);
     EXPECT_EQ(after, 0);
@@ -166,8 +179,9 @@ TEST_F(ActionsTest, CallbackThatStopsItsNodeEndsTheSequence) {
 TEST_F(ActionsTest, RepeatForeverStoppedByItsOwnRoundStartsNoNewRound) {
     int rounds = 0;
     // The frame that ends the round overshoots it, which would carry into a next round.
-    node->runAction(RepeatForever::create(Sequence::create({CallFunc::create([&] { ++rounds; }), DelayTime::create(0.05f),
-                                                            CallFunc::create([&] { node->stopAllActions(); })})));
+    node->runAction(
+        RepeatForever::create(Sequence::create({CallFunc::create([&] { ++rounds; }), DelayTime::create(0.05f),
+                                                CallFunc::create([&] { node->stopAllActions(); })})));
     step(10);
     EXPECT_EQ(rounds, 1);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);

@@ -105,11 +105,13 @@ TEST_F(ApplicationTest, MouseIsTouchZeroInDesignPixelsAndEscapeIsBack) {
     std::vector<std::string> got;
     auto* touch = EventListenerTouchOneByOne::create();
     touch->onTouchBegan = [&](Touch* t, Event*) {
-        got.push_back("began " + std::to_string(t->getId()) + " " + std::to_string(int(t->getLocation().x)) + "," +
-                      std::to_string(int(t->getLocation().y)));
+        got.push_back("began " + std::to_string(t->getId()) + " " + std::to_string(int(t->getLocation().x)) +
+                      "," + std::to_string(int(t->getLocation().y)));
         return true;
     };
-    touch->onTouchMoved = [&](Touch* t, Event*) { got.push_back("moved " + std::to_string(int(t->getLocation().x))); };
+    touch->onTouchMoved = [&](Touch* t, Event*) {
+        got.push_back("moved " + std::to_string(int(t->getLocation().x)));
+    };
     touch->onTouchEnded = [&](Touch*, Event*) { got.push_back("ended"); };
     director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, scene);
     auto* keys = EventListenerKeyboard::create();
@@ -130,8 +132,8 @@ TEST_F(ApplicationTest, MouseIsTouchZeroInDesignPixelsAndEscapeIsBack) {
     app.handleEvent(keyEvent(SDL_KEYUP, SDLK_ESCAPE));
     app.handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 0, 0));
     app.handleEvent(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_X1, 0, 0));
-    EXPECT_EQ(got, (std::vector<std::string>{"began 0 20,1200", "moved 40", "ended", "down 6", "up 6", "down 6",
-                                             "up 6"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"began 0 20,1200", "moved 40", "ended", "down 6", "up 6",
+                                             "down 6", "up 6"}));
 }
 
 TEST_F(ApplicationTest, WindowViewFollowsItsFrameSize) {

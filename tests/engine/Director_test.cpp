@@ -1,8 +1,8 @@
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
@@ -120,7 +120,10 @@ TEST_F(DirectorTest, InputIsBlockedDuringTransitionAndHeldTouchesAreCancelled) {
     Scene* a = runScene();
     std::vector<std::string> events;
     auto* l = EventListenerTouchOneByOne::create();
-    l->onTouchBegan = [&](Touch*, Event*) { events.push_back("began"); return true; };
+    l->onTouchBegan = [&](Touch*, Event*) {
+        events.push_back("began");
+        return true;
+    };
     l->onTouchEnded = [&](Touch*, Event*) { events.push_back("ended"); };
     l->onTouchCancelled = [&](Touch*, Event*) { events.push_back("cancelled"); };
     director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, a);
@@ -194,7 +197,10 @@ TEST_F(DirectorTest, OverlayOutlivesSceneChangesRunsAndHearsFirst) {
     auto listen = [&](Node* n, const std::string& name) {
         auto* l = EventListenerTouchOneByOne::create();
         l->setSwallowTouches(true);
-        l->onTouchBegan = [&heard, name](Touch*, Event*) { heard.push_back(name); return true; };
+        l->onTouchBegan = [&heard, name](Touch*, Event*) {
+            heard.push_back(name);
+            return true;
+        };
         director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, n);
     };
     replaceScene(Scene::create());

@@ -13,8 +13,8 @@ class NodeTransformTest : public testsupport::HeadlessFixture {};
 namespace {
 ::testing::AssertionResult near(const Vec2& got, const Vec2& want) {
     if (got.fuzzyEquals(want, 1e-3f)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << got.x << ", " << got.y << ") != (" << want.x << ", " << want.y
-                                         << ")";
+    return ::testing::AssertionFailure()
+           << "(" << got.x << ", " << got.y << ") != (" << want.x << ", " << want.y << ")";
 }
 } // namespace
 

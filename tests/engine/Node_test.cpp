@@ -41,7 +41,8 @@ struct Recorder : Node {
 
 std::vector<int> tagsOf(const Node* n) {
     std::vector<int> tags;
-    for (Node* c : n->getChildren()) tags.push_back(c->getTag());
+    for (Node* c : n->getChildren())
+        tags.push_back(c->getTag());
     return tags;
 }
 } // namespace

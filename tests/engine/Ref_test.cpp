@@ -1,5 +1,5 @@
-#include "engine/base/RefPtr.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "support/HeadlessFixture.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,8 @@ struct SchedulerTest : ::testing::Test {
     int targetA = 0, targetB = 0; // any address serves as a target
     ~SchedulerTest() override { s->release(); }
     void frames(int n, float dt = kFrame) {
-        for (int i = 0; i < n; ++i) s->update(dt);
+        for (int i = 0; i < n; ++i)
+            s->update(dt);
     }
 };
 } // namespace
@@ -41,18 +42,19 @@ TEST_F(SchedulerTest, RepeatDelayAndOnceCounts) {
         int expected;
     };
     const Case cases[] = {
-        {0.0f, 0, 0.0f, 5, 1},            // once, next frame
-        {0.0f, 2, 0.0f, 5, 3},            // repeat 2 = three calls
-        {0.1f, 0, 0.5f, 29, 0},           // once after a delay: not yet at 29 frames
-        {0.1f, 0, 0.5f, 30, 1},           // ... due at 30
-        {0.1f, 1, 0.5f, 36, 2},           // then the interval: 0.5 + 0.1
+        {0.0f, 0, 0.0f, 5, 1},  // once, next frame
+        {0.0f, 2, 0.0f, 5, 3},  // repeat 2 = three calls
+        {0.1f, 0, 0.5f, 29, 0}, // once after a delay: not yet at 29 frames
+        {0.1f, 0, 0.5f, 30, 1}, // ... due at 30
+        {0.1f, 1, 0.5f, 36, 2}, // then the interval: 0.5 + 0.1
         {0.0f, Scheduler::kRepeatForever, 0.0f, 7, 7},
     };
     for (const Case& c : cases) {
         int calls = 0;
         Scheduler* local = new Scheduler();
         local->schedule([&](float) { ++calls; }, &targetA, "t", c.interval, c.repeat, c.delay, false);
-        for (int i = 0; i < c.frames; ++i) local->update(kFrame);
+        for (int i = 0; i < c.frames; ++i)
+            local->update(kFrame);
         EXPECT_EQ(calls, c.expected) << "interval " << c.interval << " repeat " << c.repeat << " delay "
                                      << c.delay << " frames " << c.frames;
         local->release();

@@ -39,7 +39,8 @@ protected:
     // A stand-in for the desktop opener that writes its arguments, one per line, to `out`.
     std::string fakeOpener(const std::string& out) const {
         const std::string script = dir.file("opener.sh");
-        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " << out << ".part\n"
+        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " << out
+                              << ".part\n"
                               << "mv " << out << ".part " << out << "\n";
         ::chmod(script.c_str(), 0755);
         return script;
@@ -62,8 +63,14 @@ protected:
 };
 
 TEST_F(DesktopHostTest, CommandLineOptionsOverrideTheLocale) {
-    const char* argv[] = {"velumi", "--lang", "zh-Hant-TW", "--country=TW", "--headless", "--store-url",
-                          "https://store.test/app?id={package}", "--lang"};
+    const char* argv[] = {"velumi",
+                          "--lang",
+                          "zh-Hant-TW",
+                          "--country=TW",
+                          "--headless",
+                          "--store-url",
+                          "https://store.test/app?id={package}",
+                          "--lang"};
     const auto parsed = DesktopHost::Config::fromArgs(8, argv);
     EXPECT_EQ(parsed.language, "zh-Hant-TW");
     EXPECT_EQ(parsed.country, "tw");

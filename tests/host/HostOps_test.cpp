@@ -71,7 +71,8 @@ TEST_F(HostOpsTest, AnAnswerOfTheWrongTypeCountsAsAFailedCall) {
 TEST_F(HostOpsTest, RefusesSignaturesItCannotRead) {
     auto& ops = HostOps::getInstance();
     const auto op = [](const HostOps::Args&) { return HostValue{}; };
-    for (const char* bad : {"", "V", "(I", "(I)", "(Q)V", "(V)V", "()VV", "(Ljava/lang/Object;)V", "(Ljava/lang/String)V"})
+    for (const char* bad :
+         {"", "V", "(I", "(I)", "(Q)V", "(V)V", "()VV", "(Ljava/lang/Object;)V", "(Ljava/lang/String)V"})
         EXPECT_FALSE(ops.registerOp(HostOps::kJniMethods, "x", bad, op)) << bad;
     EXPECT_TRUE(ops.registerOp(HostOps::kJniMethods, "x", "(ZIJLjava/lang/String;)J", op));
 }
@@ -95,15 +96,31 @@ TEST_F(HostOpsTest, RecordingHostSeesEveryWrapperWithItsArguments) {
     // Every operation in the table is reachable through a wrapper, under the registered key.
     host.clearCalls();
     const std::function<void()> wrappers[] = {
-        [] { HostOps::showAd(0); }, [] { HostOps::hideAd(); }, [] { HostOps::showMidAd(0); },
-        [] { HostOps::hideMidAd(); }, [] { HostOps::showFullAd(); }, [] { HostOps::plusBtn_visible(true, true); },
-        [] { HostOps::makeToast("t"); }, [] { HostOps::openUrl("u"); }, [] { HostOps::goMarketApp(4, "p"); },
-        [] { HostOps::goGoogleKelvra(); }, [] { HostOps::goKelvraYouTube(); }, [] { HostOps::goshare(4); },
-        [] { HostOps::sendTrackerInfo("a", "b", "c", "d"); }, [] { HostOps::sendTrackerScreenInfo("s"); },
-        [] { HostOps::getCountry(); }, [] { HostOps::getLanguage(); }, [] { HostOps::getDeviceUuid(); },
-        [] { HostOps::kvPlayGameMessage(Json::Value()); }, [] { HostOps::agm_getLanguage(); },
-        [] { HostOps::agm_getPackage(); }, [] { HostOps::agm_openUrl("u"); }, [] { HostOps::gdpr_getCountry(); },
-        [] { HostOps::getConsentOn(); }, [] { HostOps::getConsentProcessEnd(); }, [] { HostOps::consentRequest(); },
+        [] { HostOps::showAd(0); },
+        [] { HostOps::hideAd(); },
+        [] { HostOps::showMidAd(0); },
+        [] { HostOps::hideMidAd(); },
+        [] { HostOps::showFullAd(); },
+        [] { HostOps::plusBtn_visible(true, true); },
+        [] { HostOps::makeToast("t"); },
+        [] { HostOps::openUrl("u"); },
+        [] { HostOps::goMarketApp(4, "p"); },
+        [] { HostOps::goGoogleKelvra(); },
+        [] { HostOps::goKelvraYouTube(); },
+        [] { HostOps::goshare(4); },
+        [] { HostOps::sendTrackerInfo("a", "b", "c", "d"); },
+        [] { HostOps::sendTrackerScreenInfo("s"); },
+        [] { HostOps::getCountry(); },
+        [] { HostOps::getLanguage(); },
+        [] { HostOps::getDeviceUuid(); },
+        [] { HostOps::kvPlayGameMessage(Json::Value()); },
+        [] { HostOps::agm_getLanguage(); },
+        [] { HostOps::agm_getPackage(); },
+        [] { HostOps::agm_openUrl("u"); },
+        [] { HostOps::gdpr_getCountry(); },
+        [] { HostOps::getConsentOn(); },
+        [] { HostOps::getConsentProcessEnd(); },
+        [] { HostOps::consentRequest(); },
         [] { HostOps::showPrivacyOptions(); },
     };
     for (const auto& w : wrappers)

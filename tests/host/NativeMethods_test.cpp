@@ -50,8 +50,8 @@ TEST_F(NativeMethodsTest, EachCallbackReachesTheReceiverAndReturnsZero) {
     EXPECT_EQ(Java_com_kelvra_util_NativeMethods_NativeGetCloudReset(), 0);
     EXPECT_EQ(Java_com_kelvra_util_NativeMethods_NativeContinueGame(1), 0);
     EXPECT_EQ(Java_com_kelvra_util_NativeMethods_NativeCountryCode(82), 0);
-    EXPECT_EQ(recorder.events, (std::vector<std::string>{"msg:{\"cmd\":\"onmessage\"}", "muteOn", "muteOff", "resume",
-                                                         "pause", "end", "cloud:1", "cloud:0"}));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"msg:{\"cmd\":\"onmessage\"}", "muteOn", "muteOff",
+                                                         "resume", "pause", "end", "cloud:1", "cloud:0"}));
 }
 
 TEST_F(NativeMethodsTest, BadTextsAreDroppedAndNoReceiverMeansNothingHappens) {

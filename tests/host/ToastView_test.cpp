@@ -33,8 +33,7 @@ protected:
         int dark = 0;
         for (float x = 0.5f; x < 720.0f; x += 4.0f) {
             const auto c = pixel(x, ToastView::kBottom + 0.5f);
-            if (c.r < 120 && c.g < 120 && c.b < 120)
-                ++dark;
+            if (c.r < 120 && c.g < 120 && c.b < 120) ++dark;
         }
         return dark;
     }
@@ -61,8 +60,7 @@ TEST_F(ToastViewTest, AToastShowsOverTheSceneForTwoSecondsAndOutlivesSceneChange
     const int covered = darkPixelsInToastRow();
     EXPECT_GT(covered, 10);
     EXPECT_LT(covered, 180); // a panel around the text, not a bar across the screen
-    if (const char* out = std::getenv("VELUMI_TOAST_SHOT"))
-        renderer().saveScreenshot(out);
+    if (const char* out = std::getenv("VELUMI_TOAST_SHOT")) renderer().saveScreenshot(out);
 
     // A long text wraps inside the panel's width.
     HostOps::makeToast(std::string(40, 'W') + " " + std::string(40, 'W'));

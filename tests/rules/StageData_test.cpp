@@ -98,7 +98,8 @@ TEST(StageDataDecode, MalformedImagesLeaveTheRecordUntouched) {
     std::vector<Case> cases;
     cases.push_back({"index at the count", good, 2});
     cases.push_back({"negative index", good, -1});
-    cases.push_back({"shorter than the header", std::vector<unsigned char>(good.begin(), good.begin() + 19), 0});
+    cases.push_back(
+        {"shorter than the header", std::vector<unsigned char>(good.begin(), good.begin() + 19), 0});
     auto negativeCount = good;
     intToByte(-1, negativeCount.data(), 4);
     cases.push_back({"negative count", negativeCount, 0});
@@ -169,8 +170,7 @@ TEST(StageFileAsset, CommittedFileHolds500ValidStages) {
         // Sizes may rest, but never fall back more than two steps.
         EXPECT_GE(d.boardSize, previousSize - 2);
         previousSize = std::max(previousSize, d.boardSize);
-        if (d.cardCount / 2 > d.kindCount)
-            ++repeats;
+        if (d.cardCount / 2 > d.kindCount) ++repeats;
         largest = std::max(largest, d.cardCount);
         if (i == 0) {
             EXPECT_EQ(d.boardSize, 0);

@@ -19,7 +19,9 @@ void HeadlessFixture::SetUp() {
     d->setView(view);
 }
 
-void HeadlessFixture::TearDown() { Director::destroyInstance(); }
+void HeadlessFixture::TearDown() {
+    Director::destroyInstance();
+}
 
 Scene* HeadlessFixture::runScene(Scene* scene) {
     if (!scene) scene = Scene::create();
@@ -33,19 +35,33 @@ void HeadlessFixture::replaceScene(Scene* scene) {
     step(1, 0);
 }
 
-void HeadlessFixture::step(int n, float dt) { director()->stepFrames(n, dt); }
+void HeadlessFixture::step(int n, float dt) {
+    director()->stepFrames(n, dt);
+}
 
 void HeadlessFixture::advance(float seconds, float dt) {
     if (seconds <= 0 || dt <= 0) return;
     step(static_cast<int>(std::lround(seconds / dt)), dt);
 }
 
-void HeadlessFixture::press(float x, float y, int id) { director()->press(x, y, id); }
-void HeadlessFixture::move(float x, float y, int id) { director()->move(x, y, id); }
-void HeadlessFixture::release(float x, float y, int id) { director()->release(x, y, id); }
-void HeadlessFixture::release(int id) { director()->release(id); }
-void HeadlessFixture::cancel(int id) { director()->touchCancelled(id); }
-void HeadlessFixture::tap(float x, float y, int id) { director()->tap(x, y, id); }
+void HeadlessFixture::press(float x, float y, int id) {
+    director()->press(x, y, id);
+}
+void HeadlessFixture::move(float x, float y, int id) {
+    director()->move(x, y, id);
+}
+void HeadlessFixture::release(float x, float y, int id) {
+    director()->release(x, y, id);
+}
+void HeadlessFixture::release(int id) {
+    director()->release(id);
+}
+void HeadlessFixture::cancel(int id) {
+    director()->touchCancelled(id);
+}
+void HeadlessFixture::tap(float x, float y, int id) {
+    director()->tap(x, y, id);
+}
 
 Vec2 HeadlessFixture::centreOf(const Node* node) {
     if (!node) return Vec2();
@@ -68,8 +84,12 @@ Node* findIn(Node* node, const std::string& name) {
 }
 } // namespace
 
-Node* HeadlessFixture::findNode(const std::string& name) const { return findIn(director()->getRunningScene(), name); }
+Node* HeadlessFixture::findNode(const std::string& name) const {
+    return findIn(director()->getRunningScene(), name);
+}
 
-void HeadlessFixture::key(KeyCode code) { director()->key(code); }
+void HeadlessFixture::key(KeyCode code) {
+    director()->key(code);
+}
 
 } // namespace testsupport

@@ -23,7 +23,7 @@
 namespace engine {
 class Node;
 class Scene;
-}
+} // namespace engine
 
 namespace testsupport {
 

@@ -8,8 +8,7 @@ namespace testsupport {
 
 TempDir::TempDir() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "velumi-test-XXXXXX").string();
-    if (!mkdtemp(tmpl.data()))
-        throw std::runtime_error("mkdtemp failed");
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     m_path = tmpl;
 }
 

@@ -20,8 +20,12 @@ TEST(Base64, EncodeAndDecodeTable) {
         std::string plain, encoded;
     };
     const Case cases[] = {
-        {"", ""},           {"f", "Zg=="},          {"fo", "Zm8="},
-        {"foo", "Zm9v"},    {"foobar", "Zm9vYmFy"}, {std::string("\0\xFF\xFE", 3), "AP/+"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foobar", "Zm9vYmFy"},
+        {std::string("\0\xFF\xFE", 3), "AP/+"},
         {"hint=5", "aGludD01"},
     };
     for (const auto& c : cases) {
@@ -35,11 +39,11 @@ TEST(Base64, DecoderStopsAtPaddingOrForeignCharacter) {
         std::string text, plain;
     };
     const Case cases[] = {
-        {"YW*Zm9v", "a"},     // two characters before the stop form a final group
-        {"Zg==Zm9v", "f"},    // nothing after the padding counts
-        {"Zm9vY", "foo"},     // a lone final character yields nothing
+        {"YW*Zm9v", "a"},  // two characters before the stop form a final group
+        {"Zg==Zm9v", "f"}, // nothing after the padding counts
+        {"Zm9vY", "foo"},  // a lone final character yields nothing
         {"Zm9vYmE", "fooba"},
-        {"\nZm9v", ""},       // a line break is outside the alphabet
+        {"\nZm9v", ""}, // a line break is outside the alphabet
         {"!", ""},
     };
     for (const auto& c : cases)

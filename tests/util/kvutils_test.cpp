@@ -106,11 +106,9 @@ TEST(KvUtilsText, ReplaceString) {
         std::string text, pattern, replacement, expected;
     };
     const Case cases[] = {
-        {"a||b", "|", "\n", "a\n\nb"},
-        {"OAOA", "OA", "00", "0000"},
+        {"a||b", "|", "\n", "a\n\nb"}, {"OAOA", "OA", "00", "0000"},
         {"aaa", "a", "aa", "aaaaaa"}, // search resumes after the inserted text
-        {"abc", "", "x", "abc"},
-        {"abc", "abc", "", ""},
+        {"abc", "", "x", "abc"},       {"abc", "abc", "", ""},
         {"xyz", "q", "r", "xyz"},
     };
     for (const auto& c : cases) {

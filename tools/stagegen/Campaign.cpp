@@ -15,8 +15,8 @@ struct Key {
     int stage;
     double cards;
 };
-constexpr Key kTrend[] = {{0, 6},     {20, 12},   {60, 20},   {120, 30},  {190, 48},
-                          {250, 56},  {330, 72},  {400, 88},  {460, 108}, {499, 108}};
+constexpr Key kTrend[] = {{0, 6},    {20, 12},  {60, 20},  {120, 30},  {190, 48},
+                          {250, 56}, {330, 72}, {400, 88}, {460, 108}, {499, 108}};
 
 double trendAt(int stage) {
     for (size_t i = 1; i < std::size(kTrend); ++i) {
@@ -33,32 +33,25 @@ double trendAt(int stage) {
 // Within a block the load climbs from 80 % of the trend to a peak stage above it, then the
 // next block opens with a rest.
 double blockFactor(int position, StageRole role) {
-    if (role == StageRole::Peak)
-        return 1.08;
-    if (role == StageRole::Rest)
-        return 0.72;
+    if (role == StageRole::Peak) return 1.08;
+    if (role == StageRole::Rest) return 0.72;
     return 0.80 + 0.20 * position / (kBlockLength - 2);
 }
 
 StageRole roleOf(int stage) {
-    if (stage == 0)
-        return StageRole::Normal;
+    if (stage == 0) return StageRole::Normal;
     const int position = stage % kBlockLength;
-    if (position == kBlockLength - 1)
-        return StageRole::Peak;
-    if (position == 0 || position == 1)
-        return StageRole::Rest;
+    if (position == kBlockLength - 1) return StageRole::Peak;
+    if (position == 0 || position == 1) return StageRole::Rest;
     // Twin stages repeat kinds, so some pictures lie on four cards: more ways to match, but
     // a pair is no longer where the picture was last seen.
-    if (position == 6 || position == 13)
-        return StageRole::Twins;
+    if (position == 6 || position == 13) return StageRole::Twins;
     return StageRole::Normal;
 }
 
 int smallestSizeFor(int cards) {
     for (int size = 0; size < Board_Coord::kSizeCount; ++size) {
-        if (Board_Coord::sizeInfo(size).maxCards >= cards)
-            return size;
+        if (Board_Coord::sizeInfo(size).maxCards >= cards) return size;
     }
     return Board_Coord::kSizeCount - 1;
 }
@@ -92,8 +85,7 @@ std::vector<StageDesign> designCampaign() {
         d.boardSize = smallestSizeFor(d.cards);
         const int pairs = d.cards / 2;
         d.kinds = std::min(pairs, StageData::kMaxKinds);
-        if (d.role == StageRole::Twins)
-            d.kinds = std::max(2, static_cast<int>(std::lround(pairs * 0.65)));
+        if (d.role == StageRole::Twins) d.kinds = std::max(2, static_cast<int>(std::lround(pairs * 0.65)));
         d.kinds = std::min(d.kinds, StageData::kMaxKinds);
         stages.push_back(d);
     }

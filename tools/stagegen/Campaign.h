@@ -5,8 +5,8 @@
 enum class StageRole { Normal = 0, Rest = 1, Peak = 2, Twins = 3 };
 
 struct StageDesign {
-    int index;      // 0-based stage number
-    int block;      // 20-stage block the stage belongs to
+    int index; // 0-based stage number
+    int block; // 20-stage block the stage belongs to
     StageRole role;
     int boardSize;
     int cards;

@@ -27,8 +27,7 @@ private:
         if (!recalledPair(first, second)) {
             first = pickUnknown(-1);
             second = recalledOfKind(m_kinds[first], first);
-            if (second < 0)
-                second = pickUnknown(first);
+            if (second < 0) second = pickUnknown(first);
         }
         see(first);
         see(second);
@@ -51,8 +50,7 @@ private:
         int byKind[64];
         std::fill(std::begin(byKind), std::end(byKind), -1);
         for (int card : m_memory) {
-            if (!m_recalled[card])
-                continue;
+            if (!m_recalled[card]) continue;
             int& other = byKind[m_kinds[card] & 63];
             if (other >= 0) {
                 a = other;
@@ -66,8 +64,7 @@ private:
 
     int recalledOfKind(int kind, int except) const {
         for (int card : m_memory) {
-            if (card != except && m_recalled[card] && m_kinds[card] == kind)
-                return card;
+            if (card != except && m_recalled[card] && m_kinds[card] == kind) return card;
         }
         return -1;
     }
@@ -77,13 +74,11 @@ private:
         m_candidates.clear();
         const int n = static_cast<int>(m_kinds.size());
         for (int i = 0; i < n; ++i) {
-            if (m_onBoard[i] && i != except && !m_recalled[i])
-                m_candidates.push_back(i);
+            if (m_onBoard[i] && i != except && !m_recalled[i]) m_candidates.push_back(i);
         }
         if (m_candidates.empty()) {
             for (int i = 0; i < n; ++i) {
-                if (m_onBoard[i] && i != except)
-                    m_candidates.push_back(i);
+                if (m_onBoard[i] && i != except) m_candidates.push_back(i);
             }
         }
         std::uniform_int_distribution<size_t> pick(0, m_candidates.size() - 1);
@@ -102,8 +97,7 @@ private:
 
     void forget(int card) {
         auto it = std::find(m_memory.begin(), m_memory.end(), card);
-        if (it != m_memory.end())
-            m_memory.erase(it);
+        if (it != m_memory.end()) m_memory.erase(it);
         m_recalled[card] = 0;
     }
 
@@ -121,7 +115,6 @@ private:
 } // namespace
 
 int playBoard(const PlayerModel& model, const std::vector<int>& kinds, std::mt19937& rng) {
-    if (kinds.size() < 2)
-        return 0;
+    if (kinds.size() < 2) return 0;
     return Player(model, kinds, rng).play();
 }

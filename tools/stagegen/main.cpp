@@ -36,8 +36,7 @@ bool parseArgs(int argc, char** argv, Options& opt) {
         } else if (arg == "--games" && i + 1 < argc) {
             char* end = nullptr;
             const long n = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || n < 1 || n > 100000)
-                return false;
+            if (*end != '\0' || n < 1 || n > 100000) return false;
             opt.games = static_cast<int>(n);
         } else if (arg == "--quiet") {
             opt.table = false;
@@ -50,12 +49,15 @@ bool parseArgs(int argc, char** argv, Options& opt) {
 
 // The cards turned that `share` of the simulated games stay within.
 int percentile(std::vector<int> moves, double share) {
-    const size_t k = std::min(moves.size() - 1, static_cast<size_t>(share * static_cast<double>(moves.size())));
+    const size_t k =
+        std::min(moves.size() - 1, static_cast<size_t>(share * static_cast<double>(moves.size())));
     std::nth_element(moves.begin(), moves.begin() + static_cast<long>(k), moves.end());
     return moves[k];
 }
 
-int median(const std::vector<int>& moves) { return percentile(moves, 0.5); }
+int median(const std::vector<int>& moves) {
+    return percentile(moves, 0.5);
+}
 
 struct Simulated {
     int sharpMedian, casualMedian, star3, star2;
@@ -99,8 +101,8 @@ int main(int argc, char** argv) {
     std::vector<StageData> records;
     records.reserve(design.size());
     if (opt.table)
-        std::printf("%5s %4s %5s %5s %6s %6s %7s %7s  %s\n", "stage", "size", "cards", "kinds", "star3", "star2",
-                    "sharp50", "casual50", "role");
+        std::printf("%5s %4s %5s %5s %6s %6s %7s %7s  %s\n", "stage", "size", "cards", "kinds", "star3",
+                    "star2", "sharp50", "casual50", "role");
     for (const StageDesign& d : design) {
         StageData r;
         r.level = d.index + 1;
@@ -122,7 +124,8 @@ int main(int argc, char** argv) {
     }
 
     std::vector<unsigned char> file = StageData::buildFile(records);
-    static const char kTag[16] = {'V', 'E', 'L', 'U', 'M', 'I', ' ', 'S', 'T', 'A', 'G', 'E', 'S', ' ', 'v', '1'};
+    static const char kTag[16] = {'V', 'E', 'L', 'U', 'M', 'I', ' ', 'S',
+                                  'T', 'A', 'G', 'E', 'S', ' ', 'v', '1'};
     std::memcpy(file.data() + 4, kTag, sizeof kTag);
 
     const std::filesystem::path out(opt.out);

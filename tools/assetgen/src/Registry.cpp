@@ -11,8 +11,12 @@ static SheetFn& sheetSlot() {
     static SheetFn fn;
     return fn;
 }
-void setSheetFunction(SheetFn fn) { sheetSlot() = std::move(fn); }
-const SheetFn& sheetFunction() { return sheetSlot(); }
+void setSheetFunction(SheetFn fn) {
+    sheetSlot() = std::move(fn);
+}
+const SheetFn& sheetFunction() {
+    return sheetSlot();
+}
 
 std::filesystem::path Context::out(const std::string& rel) const {
     auto p = stage / rel;
@@ -22,8 +26,7 @@ std::filesystem::path Context::out(const std::string& rel) const {
 
 std::filesystem::path Context::input(const std::string& rel) const {
     auto p = toolDir / rel;
-    if (!std::filesystem::exists(p))
-        throw GenError("missing input file: " + p.string());
+    if (!std::filesystem::exists(p)) throw GenError("missing input file: " + p.string());
     return p;
 }
 

@@ -46,4 +46,5 @@ const SheetFn& sheetFunction();
 
 #define ASSETGEN_CONCAT2(a, b) a##b
 #define ASSETGEN_CONCAT(a, b) ASSETGEN_CONCAT2(a, b)
-#define ASSETGEN_REGISTER(name, fn) static ::assetgen::Registration ASSETGEN_CONCAT(assetgenReg_, __LINE__)(name, fn)
+#define ASSETGEN_REGISTER(name, fn)                                                                          \
+    static ::assetgen::Registration ASSETGEN_CONCAT(assetgenReg_, __LINE__)(name, fn)

@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (a == "--assets") assets = next();
+        if (a == "--assets")
+            assets = next();
         else if (a == "--only") {
             std::string v = next();
             size_t s = 0;
@@ -40,18 +41,23 @@ int main(int argc, char** argv) {
                 if (e > s) only.insert(v.substr(s, e - s));
                 s = e + 1;
             }
-        } else if (a == "--list") list = true;
-        else if (a == "--sheet") sheetOut = next();
-        else if (a == "--lang") sheetLang = next();
+        } else if (a == "--list")
+            list = true;
+        else if (a == "--sheet")
+            sheetOut = next();
+        else if (a == "--lang")
+            sheetLang = next();
         else {
             usage();
             return 2;
         }
     }
     auto& gens = registry();
-    std::sort(gens.begin(), gens.end(), [](const Generator& a, const Generator& b) { return a.name < b.name; });
+    std::sort(gens.begin(), gens.end(),
+              [](const Generator& a, const Generator& b) { return a.name < b.name; });
     if (list) {
-        for (auto& g : gens) std::printf("%s\n", g.name.c_str());
+        for (auto& g : gens)
+            std::printf("%s\n", g.name.c_str());
         return 0;
     }
     if (assets.empty()) {

@@ -30,7 +30,8 @@ std::vector<std::string> readCodes(const fs::path& file) {
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
-        bool ok = line.size() == 2 && std::islower((unsigned char)line[0]) && std::islower((unsigned char)line[1]);
+        bool ok =
+            line.size() == 2 && std::islower((unsigned char)line[0]) && std::islower((unsigned char)line[1]);
         if (!ok) throw GenError(file.string() + ": not a lower-case two-letter code: '" + line + "'");
         codes.push_back(line);
     }
@@ -140,8 +141,10 @@ void generateFlags(const Context& ctx) {
     fs::path dir = ctx.input("node_modules/flag-icons/flags/4x3");
     // Check every source first so a missing one stops the group before anything is drawn.
     for (auto& c : codes)
-        if (!fs::exists(dir / (c + ".svg"))) throw GenError("missing flag source: " + (dir / (c + ".svg")).string());
-    for (auto& c : codes) renderFlag(dir / (c + ".svg"), ctx.out("gfx/game/small/country/" + c + ".webp"));
+        if (!fs::exists(dir / (c + ".svg")))
+            throw GenError("missing flag source: " + (dir / (c + ".svg")).string());
+    for (auto& c : codes)
+        renderFlag(dir / (c + ".svg"), ctx.out("gfx/game/small/country/" + c + ".webp"));
     renderNone(ctx.out("gfx/game/small/country/none.webp"));
 }
 

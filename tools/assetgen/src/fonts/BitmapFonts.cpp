@@ -26,13 +26,13 @@ struct Rgb {
 };
 
 struct NumFontStyle {
-    const char* name;   // file stem under fonts/
-    const char* use;    // where the game writes with it (kept in the .fnt info line)
-    int px;             // em size in design pixels
+    const char* name; // file stem under fonts/
+    const char* use;  // where the game writes with it (kept in the .fnt info line)
+    int px;           // em size in design pixels
     Rgb fillTop, fillBottom;
     Rgb outline;
-    double outlineW;    // stroke width outside the glyph, in pixels
-    double shadowDy;    // drop shadow below the outline; 0 for none
+    double outlineW; // stroke width outside the glyph, in pixels
+    double shadowDy; // drop shadow below the outline; 0 for none
     double shadowAlpha;
 };
 
@@ -40,15 +40,63 @@ struct NumFontStyle {
 // darker HUD bars.
 const NumFontStyle kStyles[] = {
     {"num1", "online gauge counts", 22, {1, 1, 1}, {0.97, 0.93, 0.84}, {0.33, 0.20, 0.11}, 2.5, 1.5, 0.35},
-    {"num2", "result values, open stage numbers", 44, {1, 1, 1}, {0.96, 0.90, 0.78}, {0.45, 0.26, 0.12}, 3.5, 2.5, 0.35},
-    {"num3", "winner values, starred stage numbers", 44, {1.0, 0.96, 0.55}, {1.0, 0.70, 0.16}, {0.55, 0.22, 0.05}, 3.5, 2.5, 0.40},
-    {"num4", "result best and star limits", 30, {0.62, 0.36, 0.15}, {0.46, 0.24, 0.09}, {1, 0.98, 0.93}, 3.0, 0, 0},
+    {"num2",
+     "result values, open stage numbers",
+     44,
+     {1, 1, 1},
+     {0.96, 0.90, 0.78},
+     {0.45, 0.26, 0.12},
+     3.5,
+     2.5,
+     0.35},
+    {"num3",
+     "winner values, starred stage numbers",
+     44,
+     {1.0, 0.96, 0.55},
+     {1.0, 0.70, 0.16},
+     {0.55, 0.22, 0.05},
+     3.5,
+     2.5,
+     0.40},
+    {"num4",
+     "result best and star limits",
+     30,
+     {0.62, 0.36, 0.15},
+     {0.46, 0.24, 0.09},
+     {1, 0.98, 0.93},
+     3.0,
+     0,
+     0},
     {"num5", "stage HUD counts", 28, {1, 1, 1}, {0.96, 0.92, 0.82}, {0.38, 0.22, 0.10}, 3.0, 1.5, 0.35},
-    {"num6", "panel scores, online clock, star total", 34, {1, 1, 1}, {0.93, 0.90, 0.84}, {0.25, 0.28, 0.36}, 3.0, 2.0, 0.35},
-    {"num7", "active player score", 40, {1.0, 0.97, 0.62}, {1.0, 0.74, 0.20}, {0.62, 0.25, 0.04}, 3.5, 2.5, 0.40},
+    {"num6",
+     "panel scores, online clock, star total",
+     34,
+     {1, 1, 1},
+     {0.93, 0.90, 0.84},
+     {0.25, 0.28, 0.36},
+     3.0,
+     2.0,
+     0.35},
+    {"num7",
+     "active player score",
+     40,
+     {1.0, 0.97, 0.62},
+     {1.0, 0.74, 0.20},
+     {0.62, 0.25, 0.04},
+     3.5,
+     2.5,
+     0.40},
     {"num8", "stage number", 58, {1, 1, 1}, {1.0, 0.93, 0.70}, {0.78, 0.36, 0.08}, 4.5, 3.5, 0.40},
     // The arcade rows are 30 px apart (the lower one scaled 0.81): digits stay short enough to part.
-    {"num9", "arcade score and level", 31, {1.0, 0.90, 0.45}, {1.0, 0.60, 0.12}, {0.42, 0.18, 0.06}, 3.0, 2.0, 0.40},
+    {"num9",
+     "arcade score and level",
+     31,
+     {1.0, 0.90, 0.45},
+     {1.0, 0.60, 0.12},
+     {0.42, 0.18, 0.06},
+     3.0,
+     2.0,
+     0.40},
 };
 
 // Digits and every sign the game formats numbers with ("12/30", ":05", "0.", "-1", "+20", "1,500").
@@ -64,7 +112,7 @@ struct Glyph {
     double inkX0, inkY0, inkX1, inkY1; // relative to the pen at the baseline, y down
     int x = 0, y = 0, w = 0, h = 0;    // cell in the atlas
     int xoff = 0, yoff = 0, xadv = 0;
-    double originX = 0, originY = 0;   // pen and baseline of the glyph inside the atlas
+    double originX = 0, originY = 0; // pen and baseline of the glyph inside the atlas
 };
 
 struct FtLibrary {
@@ -169,7 +217,8 @@ void renderFont(const Context& ctx, FT_Library lib, const NumFontStyle& st) {
         g.originY = g.y - y0;
     }
     int atlasH = 1;
-    while (atlasH < penY + rowH + kSpacing) atlasH *= 2;
+    while (atlasH < penY + rowH + kSpacing)
+        atlasH *= 2;
 
     cairo_surface_t* atlas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kAtlasW, atlasH);
     cairo_t* cr = cairo_create(atlas);
@@ -218,8 +267,8 @@ void renderFont(const Context& ctx, FT_Library lib, const NumFontStyle& st) {
     o << "info face=\"Velumi " << stem << "\" size=" << st.px
       << " bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing="
       << kSpacing << "," << kSpacing << " outline=" << int(std::lround(st.outlineW)) << "\n";
-    o << "common lineHeight=" << lineHeight << " base=" << base << " scaleW=" << kAtlasW << " scaleH=" << atlasH
-      << " pages=1 packed=0\n";
+    o << "common lineHeight=" << lineHeight << " base=" << base << " scaleW=" << kAtlasW
+      << " scaleH=" << atlasH << " pages=1 packed=0\n";
     o << "page id=0 file=\"" << stem << ".png\"\n";
     o << "chars count=" << glyphs.size() << "\n";
     for (auto& g : glyphs)
@@ -231,9 +280,11 @@ void renderFont(const Context& ctx, FT_Library lib, const NumFontStyle& st) {
 }
 
 void generateFonts(const Context& ctx) {
-    if (!fs::exists(kFontFile)) throw GenError(std::string("missing font ") + kFontFile + " (package fonts-mplus)");
+    if (!fs::exists(kFontFile))
+        throw GenError(std::string("missing font ") + kFontFile + " (package fonts-mplus)");
     FtLibrary ft;
-    for (auto& st : kStyles) renderFont(ctx, ft.lib, st);
+    for (auto& st : kStyles)
+        renderFont(ctx, ft.lib, st);
 }
 
 } // namespace

@@ -22,25 +22,59 @@ struct Theme {
 
 // Picked so that no two faces of a theme share both their main colour and their outline.
 const std::array<Theme, 4> kThemes = {{
-    {hex(0xF3FBEA), hex(0xCFEDBB), hex(0x5FA845),
-     {"dog-face", "cat-face", "rabbit-face", "fox", "bear", "panda", "koala", "tiger-face", "lion", "cow-face",
-      "pig-face", "frog", "monkey-face", "baby-chick", "penguin", "owl", "unicorn", "octopus", "tropical-fish",
-      "turtle", "snail", "butterfly", "lady-beetle", "spouting-whale", "crab", "hedgehog", "elephant", "flamingo"}},
-    {hex(0xFFF6E6), hex(0xFFDDB5), hex(0xE58A35),
-     {"red-apple", "banana", "grapes", "watermelon", "strawberry", "cherries", "lemon", "pineapple", "peach", "pear",
-      "blueberries", "kiwi-fruit", "avocado", "carrot", "ear-of-corn", "broccoli", "hot-pepper", "eggplant",
-      "mushroom", "doughnut", "birthday-cake", "cupcake", "lollipop", "candy", "cookie", "pizza", "hamburger",
-      "croissant"}},
-    {hex(0xEEF7FF), hex(0xC3E1FA), hex(0x3C86D0),
-     {"sport-utility-vehicle", "bus", "fire-engine", "police-car", "racing-car", "tractor", "bicycle", "motor-scooter",
-      "locomotive", "airplane", "helicopter", "rocket", "sailboat", "ship", "ferris-wheel", "flying-saucer",
-      "ambulance", "delivery-truck", "kick-scooter", "canoe", "soccer-ball", "basketball", "guitar", "umbrella",
-      "balloon", "wrapped-gift", "teddy-bear", "kite"}},
-    {hex(0xF7F0FF), hex(0xDDCDF8), hex(0x8A62C9),
-     {"red-heart", "star", "sun-with-face", "crescent-moon", "rainbow", "artist-palette", "snowflake", "high-voltage", "fire",
-      "droplet", "four-leaf-clover", "cherry-blossom", "sunflower", "maple-leaf", "gem-stone", "crown",
-      "musical-note", "light-bulb", "bell", "key", "anchor", "puzzle-piece", "alarm-clock", "magnet", "cactus",
-      "palm-tree", "snowman", "ringed-planet"}},
+    {hex(0xF3FBEA),
+     hex(0xCFEDBB),
+     hex(0x5FA845),
+     {"dog-face",   "cat-face",    "rabbit-face",    "fox",      "bear",          "panda",       "koala",
+      "tiger-face", "lion",        "cow-face",       "pig-face", "frog",          "monkey-face", "baby-chick",
+      "penguin",    "owl",         "unicorn",        "octopus",  "tropical-fish", "turtle",      "snail",
+      "butterfly",  "lady-beetle", "spouting-whale", "crab",     "hedgehog",      "elephant",    "flamingo"}},
+    {hex(0xFFF6E6),
+     hex(0xFFDDB5),
+     hex(0xE58A35),
+     {"red-apple",   "banana",   "grapes",     "watermelon",  "strawberry", "cherries",  "lemon",
+      "pineapple",   "peach",    "pear",       "blueberries", "kiwi-fruit", "avocado",   "carrot",
+      "ear-of-corn", "broccoli", "hot-pepper", "eggplant",    "mushroom",   "doughnut",  "birthday-cake",
+      "cupcake",     "lollipop", "candy",      "cookie",      "pizza",      "hamburger", "croissant"}},
+    {hex(0xEEF7FF),
+     hex(0xC3E1FA),
+     hex(0x3C86D0),
+     {"sport-utility-vehicle",
+      "bus",
+      "fire-engine",
+      "police-car",
+      "racing-car",
+      "tractor",
+      "bicycle",
+      "motor-scooter",
+      "locomotive",
+      "airplane",
+      "helicopter",
+      "rocket",
+      "sailboat",
+      "ship",
+      "ferris-wheel",
+      "flying-saucer",
+      "ambulance",
+      "delivery-truck",
+      "kick-scooter",
+      "canoe",
+      "soccer-ball",
+      "basketball",
+      "guitar",
+      "umbrella",
+      "balloon",
+      "wrapped-gift",
+      "teddy-bear",
+      "kite"}},
+    {hex(0xF7F0FF),
+     hex(0xDDCDF8),
+     hex(0x8A62C9),
+     {"red-heart", "star",         "sun-with-face", "crescent-moon", "rainbow",          "artist-palette",
+      "snowflake", "high-voltage", "fire",          "droplet",       "four-leaf-clover", "cherry-blossom",
+      "sunflower", "maple-leaf",   "gem-stone",     "crown",         "musical-note",     "light-bulb",
+      "bell",      "key",          "anchor",        "puzzle-piece",  "alarm-clock",      "magnet",
+      "cactus",    "palm-tree",    "snowman",       "ringed-planet"}},
 }};
 
 // The card shape every face and the back share, with its soft shadow.
@@ -66,7 +100,8 @@ void face(const Context& ctx, const EmojiSet& emoji, const Theme& t, int theme, 
     softGlow(cr, kBody.cx(), kBody.cy(), 88, pal::white, 0.85);
     double size = 150;
     emoji.render(cr, t.faces[size_t(index)], kBody.cx() - size / 2, kBody.cy() - size / 2, size);
-    c.saveWebp(ctx.out(smallPicture("card" + std::to_string(theme + 1) + "/card_" + std::to_string(index) + ".webp")),
+    c.saveWebp(ctx.out(smallPicture("card" + std::to_string(theme + 1) + "/card_" + std::to_string(index) +
+                                    ".webp")),
                90.f);
 }
 
@@ -95,7 +130,8 @@ void back(const Context& ctx) {
     gloss(cr, kBody.inset(8), 22, 0.22);
     // The emblem: a golden star on a cream medallion.
     double cx = kBody.cx(), cy = kBody.cy();
-    dropShadow(cr, [&](cairo_t* k) { circle(k, cx, cy, 54); }, 0, 4, 8, hex(0x7A1E3E), 0.45);
+    dropShadow(
+        cr, [&](cairo_t* k) { circle(k, cx, cy, 54); }, 0, 4, 8, hex(0x7A1E3E), 0.45);
     cairo_new_path(cr);
     circle(cr, cx, cy, 54);
     fillVertical(cr, centred(cx, cy, 108, 108), pal::paper, pal::sand);
@@ -108,7 +144,8 @@ void back(const Context& ctx) {
     setSource(cr, pal::honey, 0.8);
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
-    dropShadow(cr, [&](cairo_t* k) { star(k, cx, cy + 2, 38, 17); }, 0, 2, 3, hex(0xA0522D), 0.5);
+    dropShadow(
+        cr, [&](cairo_t* k) { star(k, cx, cy + 2, 38, 17); }, 0, 2, 3, hex(0xA0522D), 0.5);
     cairo_new_path(cr);
     star(cr, cx, cy + 2, 38, 17);
     fillVertical(cr, centred(cx, cy, 80, 76), pal::sun, pal::orange);
@@ -126,7 +163,8 @@ void generate(const Context& ctx) {
     const EmojiSet& emoji = EmojiSet::get(ctx);
     back(ctx);
     for (int t = 0; t < 4; ++t)
-        for (int i = 0; i < 28; ++i) face(ctx, emoji, kThemes[size_t(t)], t, i);
+        for (int i = 0; i < 28; ++i)
+            face(ctx, emoji, kThemes[size_t(t)], t, i);
 }
 
 } // namespace

@@ -55,7 +55,8 @@ void wordButton(const Context& ctx, const Words& words, const std::string& key, 
         t.outline_px = 5;
         t.shadowDy = 2;
         t.shadowBlur = 2;
-        drawText(c.cr(), lang, largerLayout(c.cr(), lang, words.get(key, lang), face.inset(12), t), face.inset(12), t);
+        drawText(c.cr(), lang, largerLayout(c.cr(), lang, words.get(key, lang), face.inset(12), t),
+                 face.inset(12), t);
         c.saveWebp(ctx.out(langPicture(lang, rel)));
     }
 }

@@ -13,8 +13,12 @@ using namespace assetgen::style;
 
 namespace {
 
-double easeOut(double t) { return 1 - (1 - t) * (1 - t) * (1 - t); }
-double clamp01(double v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
+double easeOut(double t) {
+    return 1 - (1 - t) * (1 - t) * (1 - t);
+}
+double clamp01(double v) {
+    return v < 0 ? 0 : v > 1 ? 1 : v;
+}
 
 const std::array<Rgb, 6> kConfetti = {pal::sun, pal::coral, pal::sky, pal::leaf, pal::pink, pal::grape};
 
@@ -31,7 +35,8 @@ void wrongMark(const Context& ctx) {
     cairo_set_line_width(cr, 8);
     cairo_stroke(cr);
     // Small enough that the face it blinks on still shows around it.
-    dropShadow(cr, [&](cairo_t* k) { circle(k, 100, 98, 44); }, 0, 4, 8, hex(0x7A1010), 0.5);
+    dropShadow(
+        cr, [&](cairo_t* k) { circle(k, 100, 98, 44); }, 0, 4, 8, hex(0x7A1010), 0.5);
     cairo_new_path(cr);
     circle(cr, 100, 98, 44);
     fillVertical(cr, centred(100, 98, 88, 88), hex(0xFF6B5E), hex(0xD8272E));
@@ -127,7 +132,8 @@ void correctBurst(const Context& ctx) {
         for (int k = 0; k < 4; ++k) {
             double a = k * M_PI / 2 + M_PI / 4;
             double d = 30 + 60 * easeOut(t);
-            twinkle(cr, cx + d * std::cos(a), cy + d * std::sin(a), 22 * std::sin(M_PI * t), pal::white, 0.95);
+            twinkle(cr, cx + d * std::cos(a), cy + d * std::sin(a), 22 * std::sin(M_PI * t), pal::white,
+                    0.95);
         }
         c.saveWebp(ctx.out(smallPicture("ani/correct_" + std::to_string(f) + ".webp")));
     }

@@ -23,7 +23,8 @@ void wordTab(cairo_t* cr, const std::string& lang, const std::string& word, cons
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
     gloss(cr, tab, tab.h * 0.4, 0.3);
-    drawText(cr, lang, word, {tab.x + 8, tab.y + 2, tab.w - 16, tab.h - 4}, wordStyle(darker(colour, 0.5), tab.h * 0.62));
+    drawText(cr, lang, word, {tab.x + 8, tab.y + 2, tab.w - 16, tab.h - 4},
+             wordStyle(darker(colour, 0.5), tab.h * 0.62));
 }
 
 // A light well where the game's bitmap numbers are drawn.
@@ -50,8 +51,8 @@ void stageBar(const Context& ctx, const Words& words) {
 }
 
 // Score and best boxes: a word on top, the number row below (the number ends at x 142, y 22 up).
-void smallBox(const Context& ctx, const Words& words, const std::string& key, const std::string& rel, Rgb colour,
-              bool crown) {
+void smallBox(const Context& ctx, const Words& words, const std::string& key, const std::string& rel,
+              Rgb colour, bool crown) {
     for (const char* lang : kLanguageDirs) {
         Canvas c(176, 84);
         cairo_t* cr = c.cr();
@@ -88,9 +89,10 @@ void arcadeBar(const Context& ctx, const Words& words) {
 }
 
 // The badge with "1P" / "2P" used on both the plain and the lively panels.
-void playerBadge(cairo_t* cr, const std::string& lang, const std::string& text, double cx, double cy, double r,
-                 Rgb colour) {
-    dropShadow(cr, [&](cairo_t* k) { circle(k, cx, cy, r); }, 0, 3, 4, pal::cocoa, 0.35);
+void playerBadge(cairo_t* cr, const std::string& lang, const std::string& text, double cx, double cy,
+                 double r, Rgb colour) {
+    dropShadow(
+        cr, [&](cairo_t* k) { circle(k, cx, cy, r); }, 0, 3, 4, pal::cocoa, 0.35);
     cairo_new_path(cr);
     circle(cr, cx, cy, r);
     fillVertical(cr, centred(cx, cy, 2 * r, 2 * r), lighter(colour, 0.35), colour);
@@ -123,7 +125,8 @@ void turnBanners(const Context& ctx, const Words& words) {
             softGlow(cr, 320, 130, 300, pal::sun, 0.45);
             Box band = drawRibbon(cr, {60, 50, 520, 150}, col, 50);
             TextStyle t = wordStyle(darker(col, 0.55), 64);
-            std::string text = largerLayout(cr, lang, words.get(p ? "turn2" : "turn1", lang), band.inset(14), t);
+            std::string text =
+                largerLayout(cr, lang, words.get(p ? "turn2" : "turn1", lang), band.inset(14), t);
             drawText(cr, lang, text, band.inset(14), t);
             for (int k = 0; k < 5; ++k) {
                 double a = -M_PI * (0.15 + 0.175 * k);
@@ -244,7 +247,8 @@ void onlineHud(const Context& ctx) {
         for (int b = 0; b < 4; ++b) {
             double bh = 7 + b * 5, x = 10 + b * 11;
             Box bar{x, 30 - bh, 8, bh};
-            dropShadow(cr, [&](cairo_t* k) { roundedRect(k, bar, 3); }, 0, 1.5, 2, pal::cocoa, 0.4);
+            dropShadow(
+                cr, [&](cairo_t* k) { roundedRect(k, bar, 3); }, 0, 1.5, 2, pal::cocoa, 0.4);
             cairo_new_path(cr);
             roundedRect(cr, bar, 3);
             setSource(cr, b < level ? lit[level] : hex(0xCDBBA8));

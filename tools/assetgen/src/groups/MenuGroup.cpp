@@ -15,10 +15,14 @@ void generate(const Context& ctx) {
         const char* rel;
         Icon icon;
     };
-    const Label labels[] = {{"continue", "menu/continue", Icon::Play},  {"mainmenu", "menu/menu", Icon::Home},
-                            {"stageselect", "menu/stageselect", Icon::Grid}, {"newgame", "menu/newgame", Icon::Retry},
-                            {"soundon", "menu/soundon", Icon::SoundOn},  {"soundoff", "menu/soundoff", Icon::SoundOff},
-                            {"review", "menu/review", Icon::Star},      {"follow", "menu/facebook", Icon::Heart},
+    const Label labels[] = {{"continue", "menu/continue", Icon::Play},
+                            {"mainmenu", "menu/menu", Icon::Home},
+                            {"stageselect", "menu/stageselect", Icon::Grid},
+                            {"newgame", "menu/newgame", Icon::Retry},
+                            {"soundon", "menu/soundon", Icon::SoundOn},
+                            {"soundoff", "menu/soundoff", Icon::SoundOff},
+                            {"review", "menu/review", Icon::Star},
+                            {"follow", "menu/facebook", Icon::Heart},
                             {"help", "menu/info", Icon::Info}};
     for (const char* lang : kLanguageDirs)
         for (const Label& l : labels)
@@ -38,10 +42,11 @@ void generate(const Context& ctx) {
                 TextExtent e = measureText(c.cr(), lang, w.get(key, lang), box, t);
                 double iconSize = 46, gap = 10, total = iconSize + gap + e.w;
                 double left = 180 - total / 2;
-                drawIcon(c.cr(), l.icon, left + iconSize / 2, 40 + dy, iconSize, pressed ? hex(0xFFE27A) : pal::white,
-                         hex(0x9A4A12), 0.9);
+                drawIcon(c.cr(), l.icon, left + iconSize / 2, 40 + dy, iconSize,
+                         pressed ? hex(0xFFE27A) : pal::white, hex(0x9A4A12), 0.9);
                 t.align = TextStyle::Align::Left;
-                drawText(c.cr(), lang, w.get(key, lang), {left + iconSize + gap, 5 + dy, 352 - (left + iconSize + gap), 68}, t);
+                drawText(c.cr(), lang, w.get(key, lang),
+                         {left + iconSize + gap, 5 + dy, 352 - (left + iconSize + gap), 68}, t);
                 c.saveWebp(ctx.out(langPicture(lang, rel + "_" + std::to_string(pressed) + ".webp")));
             }
 }

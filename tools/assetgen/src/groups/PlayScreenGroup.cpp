@@ -61,7 +61,8 @@ void background(const Context& ctx) {
         cairo_line_to(k, 730, 1290);
         cairo_close_path(k);
     };
-    dropShadow(cr, [&](cairo_t* k) { hills(k, 1236, 0); }, 0, -3, 8, hex(0x3E7A2E), 0.25);
+    dropShadow(
+        cr, [&](cairo_t* k) { hills(k, 1236, 0); }, 0, -3, 8, hex(0x3E7A2E), 0.25);
     hills(cr, 1236, 0);
     fillVertical(cr, {0, 1200, 720, 80}, hex(0x9BDB6E), hex(0x6CC84E));
     hills(cr, 1256, 50);
@@ -102,7 +103,8 @@ void topBase(const Context& ctx) {
         cairo_line_to(k, -10, h - edge);
         cairo_close_path(k);
     };
-    dropShadow(cr, [&](cairo_t* k) { ledge(k, 0); }, 0, 6, 10, pal::cocoa, 0.4);
+    dropShadow(
+        cr, [&](cairo_t* k) { ledge(k, 0); }, 0, 6, 10, pal::cocoa, 0.4);
     ledge(cr, 0);
     setSource(cr, hex(0x9C5A2C));
     cairo_fill(cr);
@@ -126,7 +128,8 @@ void topBase(const Context& ctx) {
         cairo_save(cr);
         cairo_translate(cr, x, y);
         cairo_scale(cr, 1.35, 0.9);
-        dropShadow(cr, [&](cairo_t* k) { circle(k, 0, 0, r); }, 0, 3, 4, hex(0x8A4A20), 0.35);
+        dropShadow(
+            cr, [&](cairo_t* k) { circle(k, 0, 0, r); }, 0, 3, 4, hex(0x8A4A20), 0.35);
         cairo_new_path(cr);
         circle(cr, 0, 0, r);
         fillVertical(cr, {-r, -r, 2 * r, 2 * r}, lighter(tones[i % 4], 0.25), tones[i % 4]);
@@ -153,7 +156,8 @@ void topForest(const Context& ctx) {
         }
         cairo_rectangle(k, -10, -10, w + 20, depth - 20);
     };
-    dropShadow(cr, [&](cairo_t* k) { canopy(k, 62, 0); }, 0, 6, 10, hex(0x1E4D1E), 0.35);
+    dropShadow(
+        cr, [&](cairo_t* k) { canopy(k, 62, 0); }, 0, 6, 10, hex(0x1E4D1E), 0.35);
     canopy(cr, 62, 0);
     setSource(cr, hex(0x3E9A45));
     cairo_fill(cr);
@@ -243,7 +247,8 @@ void spinner(const Context& ctx) {
         double a = -M_PI / 2 + i * 2 * M_PI / 12;
         double k = (i + 1) / 12.0;
         double x = 64 + 46 * std::cos(a), y = 64 + 46 * std::sin(a);
-        dropShadow(cr, [&](cairo_t* s) { circle(s, x, y, 5 + 6 * k); }, 0, 2, 3, pal::cocoa, 0.3 * k);
+        dropShadow(
+            cr, [&](cairo_t* s) { circle(s, x, y, 5 + 6 * k); }, 0, 2, 3, pal::cocoa, 0.3 * k);
         cairo_new_path(cr);
         circle(cr, x, y, 5 + 6 * k);
         setSource(cr, mix(pal::sun, pal::coral, k), 0.35 + 0.65 * k);
@@ -377,7 +382,8 @@ void movesIcon(const Context& ctx) {
         cairo_translate(cr, cx, cy);
         cairo_rotate(cr, angle);
         Box b = centred(0, 0, 32, 42);
-        dropShadow(cr, [&](cairo_t* k) { roundedRect(k, b, 7); }, 0, 2, 3, pal::cocoa, 0.35);
+        dropShadow(
+            cr, [&](cairo_t* k) { roundedRect(k, b, 7); }, 0, 2, 3, pal::cocoa, 0.35);
         cairo_new_path(cr);
         roundedRect(cr, b, 7);
         setSource(cr, rim);

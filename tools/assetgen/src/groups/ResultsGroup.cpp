@@ -64,8 +64,10 @@ void bottomBand(cairo_t* cr, double W, double H, double heightUp, Rgb tone) {
     for (int i = 0; i < 7; ++i) {
         double x = left + 40 + i * (right - left - 80) / 6, y = (top + bottom) / 2 + 4;
         cairo_new_path(cr);
-        if (i % 2) star(cr, x, y, 11, 5);
-        else heart(cr, x, y, 20);
+        if (i % 2)
+            star(cr, x, y, 11, 5);
+        else
+            heart(cr, x, y, 20);
         setSource(cr, pal::white, 0.7);
         cairo_fill(cr);
     }
@@ -79,7 +81,8 @@ void label(cairo_t* cr, const std::string& lang, const std::string& text, const 
 void smallStars(cairo_t* cr, int n, double rightX, double cy) {
     for (int i = 0; i < n; ++i) {
         double x = rightX - 16 - i * 34;
-        dropShadow(cr, [&](cairo_t* k) { star(k, x, cy, 16, 7.5); }, 0, 2, 2, pal::cocoa, 0.35);
+        dropShadow(
+            cr, [&](cairo_t* k) { star(k, x, cy, 16, 7.5); }, 0, 2, 2, pal::cocoa, 0.35);
         cairo_new_path(cr);
         star(cr, x, cy, 16, 7.5);
         fillVertical(cr, centred(x, cy, 32, 32), hex(0xFFF08A), hex(0xFFA91F));
@@ -155,7 +158,8 @@ void versusPanels(const Context& ctx) {
             setSource(cr, lost ? hex(0xB9CBD8) : hex(0xFFE2A6), 0.6);
             cairo_fill(cr);
             bottomBand(cr, 600, 600, 130, lost ? hex(0xA9BFCF) : hex(0xF6C98A));
-            c.saveWebp(ctx.out(langPicture(lang, lost ? "game/result_lose_bg.webp" : "game/result_win_bg.webp")));
+            c.saveWebp(
+                ctx.out(langPicture(lang, lost ? "game/result_lose_bg.webp" : "game/result_win_bg.webp")));
         }
 }
 
@@ -165,7 +169,8 @@ void titles(const Context& ctx, const Words& w) {
             Canvas c(500, 140);
             Box band = drawRibbon(c.cr(), {56, 14, 388, 106}, p ? pal::sky : pal::coral, 44);
             TextStyle t = titleStyle(56);
-            std::string text = largerLayout(c.cr(), lang, w.get(p ? "win2" : "win1", lang), band.inset(10), t);
+            std::string text =
+                largerLayout(c.cr(), lang, w.get(p ? "win2" : "win1", lang), band.inset(10), t);
             drawText(c.cr(), lang, text, band.inset(10), t);
             c.saveWebp(ctx.out(langPicture(lang, p ? "game/result_2pwin.webp" : "game/result_1pwin.webp")));
         }
@@ -197,22 +202,27 @@ void boxesAndTags(const Context& ctx, const Words& w) {
                 Canvas c(130, 58);
                 Rgb col = lost ? hex(0x8FA6B5) : (p ? pal::sky : pal::coral);
                 Box face = drawButton(c.cr(), {0, 0, 130, 58}, buttonStyle(col, 22), false);
-                drawText(c.cr(), lang, w.get(p ? "p2" : "p1", lang), face.inset(6), wordStyle(darker(col, 0.5), 36));
-                std::string rel = std::string("game/result_") + (p ? "2p_" : "1p_") + (lost ? "1" : "0") + ".webp";
+                drawText(c.cr(), lang, w.get(p ? "p2" : "p1", lang), face.inset(6),
+                         wordStyle(darker(col, 0.5), 36));
+                std::string rel =
+                    std::string("game/result_") + (p ? "2p_" : "1p_") + (lost ? "1" : "0") + ".webp";
                 c.saveWebp(ctx.out(langPicture(lang, rel)));
             }
         {
             Canvas c(80, 70);
             cairo_t* cr = c.cr();
             softGlow(cr, 40, 38, 38, pal::sun, 0.6);
-            dropShadow(cr, [](cairo_t* k) {
-                cairo_translate(k, 40, 36);
-                cairo_scale(k, 62, 62);
-                cairo_move_to(k, -0.4, -0.2), cairo_line_to(k, -0.2, 0.02), cairo_line_to(k, 0, -0.32);
-                cairo_line_to(k, 0.2, 0.02), cairo_line_to(k, 0.4, -0.2), cairo_line_to(k, 0.32, 0.3);
-                cairo_line_to(k, -0.32, 0.3), cairo_close_path(k);
-                cairo_identity_matrix(k);
-            }, 0, 3, 3, pal::cocoa, 0.5);
+            dropShadow(
+                cr,
+                [](cairo_t* k) {
+                    cairo_translate(k, 40, 36);
+                    cairo_scale(k, 62, 62);
+                    cairo_move_to(k, -0.4, -0.2), cairo_line_to(k, -0.2, 0.02), cairo_line_to(k, 0, -0.32);
+                    cairo_line_to(k, 0.2, 0.02), cairo_line_to(k, 0.4, -0.2), cairo_line_to(k, 0.32, 0.3);
+                    cairo_line_to(k, -0.32, 0.3), cairo_close_path(k);
+                    cairo_identity_matrix(k);
+                },
+                0, 3, 3, pal::cocoa, 0.5);
             drawIcon(cr, Icon::Crown, 40, 36, 62, pal::sun, hex(0xA0520F), 0.9);
             for (double x : {20.0, 40.0, 60.0}) {
                 circle(cr, x, x == 40 ? 14 : 25, 4.5);
@@ -266,7 +276,8 @@ void resultButtons(const Context& ctx, const Words& w) {
                     t.size = 28;
                     drawText(cr, lang, word, {face.x + 10, face.y + 44, face.w - 20, face.h - 50}, t);
                 }
-                std::string rel = std::string("game/result_btn_") + (pressed ? "push_" : "") + std::to_string(i) + ".webp";
+                std::string rel =
+                    std::string("game/result_btn_") + (pressed ? "push_" : "") + std::to_string(i) + ".webp";
                 c.saveWebp(ctx.out(langPicture(lang, rel)));
             }
 }

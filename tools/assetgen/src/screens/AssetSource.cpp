@@ -20,7 +20,8 @@ cairo_surface_t* decodeWebp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
     int w = 0, h = 0;
-    if (!WebPGetInfo(bytes.data(), bytes.size(), &w, &h) || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+    if (!WebPGetInfo(bytes.data(), bytes.size(), &w, &h) || w <= 0 || h <= 0 || w > 4096 || h > 4096)
+        return nullptr;
     uint8_t* rgba = WebPDecodeRGBA(bytes.data(), bytes.size(), &w, &h);
     if (!rgba) return nullptr;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);

@@ -34,10 +34,11 @@ void privacyLabel(const Context& ctx) {
             TextExtent e = measureText(c.cr(), lang, text, room, t);
             // Centre the shield and the words together on the plate.
             double left = (360 - (shield + gap + e.w)) / 2;
-            drawGlyph(c.cr(), Glyph::Shield, left + shield / 2, 40 + dy, shield, pressed ? t.bottom : pal::white,
-                      t.outline, 0.9);
+            drawGlyph(c.cr(), Glyph::Shield, left + shield / 2, 40 + dy, shield,
+                      pressed ? t.bottom : pal::white, t.outline, 0.9);
             drawText(c.cr(), lang, text, {left + shield + gap, room.y, e.w + 2, room.h}, t);
-            c.saveWebp(ctx.out(langPicture(lang, pressed ? "gdpr/bt_option_gdpr_light.webp" : "gdpr/bt_option_gdpr.webp")));
+            c.saveWebp(ctx.out(
+                langPicture(lang, pressed ? "gdpr/bt_option_gdpr_light.webp" : "gdpr/bt_option_gdpr.webp")));
         }
     }
 }
@@ -53,7 +54,8 @@ std::map<std::string, std::string> loadKoreanWords(const Context& ctx) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         auto tab = line.find('\t');
-        if (tab == std::string::npos || tab == 0) throw GenError(path.string() + ": expected key<TAB>text: " + line);
+        if (tab == std::string::npos || tab == 0)
+            throw GenError(path.string() + ": expected key<TAB>text: " + line);
         std::string text = line.substr(tab + 1);
         std::replace(text.begin(), text.end(), '|', '\n');
         m[line.substr(0, tab)] = text;
@@ -84,7 +86,8 @@ void agreeScreen(const Context& ctx) {
         Canvas c(kBoardW, kBoardH);
         cairo_t* cr = c.cr();
         roundedRect(cr, {0, 0, double(kBoardW), double(kBoardH)}, 44);
-        fillVertical(cr, {0, 0, double(kBoardW), double(kBoardH)}, lighter(pal::sky, 0.55), lighter(pal::leaf, 0.5));
+        fillVertical(cr, {0, 0, double(kBoardW), double(kBoardH)}, lighter(pal::sky, 0.55),
+                     lighter(pal::leaf, 0.5));
         cairo_new_path(cr);
         PlateStyle s;
         s.radius = 36;
@@ -93,7 +96,8 @@ void agreeScreen(const Context& ctx) {
         drawText(cr, lang, w["note"], {40, 610, double(kBoardW - 80), 110}, darkText(30));
         // Three cards fanned under the note: the game waits behind the agreement.
         cairo_surface_t* back = loadGeneratedPicture(ctx, smallPicture("game/card_back.webp"));
-        for (int i = -1; i <= 1; ++i) drawCardBack(cr, back, kBoardW / 2.0 + i * 74, 790, 84, i * 0.25);
+        for (int i = -1; i <= 1; ++i)
+            drawCardBack(cr, back, kBoardW / 2.0 + i * 74, 790, 84, i * 0.25);
         if (back) cairo_surface_destroy(back);
         c.savePng(out("Board.png"));
     }
@@ -112,7 +116,8 @@ void agreeScreen(const Context& ctx) {
         drawText(cr, lang, w["intro"], {40, 110, 540, 210}, darkText(30));
         c.savePng(out("InBoard.png"));
     }
-    for (auto [name, key] : {std::pair{"CheckButton_Service.png", "service"}, {"CheckButton_Privacy.png", "privacy"}}) {
+    for (auto [name, key] :
+         {std::pair{"CheckButton_Service.png", "service"}, {"CheckButton_Privacy.png", "privacy"}}) {
         Canvas c(kRowW, kRowH);
         cairo_t* cr = c.cr();
         PlateStyle s;

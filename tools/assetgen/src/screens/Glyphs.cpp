@@ -32,7 +32,8 @@ double glyphPath(cairo_t* cr, Glyph g) {
     }
     case Glyph::Grid:
         for (double y : {-0.33, 0.04})
-            for (double x : {-0.33, 0.04}) roundedRect(cr, {x, y, 0.29, 0.29}, 0.07);
+            for (double x : {-0.33, 0.04})
+                roundedRect(cr, {x, y, 0.29, 0.29}, 0.07);
         return 0;
     case Glyph::Share:
         circle(cr, 0.22, -0.24, 0.12);
@@ -106,7 +107,8 @@ double glyphPath(cairo_t* cr, Glyph g) {
     return 0;
 }
 
-void paintGlyph(cairo_t* cr, Glyph g, double cx, double cy, double size, Rgb colour, double alpha, double grow) {
+void paintGlyph(cairo_t* cr, Glyph g, double cx, double cy, double size, Rgb colour, double alpha,
+                double grow) {
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, size, size);
@@ -131,7 +133,8 @@ void paintGlyph(cairo_t* cr, Glyph g, double cx, double cy, double size, Rgb col
 
 } // namespace
 
-void drawGlyph(cairo_t* cr, Glyph g, double cx, double cy, double size, Rgb colour, Rgb edge, double edgeAlpha) {
+void drawGlyph(cairo_t* cr, Glyph g, double cx, double cy, double size, Rgb colour, Rgb edge,
+               double edgeAlpha) {
     // A darker, slightly grown copy sits a little lower: it reads as a soft embossed edge.
     paintGlyph(cr, g, cx, cy + size * 0.035, size, edge, edgeAlpha, 0.06);
     paintGlyph(cr, g, cx, cy, size, colour, 1.0, 0);
@@ -184,8 +187,12 @@ void drawCardBack(cairo_t* cr, cairo_surface_t* picture, double cx, double cy, d
         cairo_save(cr);
         cairo_translate(cr, cx, cy);
         cairo_rotate(cr, angle);
-        dropShadow(cr, [&](cairo_t* k) { roundedRect(k, {-w / 2, -h / 2, w, h}, w * 0.14); }, 0, w * 0.05, w * 0.08,
-                   pal::cocoa, 0.3);
+        dropShadow(
+            cr,
+            [&](cairo_t* k) {
+                roundedRect(k, {-w / 2, -h / 2, w, h}, w * 0.14);
+            },
+            0, w * 0.05, w * 0.08, pal::cocoa, 0.3);
         cairo_scale(cr, sc, sc);
         cairo_set_source_surface(cr, picture, -pw / 2, -ph / 2);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
@@ -199,7 +206,8 @@ void drawCardBack(cairo_t* cr, cairo_surface_t* picture, double cx, double cy, d
     cairo_rotate(cr, angle);
     Box b{-w / 2, -h / 2, w, h};
     double r = w * 0.14;
-    dropShadow(cr, [&](cairo_t* c) { roundedRect(c, b, r); }, 0, w * 0.05, w * 0.08, pal::cocoa, 0.3);
+    dropShadow(
+        cr, [&](cairo_t* c) { roundedRect(c, b, r); }, 0, w * 0.05, w * 0.08, pal::cocoa, 0.3);
     roundedRect(cr, b, r);
     setSource(cr, pal::white);
     cairo_fill(cr);

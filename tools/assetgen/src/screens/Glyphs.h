@@ -9,7 +9,21 @@ namespace assetgen::screens {
 
 using style::Rgb;
 
-enum class Glyph { Gear, Grid, Share, Chat, Video, Controller, Podium, Person, SignIn, SignOut, Lock, Shield, Medal };
+enum class Glyph {
+    Gear,
+    Grid,
+    Share,
+    Chat,
+    Video,
+    Controller,
+    Podium,
+    Person,
+    SignIn,
+    SignOut,
+    Lock,
+    Shield,
+    Medal
+};
 
 void drawGlyph(cairo_t* cr, Glyph g, double cx, double cy, double size, Rgb colour = style::pal::white,
                Rgb edge = style::pal::cocoa, double edgeAlpha = 0.45);

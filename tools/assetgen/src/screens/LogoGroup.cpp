@@ -11,11 +11,14 @@ using namespace assetgen::style;
 namespace {
 
 void berry(cairo_t* cr, double x, double y, double r, Rgb colour) {
-    dropShadow(cr, [&](cairo_t* k) { circle(k, x, y, r); }, 0, 4, 6, pal::cocoa, 0.25);
+    dropShadow(
+        cr, [&](cairo_t* k) { circle(k, x, y, r); }, 0, 4, 6, pal::cocoa, 0.25);
     circle(cr, x, y, r);
     cairo_pattern_t* p = cairo_pattern_create_radial(x - r * 0.35, y - r * 0.4, r * 0.1, x, y, r);
-    cairo_pattern_add_color_stop_rgb(p, 0, lighter(colour, 0.5).r, lighter(colour, 0.5).g, lighter(colour, 0.5).b);
-    cairo_pattern_add_color_stop_rgb(p, 1, darker(colour, 0.15).r, darker(colour, 0.15).g, darker(colour, 0.15).b);
+    cairo_pattern_add_color_stop_rgb(p, 0, lighter(colour, 0.5).r, lighter(colour, 0.5).g,
+                                     lighter(colour, 0.5).b);
+    cairo_pattern_add_color_stop_rgb(p, 1, darker(colour, 0.15).r, darker(colour, 0.15).g,
+                                     darker(colour, 0.15).b);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);

@@ -20,7 +20,9 @@ const Box kTile{11, 6, 190, 150};
 // Star band centred 76 px above the button's bottom edge.
 constexpr double kStarsY = kBtnH - 76;
 
-void starShape(cairo_t* cr, double x, double y, double r) { star(cr, x, y, r, r * 0.5, 5, 0, 0.2); }
+void starShape(cairo_t* cr, double x, double y, double r) {
+    star(cr, x, y, r, r * 0.5, 5, 0, 0.2);
+}
 
 void backdropPattern(cairo_t* cr) {
     // Faint hearts, stars and diamonds scattered on a grid with a deterministic jitter.
@@ -38,8 +40,10 @@ void backdropPattern(cairo_t* cr) {
             cairo_save(cr);
             cairo_translate(cr, x, y);
             cairo_rotate(cr, (rnd() - 0.5) * 0.8);
-            if (kind == 0) heart(cr, 0, 0, s * 1.4);
-            else if (kind == 1) starShape(cr, 0, 0, s * 0.8);
+            if (kind == 0)
+                heart(cr, 0, 0, s * 1.4);
+            else if (kind == 1)
+                starShape(cr, 0, 0, s * 0.8);
             else {
                 cairo_move_to(cr, 0, -s * 0.8), cairo_line_to(cr, s * 0.55, 0), cairo_line_to(cr, 0, s * 0.8);
                 cairo_line_to(cr, -s * 0.55, 0), cairo_close_path(cr);
@@ -59,7 +63,8 @@ void background(const Context& ctx) {
     backdropPattern(cr);
     // The list pane: the scroll view shows the buttons over it, 10 px in from the sides and bottom.
     Box pane{10, 1280 - 1025, 700, 1015};
-    dropShadow(cr, [&](cairo_t* k) { roundedRect(k, pane, 34); }, 0, 4, 10, pal::cocoa, 0.25);
+    dropShadow(
+        cr, [&](cairo_t* k) { roundedRect(k, pane, 34); }, 0, 4, 10, pal::cocoa, 0.25);
     roundedRect(cr, pane, 34);
     setSource(cr, pal::white, 0.9);
     cairo_set_line_width(cr, 6);
@@ -74,7 +79,8 @@ void stageButton(const Context& ctx, bool locked) {
     cairo_t* cr = c.cr();
     Rgb body = locked ? mix(pal::slate, pal::sky, 0.25) : pal::sky;
     double r = 32;
-    dropShadow(cr, [&](cairo_t* k) { roundedRect(k, kTile, r); }, 0, 5, 7, pal::cocoa, 0.35);
+    dropShadow(
+        cr, [&](cairo_t* k) { roundedRect(k, kTile, r); }, 0, 5, 7, pal::cocoa, 0.35);
     // Thick lip under the face, the face itself, then a white rim like a card's border.
     Box lip = kTile;
     roundedRect(cr, lip, r);
@@ -90,7 +96,8 @@ void stageButton(const Context& ctx, bool locked) {
     cairo_stroke(cr);
     gloss(cr, face.inset(6), r - 6, 0.32);
     if (locked) {
-        drawGlyph(cr, Glyph::Lock, face.cx(), face.cy() + 2, 86, lighter(pal::cream, 0.4), darker(body, 0.5), 0.55);
+        drawGlyph(cr, Glyph::Lock, face.cx(), face.cy() + 2, 86, lighter(pal::cream, 0.4), darker(body, 0.5),
+                  0.55);
     } else {
         // The tray the stars sit in; it reads as a soft groove when the stage has none yet.
         Box tray{face.x + 22, kStarsY - 22, face.w - 44, 44};
@@ -103,7 +110,8 @@ void stageButton(const Context& ctx, bool locked) {
             cairo_fill(cr);
         }
     }
-    c.saveWebp(ctx.out(smallPicture(locked ? "stage/stage_select_btn_1.webp" : "stage/stage_select_btn_0.webp")));
+    c.saveWebp(
+        ctx.out(smallPicture(locked ? "stage/stage_select_btn_1.webp" : "stage/stage_select_btn_0.webp")));
 }
 
 // One, two or three gold stars over the tray's empty slots.
@@ -113,7 +121,8 @@ void starMark(const Context& ctx, int count) {
     for (int i = 0; i < 3; ++i) {
         double x = 75 + (i - 1) * 44, y = 28, rad = i == 1 ? 24 : 21;
         if (i >= count) continue;
-        dropShadow(cr, [&](cairo_t* k) { starShape(k, x, y, rad); }, 0, 2, 2, pal::cocoa, 0.4);
+        dropShadow(
+            cr, [&](cairo_t* k) { starShape(k, x, y, rad); }, 0, 2, 2, pal::cocoa, 0.4);
         starShape(cr, x, y, rad);
         setSource(cr, darker(pal::orange, 0.45));
         cairo_set_line_width(cr, 5);
@@ -133,7 +142,8 @@ void generate(const Context& ctx) {
     background(ctx);
     stageButton(ctx, false);
     stageButton(ctx, true);
-    for (int n = 1; n <= 3; ++n) starMark(ctx, n);
+    for (int n = 1; n <= 3; ++n)
+        starMark(ctx, n);
 }
 
 } // namespace

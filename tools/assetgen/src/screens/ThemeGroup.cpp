@@ -15,12 +15,13 @@ namespace {
 constexpr int kBtnW = 140, kBtnH = 180;
 
 struct Theme {
-    int folder;       // cardN
+    int folder;          // cardN
     int normal, pressed; // theme_btn_<n> picture numbers
     Rgb colour;
 };
 // Theme index 0..3 in the options order; the buttons' picture numbers follow the title layout.
-const Theme kThemes[] = {{1, 0, 1, pal::coral}, {2, 6, 7, pal::honey}, {3, 2, 3, pal::sky}, {4, 4, 5, pal::leaf}};
+const Theme kThemes[] = {
+    {1, 0, 1, pal::coral}, {2, 6, 7, pal::honey}, {3, 2, 3, pal::sky}, {4, 4, 5, pal::leaf}};
 
 // Drawn when the card faces are not there yet: a bold shape in the theme's colour.
 void fallbackFace(cairo_t* cr, const Box& b, int theme, Rgb colour) {
@@ -29,13 +30,19 @@ void fallbackFace(cairo_t* cr, const Box& b, int theme, Rgb colour) {
     cairo_new_path(cr);
     double cx = b.cx(), cy = b.cy(), s = b.w * 0.36;
     switch (theme) {
-    case 0: heart(cr, cx, cy, s * 2); break;
-    case 1: star(cr, cx, cy, s, s * 0.5); break;
+    case 0:
+        heart(cr, cx, cy, s * 2);
+        break;
+    case 1:
+        star(cr, cx, cy, s, s * 0.5);
+        break;
     case 2:
         cairo_move_to(cr, cx, cy - s), cairo_line_to(cr, cx + s * 0.75, cy), cairo_line_to(cr, cx, cy + s);
         cairo_line_to(cr, cx - s * 0.75, cy), cairo_close_path(cr);
         break;
-    default: circle(cr, cx, cy, s * 0.85); break;
+    default:
+        circle(cr, cx, cy, s * 0.85);
+        break;
     }
     fillVertical(cr, {cx - s, cy - s, 2 * s, 2 * s}, lighter(colour, 0.3), darker(colour, 0.1));
     cairo_new_path(cr);
@@ -72,12 +79,15 @@ void themeButton(const Context& ctx, int index, const Theme& t, bool pressed) {
         cairo_translate(cr, b.cx(), b.cy());
         cairo_rotate(cr, k ? 0.12 : -0.05);
         cairo_translate(cr, -b.cx(), -b.cy());
-        dropShadow(cr, [&](cairo_t* kc) { roundedRect(kc, b, 18); }, 0, 3, 4, pal::cocoa, 0.35);
+        dropShadow(
+            cr, [&](cairo_t* kc) { roundedRect(kc, b, 18); }, 0, 3, 4, pal::cocoa, 0.35);
         roundedRect(cr, b.inset(-4), 21);
         setSource(cr, pal::white);
         cairo_fill(cr);
-        if (faces[k]) paintFace(cr, faces[k], b);
-        else fallbackFace(cr, b, index, k ? lighter(t.colour, 0.3) : t.colour);
+        if (faces[k])
+            paintFace(cr, faces[k], b);
+        else
+            fallbackFace(cr, b, index, k ? lighter(t.colour, 0.3) : t.colour);
         cairo_restore(cr);
     }
     for (auto* f : faces)
@@ -88,7 +98,8 @@ void themeButton(const Context& ctx, int index, const Theme& t, bool pressed) {
         setSource(cr, pal::white, 0.9);
         cairo_fill(cr);
     }
-    c.saveWebp(ctx.out(smallPicture("theme/theme_btn_" + std::to_string(pressed ? t.pressed : t.normal) + ".webp")));
+    c.saveWebp(
+        ctx.out(smallPicture("theme/theme_btn_" + std::to_string(pressed ? t.pressed : t.normal) + ".webp")));
 }
 
 // The theme buttons hang 25 px below the box's middle and reach 5 px from its lower edge, so the
@@ -143,8 +154,10 @@ void selectFrame(const Context& ctx, int frame) {
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
     if (frame) {
-        for (auto [x, y, r] : {std::tuple{14.0, 14.0, 11.0}, {double(kBtnW + 10), 22.0, 8.0},
-                               {double(kBtnW + 12), double(kBtnH + 10), 11.0}, {16.0, double(kBtnH + 4), 8.0}}) {
+        for (auto [x, y, r] : {std::tuple{14.0, 14.0, 11.0},
+                               {double(kBtnW + 10), 22.0, 8.0},
+                               {double(kBtnW + 12), double(kBtnH + 10), 11.0},
+                               {16.0, double(kBtnH + 4), 8.0}}) {
             star(cr, x, y, r, r * 0.3, 4, 0, 0.1);
             setSource(cr, pal::white);
             cairo_fill(cr);

@@ -36,7 +36,8 @@ void sunburst(cairo_t* cr, double cx, double cy, double r, int rays, Rgb colour,
 void hill(cairo_t* cr, double baseY, double amp, double phase, Rgb top, Rgb bottom) {
     cairo_move_to(cr, 0, 1280);
     for (int x = 0; x <= 720; x += 8)
-        cairo_line_to(cr, x, baseY - amp * std::sin(x / 720.0 * 2.2 * M_PI + phase) - amp * 0.4 * std::sin(x / 140.0));
+        cairo_line_to(
+            cr, x, baseY - amp * std::sin(x / 720.0 * 2.2 * M_PI + phase) - amp * 0.4 * std::sin(x / 140.0));
     cairo_line_to(cr, 720, 1280);
     cairo_close_path(cr);
     fillVertical(cr, {0, baseY - amp, 720, 1280 - baseY + amp}, top, bottom);
@@ -67,9 +68,11 @@ void background(const Context& ctx) {
     softGlow(cr, 360, kLogoY + 10, 330, pal::sun, 0.35);
 
     // Soft clouds drifting behind the name.
-    for (auto [x, y, s] : {std::tuple{95.0, 120.0, 1.0}, {640.0, 80.0, 0.8}, {610.0, 420.0, 0.7}, {70.0, 470.0, 0.6}}) {
+    for (auto [x, y, s] :
+         {std::tuple{95.0, 120.0, 1.0}, {640.0, 80.0, 0.8}, {610.0, 420.0, 0.7}, {70.0, 470.0, 0.6}}) {
         setSource(cr, pal::white, 0.75);
-        for (auto [dx, dy, r] : {std::tuple{-40.0, 8.0, 30.0}, {0.0, -6.0, 40.0}, {42.0, 6.0, 30.0}, {0.0, 16.0, 30.0}})
+        for (auto [dx, dy, r] :
+             {std::tuple{-40.0, 8.0, 30.0}, {0.0, -6.0, 40.0}, {42.0, 6.0, 30.0}, {0.0, 16.0, 30.0}})
             circle(cr, x + dx * s, y + dy * s, r * s);
         cairo_fill(cr);
     }
@@ -83,10 +86,16 @@ void background(const Context& ctx) {
     struct Flying {
         double x, y, w, angle;
     } cards[] = {{92, 772, 84, -0.32}, {630, 748, 78, 0.28}, {600, 262, 62, 0.42}, {124, 300, 58, -0.5}};
-    for (auto& f : cards) drawCardBack(cr, back, f.x, f.y, f.w, f.angle);
+    for (auto& f : cards)
+        drawCardBack(cr, back, f.x, f.y, f.w, f.angle);
     if (back) cairo_surface_destroy(back);
-    for (auto [x, y, r] : {std::tuple{210.0, 140.0, 12.0}, {520.0, 380.0, 10.0}, {650.0, 170.0, 9.0}, {40.0, 380.0, 8.0},
-                           {300.0, 660.0, 9.0}, {690.0, 760.0, 10.0}, {30.0, 820.0, 9.0}})
+    for (auto [x, y, r] : {std::tuple{210.0, 140.0, 12.0},
+                           {520.0, 380.0, 10.0},
+                           {650.0, 170.0, 9.0},
+                           {40.0, 380.0, 8.0},
+                           {300.0, 660.0, 9.0},
+                           {690.0, 760.0, 10.0},
+                           {30.0, 820.0, 9.0}})
         sparkle(cr, x, y, r, 0.85);
     c.saveWebp(ctx.out(smallPicture("bg/title_bg.webp")), 88.f);
 }
@@ -95,7 +104,8 @@ void bottomBar(const Context& ctx) {
     Canvas c(720, 112);
     cairo_t* cr = c.cr();
     Box b{-30, 8, 780, 140};
-    dropShadow(cr, [&](cairo_t* k) { roundedRect(k, b, 36); }, 0, -3, 8, pal::cocoa, 0.3);
+    dropShadow(
+        cr, [&](cairo_t* k) { roundedRect(k, b, 36); }, 0, -3, 8, pal::cocoa, 0.3);
     roundedRect(cr, b, 36);
     setSource(cr, darker(pal::wood, 0.2));
     cairo_fill(cr);
@@ -106,7 +116,8 @@ void bottomBar(const Context& ctx) {
     gloss(cr, {0, 14, 720, 60}, 30, 0.3);
     // A row of little dots along the bar's top edge, like stitching.
     setSource(cr, pal::white, 0.5);
-    for (int x = 20; x < 720; x += 28) circle(cr, x, 24, 2.2);
+    for (int x = 20; x < 720; x += 28)
+        circle(cr, x, 24, 2.2);
     cairo_fill(cr);
     c.saveWebp(ctx.out(smallPicture("bg/bar.webp")));
 }
@@ -151,15 +162,21 @@ void logo(const Context& ctx) {
     // Shadow, dark outline and white rim of the whole word first, then the coloured fills.
     double lx = x;
     std::vector<double> xs;
-    for (size_t i = 0; i < letters.size(); ++i) xs.push_back(lx), lx += letters[i].w - 6;
-    dropShadow(cr, [&](cairo_t* k) {
-        for (size_t i = 0; i < letters.size(); ++i) letterPath(k, i, xs[i]);
-        cairo_set_line_width(k, 30);
-        cairo_set_line_join(k, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke_preserve(k);
-    }, 0, 10, 10, pal::cocoa, 0.45);
+    for (size_t i = 0; i < letters.size(); ++i)
+        xs.push_back(lx), lx += letters[i].w - 6;
+    dropShadow(
+        cr,
+        [&](cairo_t* k) {
+            for (size_t i = 0; i < letters.size(); ++i)
+                letterPath(k, i, xs[i]);
+            cairo_set_line_width(k, 30);
+            cairo_set_line_join(k, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke_preserve(k);
+        },
+        0, 10, 10, pal::cocoa, 0.45);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    for (size_t i = 0; i < letters.size(); ++i) letterPath(cr, i, xs[i]);
+    for (size_t i = 0; i < letters.size(); ++i)
+        letterPath(cr, i, xs[i]);
     setSource(cr, pal::cocoa);
     cairo_set_line_width(cr, 30);
     cairo_stroke_preserve(cr);
@@ -192,9 +209,11 @@ void modeEmblem(cairo_t* cr, int mode, double cx, double cy, double s) {
     if (mode == 1) {
         // Side stars first so the big middle one overlaps them.
         for (int i : {0, 2, 1}) {
-            double x = cx + (i - 1) * s * 0.46, y = cy + (i == 1 ? -s * 0.06 : s * 0.08), r = i == 1 ? s * 0.4 : s * 0.29;
+            double x = cx + (i - 1) * s * 0.46, y = cy + (i == 1 ? -s * 0.06 : s * 0.08),
+                   r = i == 1 ? s * 0.4 : s * 0.29;
             double a = (i - 1) * 0.25;
-            dropShadow(cr, [&](cairo_t* k) { star(k, x, y, r, r * 0.52, 5, a); }, 0, 3, 3, pal::cocoa, 0.35);
+            dropShadow(
+                cr, [&](cairo_t* k) { star(k, x, y, r, r * 0.52, 5, a); }, 0, 3, 3, pal::cocoa, 0.35);
             star(cr, x, y, r, r * 0.52, 5, a);
             setSource(cr, pal::white);
             cairo_set_line_width(cr, 7);
@@ -211,9 +230,11 @@ void modeEmblem(cairo_t* cr, int mode, double cx, double cy, double s) {
         const Rgb heads[] = {pal::coral, pal::sky};
         for (int i = 0; i < 2; ++i) {
             double x = cx + (i ? s * 0.28 : -s * 0.28), y = cy;
-            dropShadow(cr, [&](cairo_t* k) { circle(k, x, y, s * 0.26); }, 0, 3, 3, pal::cocoa, 0.35);
+            dropShadow(
+                cr, [&](cairo_t* k) { circle(k, x, y, s * 0.26); }, 0, 3, 3, pal::cocoa, 0.35);
             circle(cr, x, y, s * 0.26);
-            fillVertical(cr, {x - s * 0.26, y - s * 0.26, s * 0.52, s * 0.52}, lighter(heads[i], 0.4), heads[i]);
+            fillVertical(cr, {x - s * 0.26, y - s * 0.26, s * 0.52, s * 0.52}, lighter(heads[i], 0.4),
+                         heads[i]);
             setSource(cr, pal::white);
             cairo_set_line_width(cr, 4);
             cairo_stroke(cr);
@@ -247,7 +268,8 @@ void modeButtons(const Context& ctx, const Words& words) {
                 modeEmblem(c.cr(), m.index, face.cx(), face.y + 64, 104);
                 drawText(c.cr(), lang, words.get(m.key, lang), {face.x + 14, face.y + 114, face.w - 28, 60},
                          wordStyle(darker(m.colour, 0.55), 42));
-                std::string rel = std::string(pressed ? "title/btn_push_" : "title/btn_") + std::to_string(m.index) + ".webp";
+                std::string rel = std::string(pressed ? "title/btn_push_" : "title/btn_") +
+                                  std::to_string(m.index) + ".webp";
                 c.saveWebp(ctx.out(langPicture(lang, rel)));
             }
         }
@@ -260,9 +282,11 @@ struct RoundButton {
     int size;
 };
 
-void roundIconButton(const Context& ctx, const RoundButton& b, const std::function<void(cairo_t*, Box)>& glyph) {
+void roundIconButton(const Context& ctx, const RoundButton& b,
+                     const std::function<void(cairo_t*, Box)>& glyph) {
     Canvas c(b.size, b.size);
-    Box face = drawButton(c.cr(), {0, 0, double(b.size), double(b.size)}, buttonStyle(b.colour, b.size / 2.0), false);
+    Box face = drawButton(c.cr(), {0, 0, double(b.size), double(b.size)}, buttonStyle(b.colour, b.size / 2.0),
+                          false);
     glyph(c.cr(), face);
     c.saveWebp(ctx.out(smallPicture(b.rel)));
 }
@@ -287,7 +311,8 @@ void moreGames(const Context& ctx, const Words& words) {
         Canvas c(340, 100);
         Box face = drawButton(c.cr(), {0, 0, 340, 100}, buttonStyle(pal::grape, 32), false);
         drawGlyph(c.cr(), Glyph::Grid, face.x + 44, face.cy(), 46);
-        drawText(c.cr(), lang, words.get("moregames", lang), {face.x + 76, face.y + 8, face.w - 92, face.h - 16},
+        drawText(c.cr(), lang, words.get("moregames", lang),
+                 {face.x + 76, face.y + 8, face.w - 92, face.h - 16},
                  wordStyle(darker(pal::grape, 0.55), 36));
         c.saveWebp(ctx.out(langPicture(lang, "title/moregames.webp")));
     }
@@ -313,7 +338,8 @@ void slidePanel(const Context& ctx) {
     cairo_clip(cr);
     setSource(cr, pal::white, 0.12);
     for (int row = 0; row < 5; ++row)
-        for (int col = 0; col < 14; ++col) circle(cr, 40 + col * 36 + (row % 2) * 18, 40 + row * 36, 6);
+        for (int col = 0; col < 14; ++col)
+            circle(cr, 40 + col * 36 + (row % 2) * 18, 40 + row * 36, 6);
     cairo_fill(cr);
     cairo_restore(cr);
     gloss(cr, band, 28, 0.3);
@@ -326,11 +352,13 @@ void slidePanel(const Context& ctx) {
     sparkle(cr, 382, 62, 8, 0.85);
     // A fan of face-down cards between the header and the buttons.
     cairo_surface_t* back = loadGeneratedPicture(ctx, smallPicture("game/card_back.webp"));
-    for (int i = -2; i <= 2; ++i) drawCardBack(cr, back, 250 + i * 60, 262 + std::abs(i) * 9, 78, i * 0.16);
+    for (int i = -2; i <= 2; ++i)
+        drawCardBack(cr, back, 250 + i * 60, 262 + std::abs(i) * 9, 78, i * 0.16);
     if (back) cairo_surface_destroy(back);
     // Dotted rule between the game-service buttons and the sign-in button.
     setSource(cr, pal::wood, 0.35);
-    for (int x = 70; x <= 430; x += 20) circle(cr, x, 1058 - 200, 3);
+    for (int x = 70; x <= 430; x += 20)
+        circle(cr, x, 1058 - 200, 3);
     cairo_fill(cr);
     c.saveWebp(ctx.out(smallPicture("title/slide.webp")));
 }
@@ -354,7 +382,8 @@ void slideButtons(const Context& ctx, const Words& words) {
                 drawIcon(c.cr(), Icon::Trophy, face.x + 56, face.cy(), 64);
             else
                 drawGlyph(c.cr(), it.glyph, face.x + 56, face.cy(), 62);
-            drawText(c.cr(), lang, words.get(it.key, lang), {face.x + 100, face.y + 10, face.w - 116, face.h - 20},
+            drawText(c.cr(), lang, words.get(it.key, lang),
+                     {face.x + 100, face.y + 10, face.w - 116, face.h - 20},
                      wordStyle(darker(it.colour, 0.55), 40));
             c.saveWebp(ctx.out(langPicture(lang, "title/slide_btn_" + std::to_string(it.index) + ".webp")));
         }

@@ -40,13 +40,16 @@ BitmapFont::BitmapFont(const std::filesystem::path& fnt) {
     std::string line, page;
     int lines = 0;
     while (std::getline(in, line) && ++lines < 4096) {
-        if (line.rfind("common ", 0) == 0) m_lineHeight = number(line, "lineHeight");
-        else if (line.rfind("page ", 0) == 0 && page.empty()) page = field(line, "file");
+        if (line.rfind("common ", 0) == 0)
+            m_lineHeight = number(line, "lineHeight");
+        else if (line.rfind("page ", 0) == 0 && page.empty())
+            page = field(line, "file");
         else if (line.rfind("char ", 0) == 0) {
             int id = number(line, "id");
             if (id <= 0 || id > 0x10FFFF) continue;
-            m_glyphs[id] = {number(line, "x"),    number(line, "y"),    number(line, "width"),   number(line, "height"),
-                            number(line, "xoffset"), number(line, "yoffset"), number(line, "xadvance")};
+            m_glyphs[id] = {number(line, "x"),       number(line, "y"),       number(line, "width"),
+                            number(line, "height"),  number(line, "xoffset"), number(line, "yoffset"),
+                            number(line, "xadvance")};
         }
     }
     if (page.empty() || page.find('/') != std::string::npos || m_glyphs.empty())

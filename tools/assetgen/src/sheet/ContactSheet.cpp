@@ -48,7 +48,8 @@ std::vector<Entry> collect(const fs::path& root, const std::string& lang) {
 void drawSheet(const Context& ctx, const std::string& lang, const std::string& outPng) {
     if (std::find(kLanguageDirs.begin(), kLanguageDirs.end(), lang) == kLanguageDirs.end()) {
         std::string all;
-        for (const char* d : kLanguageDirs) all += std::string(" ") + d;
+        for (const char* d : kLanguageDirs)
+            all += std::string(" ") + d;
         throw GenError("unknown language directory '" + lang + "'; one of:" + all);
     }
     auto entries = collect(ctx.stage, lang);
@@ -62,14 +63,16 @@ void drawSheet(const Context& ctx, const std::string& lang, const std::string& o
     TextStyle title;
     title.size = 30;
     title.align = TextStyle::Align::Left;
-    drawText(cr, "en", "pictures: " + lang + " (" + std::to_string(entries.size()) + ")", {16, 8, 800, 44}, title);
+    drawText(cr, "en", "pictures: " + lang + " (" + std::to_string(entries.size()) + ")", {16, 8, 800, 44},
+             title);
     for (size_t i = 0; i < entries.size(); ++i) {
         double x = double(i % cols) * tile, y = 60 + double(i / cols) * (tile + labelH);
         // A checkerboard shows transparency.
         for (int cy = 0; cy < tile - 8; cy += 12)
             for (int cx = 0; cx < tile - 8; cx += 12) {
                 setSource(cr, ((cx / 12 + cy / 12) % 2) ? hex(0x55555F) : hex(0x484852));
-                cairo_rectangle(cr, x + 4 + cx, y + 4 + cy, std::min(12, tile - 8 - cx), std::min(12, tile - 8 - cy));
+                cairo_rectangle(cr, x + 4 + cx, y + 4 + cy, std::min(12, tile - 8 - cx),
+                                std::min(12, tile - 8 - cy));
                 cairo_fill(cr);
             }
         auto pic = sheet::loadPicture(entries[i].path);
@@ -82,7 +85,8 @@ void drawSheet(const Context& ctx, const std::string& lang, const std::string& o
         t.weight = 500;
         char dims[32];
         std::snprintf(dims, sizeof dims, " %dx%d", int(w), int(h));
-        drawText(cr, "en", entries[i].label + dims, {x + 2, y + tile - 4, double(tile) - 4, double(labelH)}, t);
+        drawText(cr, "en", entries[i].label + dims, {x + 2, y + tile - 4, double(tile) - 4, double(labelH)},
+                 t);
     }
     c.savePng(outPng);
     std::string mock = outPng;

@@ -39,12 +39,14 @@ public:
             return false;
         }
     }
-    std::unique_ptr<Node> pic(const std::string& rel, double x, double y, double ax = 0.5, double ay = 0.5) const {
+    std::unique_ptr<Node> pic(const std::string& rel, double x, double y, double ax = 0.5,
+                              double ay = 0.5) const {
         return sprite(find(rel), x, y, ax, ay);
     }
 
     // A bitmap label of one of the game's fonts (fonts/numN.fnt), anchored like the game's.
-    std::unique_ptr<Node> number(const std::string& text, double x, double y, int font, double ax = 0.5) const {
+    std::unique_ptr<Node> number(const std::string& text, double x, double y, int font,
+                                 double ax = 0.5) const {
         auto it = m_fonts.find(font);
         if (it == m_fonts.end()) {
             fs::path fnt = m_root / ("fonts/num" + std::to_string(font) + ".fnt");
@@ -78,12 +80,13 @@ public:
         return n;
     }
     // A nine-slice of a picture stretched to w x h with the given cap insets.
-    std::unique_ptr<Node> nineSlice(const std::string& rel, double cx, double cy, double w, double h, double ix,
-                                    double iy, double iw, double ih) const {
+    std::unique_ptr<Node> nineSlice(const std::string& rel, double cx, double cy, double w, double h,
+                                    double ix, double iy, double iw, double ih) const {
         auto n = holder(w, h, cx, cy, 0.5, 0.5);
         auto src = std::make_shared<SurfacePtr>(loadPicture(find(rel)));
         n->paint = [=](cairo_t* cr) {
-            double sw = cairo_image_surface_get_width(src->get()), sh = cairo_image_surface_get_height(src->get());
+            double sw = cairo_image_surface_get_width(src->get()),
+                   sh = cairo_image_surface_get_height(src->get());
             double xs[4] = {0, ix, ix + iw, sw}, ys[4] = {0, iy, iy + ih, sh};
             double xd[4] = {0, ix, w - (sw - ix - iw), w}, yd[4] = {0, iy, h - (sh - iy - ih), h};
             for (int r = 0; r < 3; ++r)
@@ -92,7 +95,8 @@ public:
                     cairo_rectangle(cr, xd[c], yd[r], xd[c + 1] - xd[c], yd[r + 1] - yd[r]);
                     cairo_clip(cr);
                     cairo_translate(cr, xd[c], yd[r]);
-                    cairo_scale(cr, (xd[c + 1] - xd[c]) / (xs[c + 1] - xs[c]), (yd[r + 1] - yd[r]) / (ys[r + 1] - ys[r]));
+                    cairo_scale(cr, (xd[c + 1] - xd[c]) / (xs[c + 1] - xs[c]),
+                                (yd[r + 1] - yd[r]) / (ys[r + 1] - ys[r]));
                     cairo_set_source_surface(cr, src->get(), -xs[c], -ys[r]);
                     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
                     cairo_paint(cr);
@@ -166,7 +170,8 @@ public:
         best.add(number("18", 142, 22, 5, 1));
         Node& stars = tb->add(pic("game/stage_star_bg.webp", 360, 80));
         stars.opacity = 0;
-        for (int i = 0; i < 3; ++i) stars.add(pic(i < 2 ? "game/star_0.webp" : "game/star_1.webp", 55 + 60 * i, 43));
+        for (int i = 0; i < 3; ++i)
+            stars.add(pic(i < 2 ? "game/star_0.webp" : "game/star_1.webp", 55 + 60 * i, 43));
         tb->add(pic("game/item_1.webp", 50, 165));
         Node& hand = tb->add(pic("ani/point.webp", 50 + 88 + 48 - 20, 165 - 48 + 20));
         (void)hand;
@@ -266,7 +271,8 @@ public:
             box.add(pic("game/result_win_nation.webp", 111, 160));
             std::string flag = "country/" + who + ".webp";
             if (has(flag)) box.add(pic(flag, 111, 160)).sx = 0.9, box.children.back()->sy = 0.9;
-            box.add(name(who == "kr" ? gameText("playerme", "Me") : "Mina", 111, 108, 28, won ? hex(0xCC6600) : hex(0x637A84)));
+            box.add(name(who == "kr" ? gameText("playerme", "Me") : "Mina", 111, 108, 28,
+                         won ? hex(0xCC6600) : hex(0x637A84)));
             box.add(number(score, 111, 66, won ? 3 : 2));
         } else {
             box.add(pic(std::string("game/") + tag + (won ? "_0" : "_1") + ".webp", 111, 160));
@@ -301,8 +307,10 @@ public:
                 Node& f = frame.add(pic(flag, 56, 48));
                 f.sx = f.sy = 0.9;
             }
-            Node& nameBg = tb->add(pic(seat ? "game/multi_bg1.webp" : "game/multi_bg0.webp", seat ? 525 : 200, 134));
-            nameBg.add(name(seat ? "Mina" : gameText("playerme", "Me"), seat ? 78 : 68, 28, 28, hex(0x637A84)));
+            Node& nameBg =
+                tb->add(pic(seat ? "game/multi_bg1.webp" : "game/multi_bg0.webp", seat ? 525 : 200, 134));
+            nameBg.add(
+                name(seat ? "Mina" : gameText("playerme", "Me"), seat ? 78 : 68, 28, 28, hex(0x637A84)));
         }
         Node& time = tb->add(pic("game/multi_time_bg.webp", 360, 170));
         time.add(number("42", 82, 41, 6, 1)).sx = 0.75;
@@ -339,7 +347,8 @@ public:
         auto root = screen(tb);
         for (int j = 0; j < 112; ++j) {
             int col = j % 10, row = j / 10;
-            std::string rel = "card" + std::to_string(j / 28 + 1) + "/card_" + std::to_string(j % 28) + ".webp";
+            std::string rel =
+                "card" + std::to_string(j / 28 + 1) + "/card_" + std::to_string(j % 28) + ".webp";
             Node& c = root->add(pic(rel, 36 + 72 * col, 900 - 76 * row));
             c.sx = c.sy = 70.0 / c.w;
         }
@@ -371,7 +380,11 @@ public:
     // A text of the game's string file for the language, "|" as a line break; `fallback` when the
     // file or key is missing (the mock-up must not stop for another group's file).
     std::string gameText(const std::string& key, const std::string& fallback) const {
-        std::string file = m_lang == "en" ? "e" : m_lang == "kor" ? "k" : m_lang == "ja" ? "j" : m_lang == "zh_tw" ? "zh" : m_lang;
+        std::string file = m_lang == "en"      ? "e"
+                           : m_lang == "kor"   ? "k"
+                           : m_lang == "ja"    ? "j"
+                           : m_lang == "zh_tw" ? "zh"
+                                               : m_lang;
         fs::path path = m_root / ("raw/string_" + file + ".xml");
         std::error_code ec;
         auto size = fs::file_size(path, ec);
@@ -433,7 +446,8 @@ void drawMockup(const Context& ctx, const std::string& lang, const std::string& 
     Canvas strip(int(panes.size()) * 740 - 20, 1280);
     setSource(strip.cr(), hex(0x2B2B33));
     cairo_paint(strip.cr());
-    for (size_t i = 0; i < panes.size(); ++i) drawPane(strip.cr(), *panes[i], double(i) * 740);
+    for (size_t i = 0; i < panes.size(); ++i)
+        drawPane(strip.cr(), *panes[i], double(i) * 740);
     std::string modes = outPng;
     auto dot = modes.rfind(".png");
     modes = (dot == std::string::npos ? modes : modes.substr(0, dot)) + "-modes.png";

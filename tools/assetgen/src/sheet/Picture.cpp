@@ -12,7 +12,8 @@ namespace assetgen::sheet {
 SurfacePtr loadPicture(const std::filesystem::path& path) {
     if (path.extension() == ".png") {
         SurfacePtr s(cairo_image_surface_create_from_png(path.c_str()));
-        if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) throw GenError("cannot read " + path.string());
+        if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS)
+            throw GenError("cannot read " + path.string());
         return s;
     }
     std::error_code ec;
@@ -20,7 +21,8 @@ SurfacePtr loadPicture(const std::filesystem::path& path) {
     if (ec || size == 0 || size > (64u << 20)) throw GenError("cannot read " + path.string());
     std::vector<uint8_t> bytes(size);
     std::ifstream in(path, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) throw GenError("cannot read " + path.string());
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)))
+        throw GenError("cannot read " + path.string());
     int w = 0, h = 0;
     if (!WebPGetInfo(bytes.data(), bytes.size(), &w, &h) || w <= 0 || h <= 0 || w > 8192 || h > 8192)
         throw GenError("not a webp picture: " + path.string());
@@ -45,8 +47,8 @@ SurfacePtr loadPicture(const std::filesystem::path& path) {
     return s;
 }
 
-void paintPicture(cairo_t* cr, cairo_surface_t* pic, double x, double y, double sx, double sy, double ax, double ay,
-                  double alpha) {
+void paintPicture(cairo_t* cr, cairo_surface_t* pic, double x, double y, double sx, double sy, double ax,
+                  double ay, double alpha) {
     double w = cairo_image_surface_get_width(pic), h = cairo_image_surface_get_height(pic);
     cairo_save(cr);
     cairo_translate(cr, x, y);

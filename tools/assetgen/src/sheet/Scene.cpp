@@ -52,7 +52,8 @@ static void drawNode(cairo_t* cr, const Node& n, double alpha) {
         cairo_restore(cr);
     }
     // Opacity does not pass to children in the game, and neither does it here.
-    for (auto& c : n.children) drawNode(cr, *c, alpha);
+    for (auto& c : n.children)
+        drawNode(cr, *c, alpha);
     cairo_restore(cr);
 }
 

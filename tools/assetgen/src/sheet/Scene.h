@@ -12,10 +12,10 @@
 namespace assetgen::sheet {
 
 struct Node {
-    SurfacePtr picture;                         // may be empty (a plain holder)
-    double w = 0, h = 0;                        // content size (the picture's by default)
+    SurfacePtr picture;  // may be empty (a plain holder)
+    double w = 0, h = 0; // content size (the picture's by default)
     double x = 0, y = 0, ax = 0.5, ay = 0.5, sx = 1, sy = 1, rotation = 0, opacity = 1;
-    std::function<void(cairo_t*)> paint;        // extra drawing in the node's own y-down space
+    std::function<void(cairo_t*)> paint; // extra drawing in the node's own y-down space
     std::vector<std::unique_ptr<Node>> children;
 
     Node& add(std::unique_ptr<Node> child);

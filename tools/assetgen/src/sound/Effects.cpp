@@ -62,7 +62,8 @@ Buffer cardCorrect() {
     Buffer b;
     // A sparkling upward arpeggio with a shimmer on top: the pair bursts.
     const double notes[] = {84, 88, 91, 96};
-    for (int i = 0; i < 4; ++i) addBell(b, 0.055 * i, 0.45, midiHz(notes[i]), 0.32, 0.14, 2.0, 1.2, 0.05);
+    for (int i = 0; i < 4; ++i)
+        addBell(b, 0.055 * i, 0.45, midiHz(notes[i]), 0.32, 0.14, 2.0, 1.2, 0.05);
     addMallet(b, 0.0, 0.35, midiHz(72), 0.22, 0.10);
     addNoise(b, 0.02, 0.35, {5000, 6000, 10000, 11000, {0.01, 0.10, 0, 0.1}, 0.06, 37});
     addReverb(b, 0.22, 0.5, 0.35);
@@ -91,8 +92,10 @@ Buffer stageArcadeResult() {
     Buffer b;
     // "Ta-da": a bright rising arpeggio into a held major chord with a bell on top.
     const double run[] = {72, 76, 79};
-    for (int i = 0; i < 3; ++i) fanfareNote(b, 0.11 * i, 0.16, run[i], 0.28);
-    for (double n : {72.0, 76.0, 79.0, 84.0}) fanfareNote(b, 0.33, 1.0, n, 0.16);
+    for (int i = 0; i < 3; ++i)
+        fanfareNote(b, 0.11 * i, 0.16, run[i], 0.28);
+    for (double n : {72.0, 76.0, 79.0, 84.0})
+        fanfareNote(b, 0.33, 1.0, n, 0.16);
     addBell(b, 0.33, 1.2, midiHz(96), 0.18, 0.35, 2.0, 1.0, 0.06);
     addMallet(b, 0.33, 0.9, midiHz(48), 0.30, 0.30);
     addReverb(b, 0.25, 0.6, 0.6);
@@ -114,10 +117,13 @@ Buffer multiWin() {
     Buffer b;
     // Victory jingle: G C E G, a short break, then a held C major chord with sparkle.
     const double run[] = {67, 72, 76, 79};
-    for (int i = 0; i < 4; ++i) fanfareNote(b, 0.12 * i, 0.15, run[i], 0.26);
+    for (int i = 0; i < 4; ++i)
+        fanfareNote(b, 0.12 * i, 0.15, run[i], 0.26);
     fanfareNote(b, 0.50, 0.12, 76, 0.24);
-    for (double n : {72.0, 76.0, 79.0, 84.0}) fanfareNote(b, 0.64, 1.2, n, 0.15);
-    for (int i = 0; i < 5; ++i) addBell(b, 0.64 + 0.07 * i, 0.5, midiHz(96 + (i % 2) * 4), 0.10, 0.15, 2.0, 1.0, 0.04);
+    for (double n : {72.0, 76.0, 79.0, 84.0})
+        fanfareNote(b, 0.64, 1.2, n, 0.15);
+    for (int i = 0; i < 5; ++i)
+        addBell(b, 0.64 + 0.07 * i, 0.5, midiHz(96 + (i % 2) * 4), 0.10, 0.15, 2.0, 1.0, 0.04);
     addMallet(b, 0.64, 1.0, midiHz(48), 0.3, 0.35);
     addReverb(b, 0.25, 0.6, 0.7);
     return b;
@@ -128,7 +134,8 @@ Buffer multiLose() {
     // Gentle, a little wistful: a falling line that lands on a soft minor chord.
     const double run[] = {76, 74, 72};
     for (int i = 0; i < 3; ++i)
-        addTone(b, 0.20 * i, 0.24, {midiHz(run[i]), 0, 0.1, Wave::Triangle, {0.01, 0.2, 0.4, 0.06}, 0.30, 5, 0.05});
+        addTone(b, 0.20 * i, 0.24,
+                {midiHz(run[i]), 0, 0.1, Wave::Triangle, {0.01, 0.2, 0.4, 0.06}, 0.30, 5, 0.05});
     for (double n : {57.0, 60.0, 64.0, 69.0})
         addTone(b, 0.60, 1.1, {midiHz(n), 0, 0.1, Wave::Triangle, {0.02, 0.5, 0.35, 0.3}, 0.15, 4.5, 0.06});
     addTone(b, 0.60, 1.1, {midiHz(45), 0, 0.1, Wave::Sine, {0.01, 0.4, 0.3, 0.3}, 0.30});
@@ -164,8 +171,8 @@ void generateEffects(const Context& ctx) {
         Buffer b = e.make();
         trimTail(b);
         normalise(b, kEffectLoudnessDb, kPeakDb);
-        std::printf("  mfx/%-30s %5.2f s  loudness %6.1f dB  peak %5.1f dBFS\n", e.file, double(b.size()) / kRate,
-                    activeLoudnessDb(b), peakDb(b));
+        std::printf("  mfx/%-30s %5.2f s  loudness %6.1f dB  peak %5.1f dBFS\n", e.file,
+                    double(b.size()) / kRate, activeLoudnessDb(b), peakDb(b));
         writeOggVorbis(b, ctx.out(std::string("mfx/") + e.file), 0.5f);
         plist += std::string("\t<key>") + e.id + "</key>\n\t<string>" + e.file + "</string>\n";
     }

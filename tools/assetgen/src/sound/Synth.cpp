@@ -12,12 +12,15 @@ void ensure(Buffer& buf, size_t n) {
     if (buf.size() < n) buf.resize(n, 0.f);
 }
 
-size_t toSample(double t) { return size_t(std::max(0.0, std::round(t * kRate))); }
+size_t toSample(double t) {
+    return size_t(std::max(0.0, std::round(t * kRate)));
+}
 
 // Band-limited waveforms: harmonics above Nyquist are left out so high notes stay clean.
 double waveSample(Wave w, double phase, double freq) {
     switch (w) {
-    case Wave::Sine: return std::sin(phase);
+    case Wave::Sine:
+        return std::sin(phase);
     case Wave::Triangle: {
         double s = 0;
         for (int k = 1, sign = 1; k * freq < kRate / 2.0 && k <= 15; k += 2, sign = -sign)
@@ -28,7 +31,8 @@ double waveSample(Wave w, double phase, double freq) {
     case Wave::Square: {
         double s = 0;
         double roll = w == Wave::Soft ? 2.0 : 1.0;
-        for (int k = 1; k * freq < kRate / 2.0 && k <= 25; k += 2) s += std::sin(k * phase) / std::pow(k, roll);
+        for (int k = 1; k * freq < kRate / 2.0 && k <= 25; k += 2)
+            s += std::sin(k * phase) / std::pow(k, roll);
         return s * (w == Wave::Soft ? 0.9 : 4 / M_PI * 0.8);
     }
     }
@@ -36,7 +40,9 @@ double waveSample(Wave w, double phase, double freq) {
 }
 } // namespace
 
-double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double midiHz(double note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 float Noise::next() {
     m_state ^= m_state << 13;
@@ -60,15 +66,17 @@ void addTone(Buffer& buf, double t0, double dur, const Tone& tone) {
     for (size_t i = 0; i < n; ++i) {
         double t = double(i) / kRate;
         double f = tone.freq;
-        if (tone.freqEnd > 0) f = tone.freq * std::pow(tone.freqEnd / tone.freq, std::min(1.0, t / tone.glide));
-        if (tone.vibratoDepth > 0) f *= std::pow(2.0, tone.vibratoDepth / 12 * std::sin(kTau * tone.vibratoHz * t));
+        if (tone.freqEnd > 0)
+            f = tone.freq * std::pow(tone.freqEnd / tone.freq, std::min(1.0, t / tone.glide));
+        if (tone.vibratoDepth > 0)
+            f *= std::pow(2.0, tone.vibratoDepth / 12 * std::sin(kTau * tone.vibratoHz * t));
         phase += kTau * f / kRate;
         buf[s0 + i] += float(tone.gain * tone.env.at(t, dur) * waveSample(tone.wave, phase, f));
     }
 }
 
-void addBell(Buffer& buf, double t0, double dur, double freq, double gain, double decay, double ratio, double index,
-             double brightDecay) {
+void addBell(Buffer& buf, double t0, double dur, double freq, double gain, double decay, double ratio,
+             double index, double brightDecay) {
     size_t s0 = toSample(t0), n = toSample(dur);
     ensure(buf, s0 + n);
     Envelope env{0.002, decay, 0, std::min(0.05, dur / 4)};
@@ -106,7 +114,8 @@ void addPluck(Buffer& buf, double t0, double dur, double freq, double gain, doub
         v = b;
         peak = std::max(peak, std::fabs(b));
     }
-    for (auto& v : line) v /= peak;
+    for (auto& v : line)
+        v /= peak;
     size_t idx = 0;
     Envelope tail{0.0, 1e9, 1, std::min(0.05, dur / 3)};
     for (size_t i = 0; i < n; ++i) {
@@ -170,13 +179,15 @@ void addReverb(Buffer& buf, double wet, double room, double tail) {
         }
     }
     buf.assign(n, 0.f);
-    for (size_t i = 0; i < n; ++i) buf[i] = float(dry[i] + wet * 6.0 * out[i]);
+    for (size_t i = 0; i < n; ++i)
+        buf[i] = float(dry[i] + wet * 6.0 * out[i]);
 }
 
 void mixInto(Buffer& dst, const Buffer& src, double t0, double gain) {
     size_t s0 = toSample(t0);
     ensure(dst, s0 + src.size());
-    for (size_t i = 0; i < src.size(); ++i) dst[s0 + i] += float(gain * src[i]);
+    for (size_t i = 0; i < src.size(); ++i)
+        dst[s0 + i] += float(gain * src[i]);
 }
 
 namespace {
@@ -196,7 +207,8 @@ Biquad highShelf(double fc, double gainDb, double q) {
     double alpha = std::sin(w0) / (2 * q), sa = 2 * std::sqrt(A) * alpha;
     double a0 = (A + 1) - (A - 1) * c + sa;
     return {A * ((A + 1) + (A - 1) * c + sa) / a0, -2 * A * ((A - 1) + (A + 1) * c) / a0,
-            A * ((A + 1) + (A - 1) * c - sa) / a0, 2 * ((A - 1) - (A + 1) * c) / a0, ((A + 1) - (A - 1) * c - sa) / a0};
+            A * ((A + 1) + (A - 1) * c - sa) / a0, 2 * ((A - 1) - (A + 1) * c) / a0,
+            ((A + 1) - (A - 1) * c - sa) / a0};
 }
 
 Biquad highPass(double fc, double q) {
@@ -208,7 +220,8 @@ Biquad highPass(double fc, double q) {
 double activeLoudnessDb(const Buffer& buf) {
     Biquad shelf = highShelf(1500, 4.0, 0.7071), hp = highPass(38, 0.5);
     Buffer weighted(buf.size());
-    for (size_t i = 0; i < buf.size(); ++i) weighted[i] = float(hp.step(shelf.step(buf[i])));
+    for (size_t i = 0; i < buf.size(); ++i)
+        weighted[i] = float(hp.step(shelf.step(buf[i])));
     return activeRmsDb(weighted);
 }
 
@@ -218,7 +231,8 @@ double activeRmsDb(const Buffer& buf) {
     for (size_t s = 0; s < buf.size(); s += win) {
         double p = 0;
         size_t e = std::min(buf.size(), s + win);
-        for (size_t i = s; i < e; ++i) p += double(buf[i]) * buf[i];
+        for (size_t i = s; i < e; ++i)
+            p += double(buf[i]) * buf[i];
         powers.push_back(p / double(e - s));
     }
     if (powers.empty()) return -200;
@@ -232,23 +246,27 @@ double activeRmsDb(const Buffer& buf) {
 
 double peakDb(const Buffer& buf) {
     double peak = 0;
-    for (float v : buf) peak = std::max(peak, double(std::fabs(v)));
+    for (float v : buf)
+        peak = std::max(peak, double(std::fabs(v)));
     return 20 * std::log10(std::max(1e-10, peak));
 }
 
 void normalise(Buffer& buf, double loudnessDb, double peakLimitDb) {
     double gainDb = std::min(loudnessDb - activeLoudnessDb(buf), peakLimitDb - peakDb(buf));
     float g = float(std::pow(10.0, gainDb / 20));
-    for (float& v : buf) v *= g;
+    for (float& v : buf)
+        v *= g;
 }
 
 void trimTail(Buffer& buf, double thresholdDb, double fadeMs) {
     float thr = float(std::pow(10.0, thresholdDb / 20));
     size_t end = buf.size();
-    while (end > 0 && std::fabs(buf[end - 1]) < thr) --end;
+    while (end > 0 && std::fabs(buf[end - 1]) < thr)
+        --end;
     buf.resize(end);
     size_t fade = std::min(buf.size(), size_t(fadeMs / 1000 * kRate));
-    for (size_t i = 0; i < fade; ++i) buf[buf.size() - fade + i] *= float(1.0 - double(i + 1) / fade);
+    for (size_t i = 0; i < fade; ++i)
+        buf[buf.size() - fade + i] *= float(1.0 - double(i + 1) / fade);
 }
 
 } // namespace assetgen::sound

@@ -36,7 +36,7 @@ struct Envelope {
 
 struct Tone {
     double freq = 440;
-    double freqEnd = 0;   // 0: no glide; else exponential glide to this over `glide` seconds
+    double freqEnd = 0; // 0: no glide; else exponential glide to this over `glide` seconds
     double glide = 0.1;
     Wave wave = Wave::Sine;
     Envelope env;
@@ -55,7 +55,7 @@ void addMallet(Buffer& buf, double t0, double dur, double freq, double gain, dou
 void addPluck(Buffer& buf, double t0, double dur, double freq, double gain, double damping, uint32_t seed);
 // Noise through a one-pole band (highpass then lowpass, cut-offs glide from *0 to *1).
 struct NoiseBurst {
-    double lowCut0 = 200, lowCut1 = 200;   // highpass cut-off
+    double lowCut0 = 200, lowCut1 = 200;     // highpass cut-off
     double highCut0 = 8000, highCut1 = 8000; // lowpass cut-off
     Envelope env;
     double gain = 0.3;

@@ -46,12 +46,13 @@ void EmojiSet::render(cairo_t* cr, const std::string& name, double x, double y, 
     }
     if (it == m_icons.end()) throw GenError(std::string("emoji '") + name + "' is not in " + kPackage);
     std::ostringstream svg;
-    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " << it->second.width << ' ' << it->second.height
-        << "\" width=\"" << it->second.width << "\" height=\"" << it->second.height << "\">" << it->second.body
-        << "</svg>";
+    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " << it->second.width << ' '
+        << it->second.height << "\" width=\"" << it->second.width << "\" height=\"" << it->second.height
+        << "\">" << it->second.body << "</svg>";
     std::string text = svg.str();
     GError* error = nullptr;
-    RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);
+    RsvgHandle* h =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);
     if (!h) {
         std::string msg = error ? error->message : "unknown error";
         if (error) g_error_free(error);

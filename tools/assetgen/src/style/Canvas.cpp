@@ -19,8 +19,14 @@ Canvas::~Canvas() {
     cairo_surface_destroy(m_surface);
 }
 
-void Canvas::saveWebp(const std::filesystem::path& path, float quality) const { writeWebp(m_surface, path, quality); }
-void Canvas::saveLossless(const std::filesystem::path& path) const { writeWebpLossless(m_surface, path); }
-void Canvas::savePng(const std::filesystem::path& path) const { writePng(m_surface, path); }
+void Canvas::saveWebp(const std::filesystem::path& path, float quality) const {
+    writeWebp(m_surface, path, quality);
+}
+void Canvas::saveLossless(const std::filesystem::path& path) const {
+    writeWebpLossless(m_surface, path);
+}
+void Canvas::savePng(const std::filesystem::path& path) const {
+    writePng(m_surface, path);
+}
 
 } // namespace assetgen::style

@@ -40,14 +40,16 @@ static void glyphPath(cairo_t* cr, Icon icon, double& stroke) {
         roundedRect(cr, {0.08, -0.32, 0.19, 0.64}, 0.06);
         break;
     case Icon::Play:
-        cairo_move_to(cr, -0.2, -0.34), cairo_line_to(cr, 0.34, 0), cairo_line_to(cr, -0.2, 0.34), cairo_close_path(cr);
+        cairo_move_to(cr, -0.2, -0.34), cairo_line_to(cr, 0.34, 0), cairo_line_to(cr, -0.2, 0.34),
+            cairo_close_path(cr);
         break;
     case Icon::Check:
         cairo_move_to(cr, -0.3, 0.02), cairo_line_to(cr, -0.08, 0.24), cairo_line_to(cr, 0.32, -0.22);
         stroke = 0.17;
         break;
     case Icon::Menu:
-        for (double y : {-0.22, 0.0, 0.22}) cairo_move_to(cr, -0.28, y), cairo_line_to(cr, 0.28, y);
+        for (double y : {-0.22, 0.0, 0.22})
+            cairo_move_to(cr, -0.28, y), cairo_line_to(cr, 0.28, y);
         stroke = 0.13;
         break;
     case Icon::Clock:
@@ -88,12 +90,14 @@ static void glyphPath(cairo_t* cr, Icon icon, double& stroke) {
         break;
     case Icon::Grid:
         for (int r = 0; r < 2; ++r)
-            for (int c = 0; c < 2; ++c) roundedRect(cr, {-0.34 + c * 0.38, -0.34 + r * 0.38, 0.3, 0.3}, 0.07);
+            for (int c = 0; c < 2; ++c)
+                roundedRect(cr, {-0.34 + c * 0.38, -0.34 + r * 0.38, 0.3, 0.3}, 0.07);
         break;
     }
 }
 
-void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size, Rgb colour, Rgb edge, double edgeAlpha) {
+void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size, Rgb colour, Rgb edge,
+              double edgeAlpha) {
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, size, size);
@@ -116,7 +120,8 @@ void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size, Rgb col
     if (icon == Icon::Retry) { // arrow head at the open end of the arc
         double a = -M_PI * 0.15, r = 0.27;
         double x = r * std::cos(a), y = 0.02 + r * std::sin(a);
-        cairo_move_to(cr, x + 0.2, y - 0.02), cairo_line_to(cr, x - 0.04, y - 0.22), cairo_line_to(cr, x - 0.08, y + 0.1);
+        cairo_move_to(cr, x + 0.2, y - 0.02), cairo_line_to(cr, x - 0.04, y - 0.22),
+            cairo_line_to(cr, x - 0.08, y + 0.1);
         cairo_close_path(cr);
         setSource(cr, colour);
         cairo_fill(cr);

@@ -7,8 +7,25 @@
 namespace assetgen::style {
 
 enum class Icon {
-    Close, Back, Home, Retry, Next, Pause, Play, Check, Menu, Clock, Bulb, Trophy, Crown,
-    SoundOn, SoundOff, Info, Heart, Star, Grid
+    Close,
+    Back,
+    Home,
+    Retry,
+    Next,
+    Pause,
+    Play,
+    Check,
+    Menu,
+    Clock,
+    Bulb,
+    Trophy,
+    Crown,
+    SoundOn,
+    SoundOff,
+    Info,
+    Heart,
+    Star,
+    Grid
 };
 
 // Draws the glyph centred on (cx, cy) inside a square of the given size.

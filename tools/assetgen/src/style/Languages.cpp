@@ -24,14 +24,19 @@ std::string fontFamily(const std::string& dir) {
     return "Noto Sans";
 }
 
-std::string langPicture(const std::string& dir, const std::string& rel) { return "gfx/game/" + dir + "/" + rel; }
-std::string smallPicture(const std::string& rel) { return "gfx/game/small/" + rel; }
+std::string langPicture(const std::string& dir, const std::string& rel) {
+    return "gfx/game/" + dir + "/" + rel;
+}
+std::string smallPicture(const std::string& rel) {
+    return "gfx/game/small/" + rel;
+}
 
 void requireFonts() {
     static bool checked = false;
     if (checked) return;
-    const char* families[] = {"Noto Sans",        "Noto Sans CJK JP",  "Noto Sans CJK KR",       "Noto Sans CJK SC",
-                              "Noto Sans CJK TC", "Noto Sans Thai",    "Noto Sans Devanagari"};
+    const char* families[] = {"Noto Sans",           "Noto Sans CJK JP", "Noto Sans CJK KR",
+                              "Noto Sans CJK SC",    "Noto Sans CJK TC", "Noto Sans Thai",
+                              "Noto Sans Devanagari"};
     FcInit();
     for (const char* f : families) {
         FcPattern* pat = FcPatternCreate();

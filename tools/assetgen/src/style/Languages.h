@@ -6,8 +6,8 @@
 namespace assetgen::style {
 
 // "in" is Indonesian; "kor" Korean. "en" also serves as the fallback directory of the game.
-inline constexpr std::array<const char*, 16> kLanguageDirs = {"en", "kor", "ja", "zh_cn", "zh_tw", "es", "ru", "pt",
-                                                              "de", "fr", "it", "th", "in", "vi", "hi", "tr"};
+inline constexpr std::array<const char*, 16> kLanguageDirs = {
+    "en", "kor", "ja", "zh_cn", "zh_tw", "es", "ru", "pt", "de", "fr", "it", "th", "in", "vi", "hi", "tr"};
 
 // BCP 47 tag Pango shapes with, e.g. "kor" -> "ko", "zh_tw" -> "zh-tw", "in" -> "id".
 std::string pangoLanguage(const std::string& dir);

@@ -16,10 +16,16 @@ constexpr Rgb hex(unsigned v) {
 constexpr Rgb mix(Rgb a, Rgb b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
-constexpr Rgb lighter(Rgb c, double t) { return mix(c, {1, 1, 1}, t); }
-constexpr Rgb darker(Rgb c, double t) { return mix(c, {0, 0, 0}, t); }
+constexpr Rgb lighter(Rgb c, double t) {
+    return mix(c, {1, 1, 1}, t);
+}
+constexpr Rgb darker(Rgb c, double t) {
+    return mix(c, {0, 0, 0}, t);
+}
 
-inline void setSource(cairo_t* cr, Rgb c, double alpha = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+inline void setSource(cairo_t* cr, Rgb c, double alpha = 1.0) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 namespace pal {
 constexpr Rgb cream = hex(0xFFF6E4);
@@ -38,9 +44,9 @@ constexpr Rgb teal = hex(0x27B8A6);
 constexpr Rgb leaf = hex(0x6CC84E);
 constexpr Rgb forest = hex(0x3E9A45);
 constexpr Rgb wood = hex(0xB9773F);
-constexpr Rgb cocoa = hex(0x6B3F24);   // outlines and dark text
-constexpr Rgb ink = hex(0x3D2A1E);     // darkest text
-constexpr Rgb slate = hex(0x637A84);   // the muted colour of names and losers
+constexpr Rgb cocoa = hex(0x6B3F24); // outlines and dark text
+constexpr Rgb ink = hex(0x3D2A1E);   // darkest text
+constexpr Rgb slate = hex(0x637A84); // the muted colour of names and losers
 constexpr Rgb white = hex(0xFFFFFF);
 constexpr Rgb black = hex(0x000000);
 } // namespace pal

@@ -6,8 +6,9 @@ namespace assetgen::style {
 
 void drawPlate(cairo_t* cr, const Box& b, const PlateStyle& s) {
     if (s.shadowAlpha > 0)
-        dropShadow(cr, [&](cairo_t* c) { roundedRect(c, b, s.radius); }, 0, s.shadowDy, s.shadowBlur, s.shadow,
-                   s.shadowAlpha);
+        dropShadow(
+            cr, [&](cairo_t* c) { roundedRect(c, b, s.radius); }, 0, s.shadowDy, s.shadowBlur, s.shadow,
+            s.shadowAlpha);
     cairo_save(cr);
     cairo_new_path(cr);
     roundedRect(cr, b, s.radius);
@@ -45,7 +46,8 @@ Box drawButton(cairo_t* cr, const Box& b, const ButtonStyle& s, bool pressed) {
     Box face{body.x, body.y + sink, body.w, body.h - s.lipHeight};
     Box lip{body.x, body.y + s.lipHeight, body.w, body.h - s.lipHeight};
     if (!pressed)
-        dropShadow(cr, [&](cairo_t* c) { roundedRect(c, body, s.radius); }, 0, 4, 8, pal::cocoa, 0.35);
+        dropShadow(
+            cr, [&](cairo_t* c) { roundedRect(c, body, s.radius); }, 0, 4, 8, pal::cocoa, 0.35);
     cairo_save(cr);
     cairo_new_path(cr);
     // The dark lip below the face gives the button its thickness; the rim outlines both.

@@ -6,9 +6,9 @@ namespace assetgen::style {
 
 struct PlateStyle {
     Rgb top = pal::paper, bottom = pal::cream; // body gradient
-    Rgb rim = pal::wood;                        // outer border
+    Rgb rim = pal::wood;                       // outer border
     double rimWidth = 5;
-    Rgb rimInner = pal::white;                  // thin light line inside the rim
+    Rgb rimInner = pal::white; // thin light line inside the rim
     double rimInnerAlpha = 0.7;
     double radius = 24;
     double glossAlpha = 0.0;

@@ -69,7 +69,8 @@ Box drawRibbon(cairo_t* cr, const Box& b, Rgb c, double tail) {
     Rgb dark = darker(c, 0.35), rim = darker(c, 0.55);
     double tailH = b.h * 0.78, drop = b.h * 0.28;
     auto tailPath = [&](cairo_t* k, bool left) {
-        double x0 = left ? b.x - tail : b.x + b.w + tail, x1 = left ? b.x + tail * 0.6 : b.x + b.w - tail * 0.6;
+        double x0 = left ? b.x - tail : b.x + b.w + tail,
+               x1 = left ? b.x + tail * 0.6 : b.x + b.w - tail * 0.6;
         double y0 = b.y + drop;
         cairo_new_sub_path(k);
         cairo_move_to(k, x1, y0);
@@ -79,11 +80,14 @@ Box drawRibbon(cairo_t* cr, const Box& b, Rgb c, double tail) {
         cairo_line_to(k, x1, y0 + tailH);
         cairo_close_path(k);
     };
-    dropShadow(cr, [&](cairo_t* k) {
-        tailPath(k, true);
-        tailPath(k, false);
-        roundedRect(k, b, b.h * 0.22);
-    }, 0, 5, 8, pal::cocoa, 0.35);
+    dropShadow(
+        cr,
+        [&](cairo_t* k) {
+            tailPath(k, true);
+            tailPath(k, false);
+            roundedRect(k, b, b.h * 0.22);
+        },
+        0, 5, 8, pal::cocoa, 0.35);
     cairo_save(cr);
     for (bool left : {true, false}) {
         cairo_new_path(cr);

@@ -1,8 +1,8 @@
 #include "style/Shadow.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace assetgen::style {
@@ -10,10 +10,12 @@ namespace assetgen::style {
 // One box pass along a line of `n` samples `step` bytes apart; integer maths keeps output exact.
 static void boxLine(uint8_t* p, int n, int step, int r, std::vector<int>& tmp) {
     tmp.resize(n);
-    for (int i = 0; i < n; ++i) tmp[i] = p[size_t(i) * step];
+    for (int i = 0; i < n; ++i)
+        tmp[i] = p[size_t(i) * step];
     int win = 2 * r + 1;
     long sum = 0;
-    for (int i = -r; i <= r; ++i) sum += tmp[std::clamp(i, 0, n - 1)];
+    for (int i = -r; i <= r; ++i)
+        sum += tmp[std::clamp(i, 0, n - 1)];
     for (int i = 0; i < n; ++i) {
         p[size_t(i) * step] = uint8_t((sum + win / 2) / win);
         sum += tmp[std::min(i + r + 1, n - 1)] - tmp[std::max(i - r, 0)];
@@ -31,8 +33,10 @@ void blurSurface(cairo_surface_t* s, double radius) {
     std::vector<int> tmp;
     for (int pass = 0; pass < 3; ++pass) {
         for (int c = 0; c < channels; ++c) {
-            for (int y = 0; y < h; ++y) boxLine(d + size_t(y) * stride + c, w, channels, r, tmp);
-            for (int x = 0; x < w; ++x) boxLine(d + size_t(x) * channels + c, h, stride, r, tmp);
+            for (int y = 0; y < h; ++y)
+                boxLine(d + size_t(y) * stride + c, w, channels, r, tmp);
+            for (int x = 0; x < w; ++x)
+                boxLine(d + size_t(x) * channels + c, h, stride, r, tmp);
         }
     }
     cairo_surface_mark_dirty(s);

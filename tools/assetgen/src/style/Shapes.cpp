@@ -40,8 +40,10 @@ void star(cairo_t* cr, double cx, double cy, double outer, double inner, int poi
         double t = (i % 2 == 0) ? roundness : roundness * 0.6;
         double ax = x + (px - x) * t, ay = y + (py - y) * t;
         double bx = x + (nx - x) * t, by = y + (ny - y) * t;
-        if (i == 0) cairo_move_to(cr, ax, ay);
-        else cairo_line_to(cr, ax, ay);
+        if (i == 0)
+            cairo_move_to(cr, ax, ay);
+        else
+            cairo_line_to(cr, ax, ay);
         cairo_curve_to(cr, x, y, x, y, bx, by);
     }
     cairo_close_path(cr);
@@ -51,9 +53,11 @@ void heart(cairo_t* cr, double cx, double cy, double w) {
     double h = w * 0.9, top = cy - h / 2;
     cairo_new_sub_path(cr);
     cairo_move_to(cr, cx, top + h * 0.28);
-    cairo_curve_to(cr, cx - w * 0.05, top - h * 0.02, cx - w * 0.5, top - h * 0.02, cx - w * 0.5, top + h * 0.32);
+    cairo_curve_to(cr, cx - w * 0.05, top - h * 0.02, cx - w * 0.5, top - h * 0.02, cx - w * 0.5,
+                   top + h * 0.32);
     cairo_curve_to(cr, cx - w * 0.5, top + h * 0.62, cx - w * 0.12, top + h * 0.8, cx, top + h);
-    cairo_curve_to(cr, cx + w * 0.12, top + h * 0.8, cx + w * 0.5, top + h * 0.62, cx + w * 0.5, top + h * 0.32);
+    cairo_curve_to(cr, cx + w * 0.12, top + h * 0.8, cx + w * 0.5, top + h * 0.62, cx + w * 0.5,
+                   top + h * 0.32);
     cairo_curve_to(cr, cx + w * 0.5, top - h * 0.02, cx + w * 0.05, top - h * 0.02, cx, top + h * 0.28);
     cairo_close_path(cr);
 }

@@ -15,7 +15,9 @@ struct Box {
 };
 
 // Box of the given size centred on (cx, cy).
-inline Box centred(double cx, double cy, double w, double h) { return {cx - w / 2, cy - h / 2, w, h}; }
+inline Box centred(double cx, double cy, double w, double h) {
+    return {cx - w / 2, cy - h / 2, w, h};
+}
 
 void roundedRect(cairo_t* cr, const Box& b, double radius);
 void circle(cairo_t* cr, double cx, double cy, double r);

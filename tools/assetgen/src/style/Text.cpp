@@ -31,7 +31,8 @@ struct Layout {
         pango_layout_set_font_description(layout, fd);
         pango_font_description_free(fd);
         PangoAttrList* attrs = pango_attr_list_new();
-        if (s.letterSpacing != 0) pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(int(s.letterSpacing * PANGO_SCALE)));
+        if (s.letterSpacing != 0)
+            pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(int(s.letterSpacing * PANGO_SCALE)));
         PangoAttribute* la = pango_attr_language_new(pango_language_from_string(pangoLanguage(lang).c_str()));
         pango_attr_list_insert(attrs, la);
         pango_layout_set_attributes(layout, attrs);
@@ -51,7 +52,8 @@ struct Fitted {
     PangoRectangle ink, logical;
 };
 
-Fitted fit(cairo_t* cr, const std::string& lang, const std::string& text, const Box& box, const TextStyle& s) {
+Fitted fit(cairo_t* cr, const std::string& lang, const std::string& text, const Box& box,
+           const TextStyle& s) {
     if (text.empty()) throw GenError("empty text for a " + lang + " picture");
     double size = s.size;
     // A few rounds converge: each one scales by the overshoot, kept a hair under to stop early.
@@ -65,8 +67,8 @@ Fitted fit(cairo_t* cr, const std::string& lang, const std::string& text, const 
         if (scale >= 1.0) return {size, ink, logical};
         size = size * std::min(scale, 0.985);
         if (size < s.minSize)
-            throw GenError("text does not fit its " + std::to_string(int(box.w)) + "x" + std::to_string(int(box.h)) +
-                           " box in " + lang + ": " + text);
+            throw GenError("text does not fit its " + std::to_string(int(box.w)) + "x" +
+                           std::to_string(int(box.h)) + " box in " + lang + ": " + text);
     }
     throw GenError("text fitting did not settle in " + lang + ": " + text);
 }
@@ -85,8 +87,10 @@ std::string largerLayout(cairo_t* cr, const std::string& lang, const std::string
     bool cjk = lang == "ja" || lang == "zh_cn" || lang == "zh_tw";
     std::string joined;
     for (char ch : text) {
-        if (ch != '\n') joined += ch;
-        else if (!cjk) joined += ' ';
+        if (ch != '\n')
+            joined += ch;
+        else if (!cjk)
+            joined += ' ';
     }
     double one = 0, many = 0;
     try {
@@ -100,15 +104,19 @@ std::string largerLayout(cairo_t* cr, const std::string& lang, const std::string
     return one >= many ? joined : text;
 }
 
-double drawText(cairo_t* cr, const std::string& lang, const std::string& text, const Box& box, const TextStyle& s) {
+double drawText(cairo_t* cr, const std::string& lang, const std::string& text, const Box& box,
+                const TextStyle& s) {
     requireFonts();
     Fitted f = fit(cr, lang, text, box, s);
     Layout l(cr, lang, text, s, f.size);
     // Centre the ink vertically (scripts differ a lot in ascent), and the logical box horizontally.
     double x;
-    if (s.align == TextStyle::Align::Left) x = box.x + s.outline_px / 2 - f.logical.x;
-    else if (s.align == TextStyle::Align::Right) x = box.x + box.w - s.outline_px / 2 - f.logical.x - f.logical.width;
-    else x = box.cx() - f.logical.x - f.logical.width / 2.0;
+    if (s.align == TextStyle::Align::Left)
+        x = box.x + s.outline_px / 2 - f.logical.x;
+    else if (s.align == TextStyle::Align::Right)
+        x = box.x + box.w - s.outline_px / 2 - f.logical.x - f.logical.width;
+    else
+        x = box.cx() - f.logical.x - f.logical.width / 2.0;
     double y = box.cy() - s.shadowDy / 2 - (f.ink.y + f.ink.height / 2.0);
     auto path = [&](cairo_t* c) {
         cairo_new_path(c);

@@ -45,10 +45,11 @@ Words Words::load(const Context& ctx, const std::string& rel) {
             continue;
         }
         if (cells.size() != header.size())
-            throw GenError(rel + ":" + std::to_string(lineNo) + ": expected " + std::to_string(header.size()) +
-                           " cells, found " + std::to_string(cells.size()));
+            throw GenError(rel + ":" + std::to_string(lineNo) + ": expected " +
+                           std::to_string(header.size()) + " cells, found " + std::to_string(cells.size()));
         auto& row = w.m_rows[cells[0]];
-        for (size_t i = 1; i < cells.size(); ++i) row[header[i]] = cells[i];
+        for (size_t i = 1; i < cells.size(); ++i)
+            row[header[i]] = cells[i];
     }
     if (header.empty()) throw GenError(rel + ": empty word table");
     return w;
@@ -58,7 +59,8 @@ std::string Words::get(const std::string& key, const std::string& lang) const {
     auto r = m_rows.find(key);
     if (r == m_rows.end()) throw GenError(m_file + ": no row '" + key + "'");
     auto c = r->second.find(lang);
-    if (c == r->second.end() || c->second.empty()) throw GenError(m_file + ": '" + key + "' has no " + lang + " text");
+    if (c == r->second.end() || c->second.empty())
+        throw GenError(m_file + ": '" + key + "' has no " + lang + " text");
     std::string s = c->second;
     std::replace(s.begin(), s.end(), '|', '\n');
     return s;

@@ -16,19 +16,19 @@ namespace {
 
 // Language column in the table and the file the game loads for it.
 const std::vector<std::pair<std::string, std::string>> kFiles = {
-    {"e", "raw/string_e.xml"},   {"k", "raw/string_k.xml"},   {"j", "raw/string_j.xml"},
+    {"e", "raw/string_e.xml"},   {"k", "raw/string_k.xml"},         {"j", "raw/string_j.xml"},
     {"zh", "raw/string_zh.xml"}, {"zh_cn", "raw/string_zh_cn.xml"}, {"es", "raw/string_es.xml"},
-    {"ru", "raw/string_ru.xml"}, {"pt", "raw/string_pt.xml"}, {"de", "raw/string_de.xml"},
-    {"fr", "raw/string_fr.xml"}, {"it", "raw/string_it.xml"}, {"th", "raw/string_th.xml"},
-    {"in", "raw/string_in.xml"}, {"vi", "raw/string_vi.xml"}, {"hi", "raw/string_hi.xml"},
+    {"ru", "raw/string_ru.xml"}, {"pt", "raw/string_pt.xml"},       {"de", "raw/string_de.xml"},
+    {"fr", "raw/string_fr.xml"}, {"it", "raw/string_it.xml"},       {"th", "raw/string_th.xml"},
+    {"in", "raw/string_in.xml"}, {"vi", "raw/string_vi.xml"},       {"hi", "raw/string_hi.xml"},
     {"tr", "raw/string_tr.xml"},
 };
 
 // Every key the game looks up; a table that misses one for any language is refused.
-const std::vector<std::string> kKeys = {"appname",  "gamegiveup",        "gameprotocolversionerror",
-                                        "gameretry", "oppout",           "pausegametimeerror",
-                                        "pingerror", "playerme",         "playgameerror",
-                                        "quitMessage", "reviewpop",      "roomdisconnected"};
+const std::vector<std::string> kKeys = {"appname",     "gamegiveup", "gameprotocolversionerror",
+                                        "gameretry",   "oppout",     "pausegametimeerror",
+                                        "pingerror",   "playerme",   "playgameerror",
+                                        "quitMessage", "reviewpop",  "roomdisconnected"};
 
 constexpr uintmax_t kMaxTableBytes = 1 << 20;
 
@@ -38,10 +38,17 @@ std::string xmlEscape(const std::string& s) {
     std::string o;
     for (char c : s) {
         switch (c) {
-        case '&': o += "&amp;"; break;
-        case '<': o += "&lt;"; break;
-        case '>': o += "&gt;"; break;
-        default: o += c;
+        case '&':
+            o += "&amp;";
+            break;
+        case '<':
+            o += "&lt;";
+            break;
+        case '>':
+            o += "&gt;";
+            break;
+        default:
+            o += c;
         }
     }
     return o;
@@ -63,7 +70,8 @@ bool validUtf8(const std::string& s) {
 
 Table readTable(const fs::path& file) {
     std::error_code ec;
-    if (fs::file_size(file, ec) > kMaxTableBytes || ec) throw GenError("unreadable or oversized " + file.string());
+    if (fs::file_size(file, ec) > kMaxTableBytes || ec)
+        throw GenError("unreadable or oversized " + file.string());
     std::ifstream in(file);
     Table t;
     std::string line, key;
@@ -85,10 +93,12 @@ Table readTable(const fs::path& file) {
         }
         if (key.empty()) fail("text before the first [key]");
         auto tab = line.find('\t');
-        if (tab == std::string::npos || tab == 0 || tab + 1 == line.size()) fail("expected <lang><TAB><text>");
+        if (tab == std::string::npos || tab == 0 || tab + 1 == line.size())
+            fail("expected <lang><TAB><text>");
         std::string lang = line.substr(0, tab);
         bool known = false;
-        for (auto& f : kFiles) known = known || f.first == lang;
+        for (auto& f : kFiles)
+            known = known || f.first == lang;
         if (!known) fail("unknown language '" + lang + "'");
         if (t[key].count(lang)) fail("language given twice for " + key);
         t[key][lang] = line.substr(tab + 1);
@@ -96,7 +106,8 @@ Table readTable(const fs::path& file) {
     for (auto& k : kKeys) {
         if (!t.count(k)) throw GenError(file.string() + ": key '" + k + "' is missing");
         for (auto& f : kFiles)
-            if (!t[k].count(f.first)) throw GenError(file.string() + ": key '" + k + "' has no '" + f.first + "' text");
+            if (!t[k].count(f.first))
+                throw GenError(file.string() + ": key '" + k + "' has no '" + f.first + "' text");
     }
     return t;
 }
@@ -109,7 +120,8 @@ void generateTexts(const Context& ctx) {
         for (auto& [key, texts] : t) {
             auto it = texts.find(lang);
             if (it == texts.end()) continue;
-            o << "\t<key>" << xmlEscape(key) << "</key>\n\t<string>" << xmlEscape(it->second) << "</string>\n";
+            o << "\t<key>" << xmlEscape(key) << "</key>\n\t<string>" << xmlEscape(it->second)
+              << "</string>\n";
         }
         o << "</dict>\n</plist>\n";
         std::ofstream f(ctx.out(rel), std::ios::binary);
