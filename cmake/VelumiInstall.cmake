@@ -1,0 +1,42 @@
+# Install layout and the Debian package. The installed game finds its assets in
+# <prefix>/share/velumi, next to <prefix>/bin, with no environment variable.
+include(GNUInstallDirs)
+
+set(_dist ${CMAKE_SOURCE_DIR}/dist)
+
+if(TARGET velumi)
+  install(TARGETS velumi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+if(TARGET velumi-relay)
+  install(TARGETS velumi-relay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${_dist}/systemd/velumi-relay.service DESTINATION lib/systemd/system)
+  install(FILES ${_dist}/man/velumi-relay.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8)
+endif()
+
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/velumi
+        PATTERN "LICENSES.md" EXCLUDE)
+install(FILES ${CMAKE_SOURCE_DIR}/assets/LICENSES.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        RENAME ASSET-LICENSES.md)
+install(FILES ${_dist}/linux/velumi.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${_dist}/linux/org.velumi.Velumi.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${_dist}/man/velumi.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${_dist}/icons/velumi.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size 16 24 32 48 64 128 256)
+  install(FILES ${_dist}/icons/velumi-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME velumi.png)
+endforeach()
+install(DIRECTORY ${_dist}/screenshots/ DESTINATION ${CMAKE_INSTALL_DATADIR}/velumi/screenshots OPTIONAL)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME velumi)
+set(CPACK_PACKAGE_VENDOR "The Velumi developers")
+set(CPACK_PACKAGE_CONTACT "The Velumi developers <developers@velumi.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "portrait memory card game")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "portrait memory card game\n Cards lie face down; turn two: a pair bursts, a mismatch turns back.\n A 500-stage campaign with stars, an arcade run against the clock, two\n players on one device, and online matches through the bundled relay\n server (velumi-relay, shipped with a disabled systemd unit).")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
