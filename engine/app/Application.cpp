@@ -2,6 +2,7 @@
 
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
+#include "util/Log.h"
 
 #include <SDL.h>
 
@@ -47,7 +48,7 @@ void Application::screenSizeChanged(int width, int height) {
 int Application::run() {
     m_attributes = contextAttributes();
     if (!SDL_WasInit(SDL_INIT_EVENTS) && SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
-        std::fprintf(stderr, "engine: no event subsystem: %s\n", SDL_GetError());
+        Log::warn("engine", "no event subsystem: %s", SDL_GetError());
     if (!launchFinished()) return 1;
 
     Director* director = Director::getInstance();

@@ -1,4 +1,5 @@
 #include "engine/render/Texture.h"
+#include "util/Log.h"
 
 #include <SDL.h>
 
@@ -44,7 +45,7 @@ Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key
         argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(surface);
         if (!argb) {
-            std::fprintf(stderr, "Texture: cannot convert %s: %s\n", key.c_str(), SDL_GetError());
+            Log::warn("Texture", "cannot convert %s: %s", key.c_str(), SDL_GetError());
             return nullptr;
         }
     }
@@ -76,7 +77,7 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer, bool smooth) {
     dropCopy();
     m_copy = SDL_CreateTextureFromSurface(renderer, m_surface);
     if (!m_copy) {
-        std::fprintf(stderr, "Texture: cannot upload %s: %s\n", m_path.c_str(), SDL_GetError());
+        Log::warn("Texture", "cannot upload %s: %s", m_path.c_str(), SDL_GetError());
         return nullptr;
     }
     if (smooth) SDL_SetTextureScaleMode(m_copy, SDL_ScaleModeLinear);
