@@ -52,6 +52,8 @@ int Application::run() {
     if (!launchFinished()) return 1;
 
     Director* director = Director::getInstance();
+    // A still screen costs no drawing: the window keeps its last picture until something moves.
+    director->setDrawOnlyChangedFrames(true);
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     long frames = 0;
@@ -151,6 +153,11 @@ void Application::handleEvent(const SDL_Event& ev) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             screenSizeChanged(ev.window.data1, ev.window.data2);
+            d->invalidateFrame();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+            d->invalidateFrame();
             break;
         default:
             break;

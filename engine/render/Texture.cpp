@@ -1,6 +1,8 @@
 #include "engine/render/Texture.h"
 #include "util/Log.h"
 
+#include <atomic>
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -55,6 +57,8 @@ Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key
     t->m_width = argb->w;
     t->m_height = argb->h;
     t->m_opaque = allOpaque(argb);
+    static std::atomic<std::uint64_t> s_nextSerial{1};
+    t->m_serial = s_nextSerial.fetch_add(1, std::memory_order_relaxed);
     liveTextures().insert(t);
     return autoreleased(t);
 }
