@@ -2,10 +2,7 @@
 
 #include "rules/SolverScene.h"
 
-#include "engine/platform/FileUtils.h"
-
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 struct ArcadeLevel {
@@ -34,7 +31,9 @@ StageData StageSolver::arcadeStageData(int64_t level) {
 }
 
 void StageSolver::setGame() {
-    const int mode = m_scene ? m_scene->gameMode() : MODE_STAGE;
+    // A new board starts without an end found; otherwise the second arcade board could never end.
+    m_endPending = false;
+    const int mode = gameMode();
     switch (mode) {
     case MODE_STAGE:
         loadStageData(m_scene ? m_scene->stageIndex() : 0);
@@ -54,6 +53,7 @@ void StageSolver::setGame() {
         return;
     }
     // A new board of a running arcade run keeps its score and level.
+    discardBursts();
     m_moves = 0;
     m_clearedCards = 0;
     m_removedCards = 0;
@@ -62,13 +62,9 @@ void StageSolver::setGame() {
 }
 
 bool StageSolver::loadStageData(int index) {
-    std::string file;
-    if (!engine::FileUtils::getInstance()->readFile(kStageFile, file) || file.empty()) {
-        std::fprintf(stderr, "stage_all.dat FILE NOT FOUND !!! \n");
-        return false;
-    }
+    if (m_stageFile.empty()) return false;
     StageData record;
-    record.setDataByte(reinterpret_cast<const unsigned char*>(file.data()), file.size(), index);
+    record.setDataByte(reinterpret_cast<const unsigned char*>(m_stageFile.data()), m_stageFile.size(), index);
     setStageData(record);
     return true;
 }
