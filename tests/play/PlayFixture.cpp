@@ -17,6 +17,8 @@ namespace testsupport {
 
 void PlayFixture::SetUp() {
     AppFixture::SetUp();
+    titleExits = 0;
+    stageSelectExits = 0;
     engine::FileUtils::getInstance()->setSearchPaths({"gfx/game/small", "gfx/game/en", ""});
     PlayExits::setFactory(PlayExits::Target::Title, [this] {
         ++titleExits;
