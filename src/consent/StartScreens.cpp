@@ -5,8 +5,10 @@
 #include "consent/GdprManager.h"
 #include "engine/scene/Scene.h"
 #include "scenes/Logo.h"
+#include "scenes/PlayLink.h"
 
 GameApp::FirstScreens gameFirstScreens() {
+    PlayLink::registerExits();
     GameApp::FirstScreens s;
     s.checkGdpr = [] { GdprManager::getInstance()->checkGdprOn(); };
     s.agreementDue = [] { return AgreeManager::getInstance()->is_AgreeSceneView(); };

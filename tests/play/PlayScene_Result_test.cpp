@@ -133,7 +133,8 @@ TEST_F(PlayResultTest, ReviewRequestAfterTheTenthGameOnlyAndAdvertPointsAfterIt)
     TouchSprite* ok = nullptr;
     std::function<void(Node*)> walk = [&](Node* n) {
         for (Node* c : n->getChildren()) {
-            if (auto* b = dynamic_cast<TouchSprite*>(c); b && b->isVisible() && TouchSprite::getIsParentVisible(b))
+            if (auto* b = dynamic_cast<TouchSprite*>(c);
+                b && b->isVisible() && TouchSprite::getIsParentVisible(b))
                 ok = b;
             walk(c);
         }
