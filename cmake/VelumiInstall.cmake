@@ -4,13 +4,27 @@ include(GNUInstallDirs)
 
 set(_dist ${CMAKE_SOURCE_DIR}/dist)
 
+# Manual pages go into the package compressed, as Debian's policy wants them; gzip -n keeps the
+# result the same from build to build (no name, no time stamp).
+function(velumi_gzip_man page out_var)
+  set(_out ${CMAKE_BINARY_DIR}/man/${page}.gz)
+  add_custom_command(OUTPUT ${_out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND gzip -9n -c ${_dist}/man/${page} > ${_out}
+    DEPENDS ${_dist}/man/${page} VERBATIM)
+  set(${out_var} ${_out} PARENT_SCOPE)
+endfunction()
+velumi_gzip_man(velumi.6 _man_game)
+velumi_gzip_man(velumi-relay.8 _man_relay)
+add_custom_target(velumi_man ALL DEPENDS ${_man_game} ${_man_relay})
+
 if(TARGET velumi)
   install(TARGETS velumi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 if(TARGET velumi-relay)
   install(TARGETS velumi-relay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${_dist}/systemd/velumi-relay.service DESTINATION lib/systemd/system)
-  install(FILES ${_dist}/man/velumi-relay.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8)
+  install(FILES ${_man_relay} DESTINATION ${CMAKE_INSTALL_MANDIR}/man8)
 endif()
 
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/velumi
@@ -19,7 +33,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/assets/LICENSES.md DESTINATION ${CMAKE_INSTALL
         RENAME ASSET-LICENSES.md)
 install(FILES ${_dist}/linux/velumi.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${_dist}/linux/org.velumi.Velumi.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${_dist}/man/velumi.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${_man_game} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${_dist}/icons/velumi.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size 16 24 32 48 64 128 256)
   install(FILES ${_dist}/icons/velumi-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps

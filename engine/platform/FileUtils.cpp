@@ -73,7 +73,12 @@ std::string FileUtils::defaultAssetRoot() {
         Log::warn("FileUtils", "VELUMI_ASSETS=%s is not a folder; looking elsewhere", env);
     }
     std::string dir = executableDir();
-    // Beside the executable first (an installed game), then up the tree: a build folder inside
+    if (!dir.empty()) {
+        // An installed game: <prefix>/bin/velumi with its assets in <prefix>/share/velumi.
+        const std::string installed = fs::path(dir).parent_path().string() + "/share/velumi";
+        if (isDirectory(installed + "/raw") || isDirectory(installed + "/gfx")) return withSlash(installed);
+    }
+    // Beside the executable, then up the tree: a build folder inside
     // the source tree finds the committed assets. A few levels are enough for build/tests/engine.
     // The build tree has "assets" folders of its own (CMake's), so the asset folders must be there.
     for (int level = 0; level < 5 && !dir.empty(); ++level) {

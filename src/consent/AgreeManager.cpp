@@ -3,7 +3,7 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/SettingsStore.h"
 #include "host/HostOps.h"
-#include "host/JsonText.h"
+#include "util/JsonText.h"
 #include "util/kvutils.h"
 
 #include <cctype>

@@ -32,7 +32,7 @@ unset VELUMI_ASSETS
 "$usr/bin/velumi" --check-data
 cat > "$work/run.script" <<'SCRIPT'
 wait 4
-expect-scene title
+expect-scene TitleScene
 quit
 SCRIPT
 "$usr/bin/velumi" --headless --data-dir "$work/data" --script "$work/run.script"
