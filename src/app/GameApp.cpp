@@ -1,5 +1,7 @@
 #include "app/GameApp.h"
 
+#include "engine/base/RefPtr.h"
+
 #include "app/AppManager.h"
 #include "app/LanguageCode.h"
 #include "app/SaveData.h"
@@ -144,6 +146,16 @@ bool GameApp::launchFinished() {
     Director* director = Director::getInstance();
     m_host->attachWindow();
     m_host->attachToasts();
+    if (Node* over = m_screens.overlay ? m_screens.overlay() : nullptr) {
+        // One overlay holds both: the toasts (hidden between toasts) and the screens' own.
+        Node* both = Node::create();
+        if (RefPtr<Node> toasts = director->getOverlayNode()) {
+            director->setOverlayNode(nullptr);
+            both->addChild(toasts.get());
+        }
+        both->addChild(over, kOverlayZ);
+        director->setOverlayNode(both);
+    }
     director->setDisplayStats(false);
     setAnimationInterval(kFrameInterval);
     director->getView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
@@ -270,10 +282,12 @@ bool GameApp::writeScreenshot(const std::string& file) const {
 
 void GameApp::sendKey(const std::string& name) {
     Director* d = Director::getInstance();
-    if (name == "back" || name == "escape")
+    if (name == "back" || name == "escape" || name == "backspace")
         d->key(KeyCode::BACK);
     else if (name == "enter")
         d->key(KeyCode::ENTER);
+    else if (name == "space")
+        d->key(KeyCode::SPACE);
     else if (name == "left")
         d->key(KeyCode::LEFT_ARROW);
     else if (name == "right")

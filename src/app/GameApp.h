@@ -14,8 +14,9 @@
 #include <vector>
 
 namespace engine {
+class Node;
 class Scene;
-}
+} // namespace engine
 class DesktopHost;
 
 class GameApp : public engine::Application {
@@ -30,6 +31,8 @@ public:
         std::function<void()> dispose;             // the consent managers, at the very end
         // The name of the screen a scene shows (scripts and tests ask for it).
         std::function<std::string(engine::Scene*)> nameOf;
+        // Drawn over every screen and hearing keys before it (the keyboard focus frame).
+        std::function<engine::Node*()> overlay;
     };
 
     static constexpr int kDesignWidth = 720;
@@ -41,6 +44,8 @@ public:
     static constexpr int kCampaignStages = 500;
     // A scripted or headless run that takes longer than this in real time is stopped.
     static constexpr int kWatchdogSeconds = 300;
+    // The overlay of the first screens sits over the toasts.
+    static constexpr int kOverlayZ = 100;
 
     GameApp(GameOptions options, FirstScreens screens);
     ~GameApp() override;
