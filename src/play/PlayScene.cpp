@@ -12,9 +12,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 #include "host/HostOps.h"
+#include "rules/Card_Info.h"
 #include "rules/GameData.h"
 #include "rules/PlayerDataInfo.h"
 #include "rules/StageSolver.h"
+#include "ui/KeyFocus.h"
 #include "ui/NodeUtils.h"
 #include "ui/ProgressTimerProc.h"
 #include "ui/finishCreate.h"
@@ -63,6 +65,7 @@ PlayScene* PlayScene::create() {
 PlayScene::PlayScene() = default;
 
 PlayScene::~PlayScene() {
+    KeyFocus::removeSource(this);
     if (m_gamemode == MODE_ONLINE) onlineDestroy();
     unscheduleAllCallbacks();
     if (AppManager* app = AppManager::sharedAppManager()) {
@@ -196,6 +199,12 @@ bool PlayScene::init() {
 
 void PlayScene::onEnter() {
     KvLayer::onEnter();
+    // The cards take the keyboard's focus along with the buttons; the one picture shown counts.
+    KeyFocus::addSource(this, [this](std::vector<Node*>& out) {
+        if (!m_solver) return;
+        for (const auto& card : m_solver->cards())
+            out.insert(out.end(), {card->back(), card->face()});
+    });
 }
 
 void PlayScene::onEnterTransitionFinished() {
@@ -225,6 +234,7 @@ void PlayScene::onExitTransitionStarted() {
 }
 
 void PlayScene::onExit() {
+    KeyFocus::removeSource(this);
     KvLayer::onExit();
 }
 

@@ -55,6 +55,18 @@ bool reachable(const Node* node) {
     return c.x >= o.x && c.x <= o.x + s.width && c.y >= o.y && c.y <= o.y + s.height;
 }
 
+// On screen now: inside the visible area and, in a scroll view, inside the part it shows.
+bool inSight(const Node* node) {
+    const Rect box = KeyFocus::worldBox(node);
+    const Vec2 c{box.getMidX(), box.getMidY()};
+    Director* d = Director::getInstance();
+    const Vec2 o = d->getVisibleOrigin();
+    const Size s = d->getVisibleSize();
+    if (c.x < o.x || c.x > o.x + s.width || c.y < o.y || c.y > o.y + s.height) return false;
+    if (ScrollView* view = scrollViewOf(node)) return KeyFocus::worldBox(view).containsPoint(c);
+    return true;
+}
+
 void walk(Node* node, const KvLayer* layer, std::vector<Node*>& out) {
     if (!node->isVisible()) return;
     if (auto* kv = dynamic_cast<KvLayer*>(node)) layer = kv;
@@ -209,13 +221,21 @@ void KeyFocus::onExit() {
 bool KeyFocus::settle(const std::vector<Node*>& list) {
     const auto offered = [&](Node* n) { return n && std::find(list.begin(), list.end(), n) != list.end(); };
     if (offered(m_focused.get())) return true;
+    if (m_focused) {
+        // Lost for now (covered by a popup): remembered, so it comes back when the popup goes.
+        m_history.erase(std::remove(m_history.begin(), m_history.end(), m_focused), m_history.end());
+        m_history.push_back(m_focused);
+        if (m_history.size() > kHistory) m_history.erase(m_history.begin());
+        m_focused = nullptr;
+    }
     for (auto it = m_history.rbegin(); it != m_history.rend(); ++it) {
-        if (offered(it->get())) {
+        if (offered(it->get()) && inSight(it->get())) {
             m_focused = *it;
             return true;
         }
     }
-    m_focused = list.empty() ? nullptr : list.front();
+    const auto first = std::find_if(list.begin(), list.end(), inSight);
+    m_focused = first != list.end() ? *first : (list.empty() ? nullptr : list.front());
     return m_focused.get() != nullptr;
 }
 
@@ -233,13 +253,19 @@ void KeyFocus::focus(Node* node) {
 void KeyFocus::move(KeyCode code, const std::vector<Node*>& list) {
     const auto at = std::find(list.begin(), list.end(), m_focused.get());
     if (at == list.end()) return;
+    // A target scrolled out of sight is reached only from its own list, so the focus enters a
+    // list where the player sees it and scrolls it from there.
+    ScrollView* ownList = scrollViewOf(m_focused.get());
+    const auto eligible = [&](Node* n) { return inSight(n) || (ownList && scrollViewOf(n) == ownList); };
     const size_t i = static_cast<size_t>(at - list.begin());
-    if (code == KeyCode::RIGHT_ARROW) {
-        focus(list[(i + 1) % list.size()]);
-        return;
-    }
-    if (code == KeyCode::LEFT_ARROW) {
-        focus(list[(i + list.size() - 1) % list.size()]);
+    if (code == KeyCode::RIGHT_ARROW || code == KeyCode::LEFT_ARROW) {
+        const size_t step = code == KeyCode::RIGHT_ARROW ? 1 : list.size() - 1;
+        for (size_t k = 1, j = (i + step) % list.size(); k < list.size(); ++k, j = (j + step) % list.size()) {
+            if (eligible(list[j])) {
+                focus(list[j]);
+                return;
+            }
+        }
         return;
     }
     // Up and down: the nearest target whose centre lies that way, sideways distance counting
@@ -253,7 +279,7 @@ void KeyFocus::move(KeyCode code, const std::vector<Node*>& list) {
     for (Node* n : list) {
         const Vec2 p = centreOf(n);
         const float along = (p.y - c.y) * dir;
-        if (n == m_focused.get() || along < minStep) continue;
+        if (n == m_focused.get() || along < minStep || !eligible(n)) continue;
         const float score = along + 2.0f * std::fabs(p.x - c.x);
         if (score < bestScore) {
             bestScore = score;
