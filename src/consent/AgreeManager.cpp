@@ -3,7 +3,8 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/SettingsStore.h"
 #include "host/HostOps.h"
-#include "host/JsonText.h"
+#include "util/JsonText.h"
+#include "util/Log.h"
 #include "util/kvutils.h"
 
 #include <cctype>
@@ -121,7 +122,7 @@ void AgreeManager::cdn_connect() {
     const std::string base = SettingsStore::getInstance()->getText(kCdnKey, "");
     if (base.empty()) {
         // No policy server configured: the same as an unreachable one, nothing is stored.
-        std::fprintf(stderr, "agree: no policy server configured; the check is skipped\n");
+        Log::info("agree", "no policy server configured; the check is skipped");
         return;
     }
     engine::HttpRequest request;

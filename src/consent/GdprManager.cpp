@@ -7,7 +7,7 @@
 #include "host/HostOps.h"
 #include "util/kvutils.h"
 
-#include <cstdio>
+#include "util/Log.h"
 
 using engine::SettingsStore;
 
@@ -89,7 +89,7 @@ void GdprManager::checkIp(const std::string& url) {
                                                               1.0f / 60.0f, false);
     if (url.empty()) {
         // No consent server configured: the request fails as an unreachable one would.
-        std::fprintf(stderr, "gdpr: no EU-IP server configured; the check runs again next start\n");
+        Log::info("gdpr", "no EU-IP server configured; the check runs again next start");
         onIpAnswer(false, 0, {});
         return;
     }

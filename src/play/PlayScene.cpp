@@ -187,6 +187,8 @@ bool PlayScene::init() {
     m_solver = StageSolver::create(this);
     if (m_solver) m_solver->retain();
     if (!m_solver) return false;
+    // The solver reads no files: the stage records come from the application.
+    m_solver->setStageFile(AppManager::readStageFile());
 
     initGame();
     player_data_refresh();
