@@ -141,7 +141,8 @@ public:
     static int starRating(int64_t moves, int star3Moves, int star2Moves);
 
     // --- hint (PlayScene_Hint.cpp) ----------------------------------------------------------
-    bool OnClick_Hint(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag, bool inside);
+    bool OnClick_Hint(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag,
+                      bool inside);
     void showHintFocus() override;
     void setHintEnable();
 
@@ -170,12 +171,12 @@ public:
     void checkReviewRequest();
     void onClick_GameReviewEnd();
     void gomyapp();
-    bool OnClick_playerresult_menu(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag,
-                                   bool inside);
-    bool OnClick_playerresult_retry(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag,
-                                    bool inside);
-    bool OnClick_playerresult_next(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag,
-                                   bool inside);
+    bool OnClick_playerresult_menu(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase,
+                                   int tag, bool inside);
+    bool OnClick_playerresult_retry(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase,
+                                    int tag, bool inside);
+    bool OnClick_playerresult_next(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase,
+                                   int tag, bool inside);
     void OnClick_playerresult_next_fullad_timer(float dt);
     void OnClick_playerresult_retry_fullad_timer(float dt);
     void restartFromResult();
@@ -186,7 +187,8 @@ public:
     void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void onKeyReleased(engine::KeyCode code, engine::Event* event) override;
-    bool OnClick_Pause(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag, bool inside);
+    bool OnClick_Pause(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag,
+                       bool inside);
     void OnClick_Stage_End();
     void OnClick_Menu_End();
     void OnClick_Quit_End();
