@@ -64,6 +64,12 @@ PlayScene::PlayScene() = default;
 
 PlayScene::~PlayScene() {
     if (m_gamemode == MODE_ONLINE) onlineDestroy();
+    // Left while paused: the scheduler must not keep the solver's and cards' targets paused for
+    // whatever is made at their addresses next.
+    if (m_gameData && m_gameData->m_state == STATE_PAUSE) {
+        pauseRulesTimers(false);
+        if (m_progressTimer) getScheduler()->resumeTarget(m_progressTimer);
+    }
     unscheduleAllCallbacks();
     if (AppManager* app = AppManager::sharedAppManager()) {
         app->m_messagesPaused = false;
