@@ -11,24 +11,27 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "support/HeadlessFixture.h"
+#include "support/ScreenshotFixture.h"
 #include "util/kvutils.h"
 
 #include <vector>
 
-class BoardFixture : public testsupport::HeadlessFixture {
+template <class Base> class BoardFixtureOn : public Base {
 protected:
     void SetUp() override {
-        HeadlessFixture::SetUp();
+        Base::SetUp();
         auto* files = engine::FileUtils::getInstance();
         files->setAssetRoot(VELUMI_ASSET_DIR);
         files->setSearchPaths({"gfx/game/small", "gfx/game/en", ""});
-        runScene()->addChild(scene.boardLayer());
-        solver = engine::RefPtr<StageSolver>(StageSolver::create(&scene));
+        this->runScene()->addChild(scene.boardLayer());
+        // The fixture is the solver's only holder, so dropping it destroys the solver at once.
+        solver = new StageSolver(&scene);
+        solver->release();
     }
     void TearDown() override {
         board.clear();
         solver = nullptr;
-        HeadlessFixture::TearDown();
+        Base::TearDown();
         engine::FileUtils::destroyInstance();
     }
 
@@ -57,7 +60,7 @@ protected:
     }
 
     // The picture of the card a player sees, touched at its centre.
-    void tapCard(const Card_Info* card) { tapNode(visiblePicture(card)); }
+    void tapCard(const Card_Info* card) { this->tapNode(visiblePicture(card)); }
     void tapCard(int index) { tapCard(board.at(static_cast<size_t>(index)).get()); }
     static const engine::Node* visiblePicture(const Card_Info* card) {
         return card->face()->isVisible() ? static_cast<const engine::Node*>(card->face()) : card->back();
@@ -90,10 +93,14 @@ protected:
 
     // Times in these tests are exact to a hundredth of a second.
     static constexpr float kTick = 0.01f;
-    void wait(float seconds) { advance(seconds, kTick); }
+    void wait(float seconds) { this->advance(seconds, kTick); }
 
     TestSolverScene scene;
     engine::RefPtr<StageSolver> solver;
     // Every card dealt, in card order, including those that have left the board since.
     std::vector<engine::RefPtr<Card_Info>> board;
 };
+
+using BoardFixture = BoardFixtureOn<testsupport::HeadlessFixture>;
+// The same, drawing every frame.
+using DrawnBoardFixture = BoardFixtureOn<testsupport::ScreenshotFixture>;
