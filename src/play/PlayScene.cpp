@@ -191,8 +191,10 @@ bool PlayScene::init() {
     m_resultLayer->setVisible(false);
     scheduleUpdate();
     m_solver = StageSolver::create(this);
-    if (m_solver) m_solver->retain();
     if (!m_solver) return false;
+    m_solver->retain();
+    // Read once per screen: every stage game and every "next" uses a record of it.
+    m_solver->setStageFile(AppManager::readStageFile());
 
     initGame();
     player_data_refresh();
