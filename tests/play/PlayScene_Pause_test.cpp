@@ -193,6 +193,8 @@ TEST_F(PlayPauseTest, PauseRightAfterTheLastPairHoldsTheEndUntilContinue) {
     ASSERT_TRUE(waitForPlay());
     while (cardsByKind().size() > 1)
         ASSERT_TRUE(playPair());
+    // The earlier bursts are over: only the last pair's can still finish the board.
+    advance(1.0f);
     auto last = cardsByKind().begin()->second;
     tapCard(last[0]);
     advance(0.2f);
@@ -248,5 +250,28 @@ TEST_F(PlayPauseTest, ContinueKeepsTheBoardClosedUnderABannerOrPreview) {
         EXPECT_TRUE(solver()->m_inputOn);
         TearDown();
         SetUp();
+    }
+}
+
+// Leaving from the pause menu and coming back: the next play screen's rules engine and cards run
+// their timers (nothing stays paused for whatever reuses the old objects' addresses).
+TEST_F(PlayPauseTest, ANewGameAfterLeavingFromThePauseMenuPlays) {
+    ASSERT_NE(open(PlayScene::MODE_STAGE, 0), nullptr);
+    ASSERT_TRUE(waitForPlay());
+    ASSERT_TRUE(playPair());
+    back();
+    tapNode(pauseLayer()->m_menuBtn);
+    step();
+    TouchSprite* yes = confirmButton(true);
+    ASSERT_NE(yes, nullptr);
+    tapNode(yes);
+    advance(1.5f);
+    ASSERT_EQ(titleExits, 1);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NE(open(PlayScene::MODE_STAGE, 0), nullptr);
+        ASSERT_TRUE(waitForPlay());
+        clearBoard();
+        EXPECT_TRUE(untilState(PlayScene::STATE_DONE));
     }
 }

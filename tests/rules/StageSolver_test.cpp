@@ -2,8 +2,6 @@
 
 #include "TestSolverScene.h"
 
-#include "engine/platform/FileUtils.h"
-#include "support/TempDir.h"
 #include "util/kvutils.h"
 
 #include <gtest/gtest.h>
