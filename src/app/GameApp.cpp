@@ -185,10 +185,10 @@ bool GameApp::launchFinished() {
     g_bAppInitEnd = true;
     // How long a start takes to show something: the hook of the second frame runs once the first
     // has been drawn.
-    m_frameHook = Director::addFrameHook([this, frames = 0](float) mutable {
-        if (++frames < 2) return;
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                              m_createdAt);
+    m_frameHook = Director::addFrameHook([this](float) {
+        if (++m_framesSeen < 2) return; // the hook is called through a copy: count in the app
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - m_createdAt);
         Log::info("app", "first frame drawn %lld ms after start", static_cast<long long>(ms.count()));
         Director::removeFrameHook(m_frameHook);
         m_frameHook = 0;

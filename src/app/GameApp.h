@@ -86,6 +86,7 @@ private:
     std::string m_tempDataDir; // a headless run without --data-dir plays in a fresh folder
     int m_shotHook = 0;
     int m_frameHook = 0;
+    int m_framesSeen = 0;
     std::chrono::steady_clock::time_point m_createdAt;
     bool m_started = false;
     bool m_shutDown = false;
