@@ -63,7 +63,11 @@ void storeText(const char* key, const std::string& value) {
 } // namespace
 
 AgreeManager* AgreeManager::getInstance() {
-    if (!m_Instance) m_Instance = new AgreeManager();
+    static uint64_t generations = 0;
+    if (!m_Instance) {
+        m_Instance = new AgreeManager();
+        m_Instance->m_generation = ++generations;
+    }
     return m_Instance;
 }
 
