@@ -6,6 +6,7 @@
 #include "app/SaveData.h"
 #include "app/SaveFile.h"
 #include "engine/render/Sprite.h"
+#include "host/NativeMethods.h"
 #include "play/PauseLayer.h"
 #include "rules/GameData.h"
 #include "rules/StageSolver.h"
@@ -14,6 +15,7 @@
 #include "ui/TouchSprite.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace engine;
 
@@ -168,22 +170,32 @@ TEST_F(PlayPauseTest, SoundSwitchTurnsBothSettings) {
 }
 
 TEST_F(PlayPauseTest, FocusLossPausesPlayButNotAResult) {
-    ASSERT_NE(open(PlayScene::MODE_STAGE, 0), nullptr);
-    ASSERT_TRUE(waitForPlay());
-    AppManager* app = AppManager::sharedAppManager();
-    app->applicationDidEnterBackground();
-    app->applicationWillEnterForeground();
-    step();
-    EXPECT_EQ(state(), PlayScene::STATE_PAUSE);
-    EXPECT_TRUE(pauseShown());
-    back();
-    clearBoard();
-    ASSERT_TRUE(untilState(PlayScene::STATE_DONE));
-    app->applicationDidEnterBackground();
-    app->applicationWillEnterForeground();
-    step();
-    EXPECT_EQ(state(), PlayScene::STATE_DONE);
-    EXPECT_FALSE(pauseShown());
+    // The window losing focus (the host's pause callback) and the app going to the background.
+    const std::function<void()> triggers[] = {
+        [] { Java_com_kelvra_util_NativeMethods_NativeSetPause(); },
+        [] {
+            AppManager::sharedAppManager()->applicationDidEnterBackground();
+            AppManager::sharedAppManager()->applicationWillEnterForeground();
+        },
+    };
+    for (const auto& trigger : triggers) {
+        ASSERT_NE(open(PlayScene::MODE_STAGE, 0), nullptr);
+        ASSERT_TRUE(waitForPlay());
+        trigger();
+        step();
+        EXPECT_EQ(state(), PlayScene::STATE_PAUSE);
+        EXPECT_TRUE(pauseShown());
+        back();
+        EXPECT_EQ(state(), PlayScene::STATE_PLAY);
+        clearBoard();
+        ASSERT_TRUE(untilState(PlayScene::STATE_DONE));
+        trigger();
+        step();
+        EXPECT_EQ(state(), PlayScene::STATE_DONE);
+        EXPECT_FALSE(pauseShown());
+        TearDown();
+        SetUp();
+    }
 }
 
 // A pause right after the last pair: the bursts and the end check wait for the game to resume,
