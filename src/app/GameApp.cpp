@@ -17,6 +17,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Scene.h"
 #include "host/DesktopHost.h"
+#include "util/Log.h"
 #include "util/kvutils.h"
 
 #include <SDL.h>
@@ -69,7 +70,8 @@ constexpr float kTitleWaitSeconds = 120.0f;
 } // namespace
 
 GameApp::GameApp(GameOptions options, FirstScreens screens)
-    : m_options(std::move(options)), m_screens(std::move(screens)) {}
+    : m_options(std::move(options)), m_screens(std::move(screens)),
+      m_createdAt(std::chrono::steady_clock::now()) {}
 
 GameApp::~GameApp() {
     shutdown();
@@ -193,6 +195,16 @@ bool GameApp::launchFinished() {
     if (!first) first = Scene::create();
     director->runWithScene(first);
     g_bAppInitEnd = true;
+    // How long a start takes to show something: the hook of the second frame runs once the first
+    // has been drawn.
+    m_frameHook = Director::addFrameHook([this](float) {
+        if (++m_framesSeen < 2) return; // the hook is called through a copy: count in the app
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - m_createdAt);
+        Log::info("app", "first frame drawn %lld ms after start", static_cast<long long>(ms.count()));
+        Director::removeFrameHook(m_frameHook);
+        m_frameHook = 0;
+    });
     return true;
 }
 
@@ -237,7 +249,8 @@ void GameApp::shutdown() {
     if (m_shutDown) return;
     m_shutDown = true;
     if (m_shotHook) Director::removeFrameHook(m_shotHook);
-    m_shotHook = 0;
+    if (m_frameHook) Director::removeFrameHook(m_frameHook);
+    m_shotHook = m_frameHook = 0;
     if (m_started) {
         // The running screen goes first: its exit and destructor still talk to the core (music,
         // listeners, an online result to save), so the core must outlive it.

@@ -8,6 +8,7 @@
 #include "app/GameOptions.h"
 #include "engine/app/Application.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -89,6 +90,9 @@ private:
     std::unique_ptr<DesktopHost> m_host;
     std::string m_tempDataDir; // a headless run without --data-dir plays in a fresh folder
     int m_shotHook = 0;
+    int m_frameHook = 0;
+    int m_framesSeen = 0;
+    std::chrono::steady_clock::time_point m_createdAt;
     bool m_started = false;
     bool m_shutDown = false;
     bool m_shotFailed = false;

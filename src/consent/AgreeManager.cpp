@@ -4,6 +4,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "host/HostOps.h"
 #include "util/JsonText.h"
+#include "util/Log.h"
 #include "util/kvutils.h"
 
 #include <cctype>
@@ -62,7 +63,11 @@ void storeText(const char* key, const std::string& value) {
 } // namespace
 
 AgreeManager* AgreeManager::getInstance() {
-    if (!m_Instance) m_Instance = new AgreeManager();
+    static uint64_t generations = 0;
+    if (!m_Instance) {
+        m_Instance = new AgreeManager();
+        m_Instance->m_generation = ++generations;
+    }
     return m_Instance;
 }
 
@@ -121,7 +126,7 @@ void AgreeManager::cdn_connect() {
     const std::string base = SettingsStore::getInstance()->getText(kCdnKey, "");
     if (base.empty()) {
         // No policy server configured: the same as an unreachable one, nothing is stored.
-        std::fprintf(stderr, "agree: no policy server configured; the check is skipped\n");
+        Log::info("agree", "no policy server configured; the check is skipped");
         return;
     }
     engine::HttpRequest request;

@@ -50,5 +50,6 @@ public:
 
 private:
     AgreeManager() = default;
+    uint64_t m_generation = 0;
     static int64_t now();
 };

@@ -7,12 +7,13 @@
 #include "host/HostOps.h"
 #include "util/kvutils.h"
 
-#include <cstdio>
+#include "util/Log.h"
 
 using engine::SettingsStore;
 
 namespace {
 GdprManager* s_instance = nullptr;
+uint64_t s_generations = 0;
 } // namespace
 
 const std::vector<std::string>& GdprManager::euCountries() {
@@ -25,6 +26,7 @@ const std::vector<std::string>& GdprManager::euCountries() {
 GdprManager* GdprManager::getInstance() {
     if (!s_instance) {
         s_instance = new GdprManager();
+        s_instance->m_generation = ++s_generations;
         s_instance->init();
     }
     return s_instance;
@@ -89,7 +91,7 @@ void GdprManager::checkIp(const std::string& url) {
                                                               1.0f / 60.0f, false);
     if (url.empty()) {
         // No consent server configured: the request fails as an unreachable one would.
-        std::fprintf(stderr, "gdpr: no EU-IP server configured; the check runs again next start\n");
+        Log::info("gdpr", "no EU-IP server configured; the check runs again next start");
         onIpAnswer(false, 0, {});
         return;
     }
@@ -99,11 +101,12 @@ void GdprManager::checkIp(const std::string& url) {
     request.connectTimeout = kIpCheckSeconds;
     request.readTimeout = kIpCheckSeconds;
     request.maxResponseBytes = kMaxAnswerBytes;
-    GdprManager* self = this;
-    retain(); // kept until the answer is in, even past a purge
-    request.callback = [self](const engine::HttpResponse& response) {
-        self->onIpAnswer(response.succeeded, response.responseCode, response.body);
-        self->release();
+    // The answer may come after the manager has gone (or never, at exit): it is delivered only
+    // to the manager that asked.
+    const uint64_t asker = m_generation;
+    request.callback = [asker](const engine::HttpResponse& response) {
+        if (s_instance && s_instance->m_generation == asker)
+            s_instance->onIpAnswer(response.succeeded, response.responseCode, response.body);
     };
     engine::HttpClient::getInstance()->send(std::move(request));
 }

@@ -5,6 +5,7 @@
 // outside the EU.
 #include "engine/base/Ref.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ public:
 
 private:
     GdprManager() = default;
+    uint64_t m_generation = 0;
     void onIpAnswer(bool succeeded, long status, const std::string& body);
     void storeOutsideEu();
 };

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using e2e::runGame;
 using e2e::stored;
@@ -88,6 +90,26 @@ TEST(LaunchTest, TheOptionsPanelSwitchesSoundAndCardTheme) {
     EXPECT_FALSE(stored(data).settingBool("snd_on", true));
     EXPECT_FALSE(stored(data).settingBool("music_on", true));
     EXPECT_EQ(stored(data).settingInt("cardidx", 0), 2);
+}
+
+TEST(LaunchTest, TheNextBoardShowsTheChosenCardTheme) {
+    // The same deal under two themes, caught during the face-up preview: the faces differ.
+    auto board = [](const std::string& themeTaps) {
+        TempDir data;
+        const std::string shot = data.file("board.png");
+        auto run = runGame(data, {},
+                           e2e::toTitle() + themeTaps +
+                               "tap 542 777\nwait 2.6\nexpect-scene PlayScene\nshot " + shot + "\n");
+        EXPECT_EQ(run.status, 0) << run.output;
+        std::ifstream in(shot, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string first = board("");
+    const std::string second = board("tap 665 1101\nwait 0.2\ntap 435 922\ntap 360 247\nwait 0.2\n");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first, board("")); // the same theme and seed draw the same board
 }
 
 TEST(LaunchTest, BackOnTheTitleAsksToQuitAndYesEndsTheProgram) {

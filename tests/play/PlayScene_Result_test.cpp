@@ -5,6 +5,7 @@
 #include "app/SaveData.h"
 #include "rules/GameData.h"
 #include "rules/StageSolver.h"
+#include "ui/PopLayer.h"
 #include "ui/TouchSprite.h"
 
 #include <algorithm>
@@ -133,8 +134,7 @@ TEST_F(PlayResultTest, ReviewRequestAfterTheTenthGameOnlyAndAdvertPointsAfterIt)
     TouchSprite* ok = nullptr;
     std::function<void(Node*)> walk = [&](Node* n) {
         for (Node* c : n->getChildren()) {
-            if (auto* b = dynamic_cast<TouchSprite*>(c);
-                b && b->isVisible() && TouchSprite::getIsParentVisible(b))
+            if (auto* b = dynamic_cast<TouchSprite*>(c); b && b != static_cast<PopLayer*>(pop)->getCloseBtn())
                 ok = b;
             walk(c);
         }
