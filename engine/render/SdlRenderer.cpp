@@ -102,6 +102,19 @@ void SdlRenderer::beginFrame() {
     SDL_SetRenderDrawBlendMode(m_sdl, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_sdl, m_clear.r, m_clear.g, m_clear.b, m_clear.a);
     SDL_RenderClear(m_sdl);
+    // A letterboxed view: nothing is drawn into the bars beside the design area.
+    m_baseClips = 0;
+    View* view = Director::getInstance()->getView();
+    if (view && view->getWindow() && view->getResolutionPolicy() == ResolutionPolicy::ShowAll) {
+        const Size design = view->getDesignResolutionSize();
+        Quad q;
+        if (project(m_toTarget, Rect(0, 0, design.width, design.height), q)) {
+            m_clips.push_back(PixelRect{std::max(0.0f, q.box.x0), std::max(0.0f, q.box.y0),
+                                        std::min(m_full.x1, q.box.x1), std::min(m_full.y1, q.box.y1)});
+            m_baseClips = 1;
+            applyClip();
+        }
+    }
 }
 
 void SdlRenderer::endFrame() {
@@ -222,7 +235,7 @@ void SdlRenderer::pushClip(const AffineTransform& nodeToWorld, const Rect& rect)
 }
 
 void SdlRenderer::popClip() {
-    if (!m_clips.empty()) m_clips.pop_back();
+    if (m_clips.size() > m_baseClips) m_clips.pop_back();
     applyClip();
 }
 

@@ -6,6 +6,7 @@
 //
 // The screens live above this layer, so the program hands in how to make them (FirstScreens).
 #include "app/GameOptions.h"
+#include "app/WindowPlace.h"
 #include "engine/app/Application.h"
 
 #include <chrono>
@@ -82,6 +83,9 @@ public:
 private:
     bool setUpWindow();
     void setUpHeadless();
+    // The usable areas of the screens, and the window's size and place kept for the next start.
+    static std::vector<WindowPlace::Rect> displays();
+    void rememberWindow();
     void lockCampaignOnFirstStart();
     void watchForTitleShot();
 
