@@ -2,6 +2,7 @@
 
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
+#include "engine/render/Label.h"
 #include "engine/render/Texture.h"
 #include "util/Log.h"
 
@@ -93,6 +94,11 @@ AffineTransform SdlRenderer::designToTarget() const {
 
 void SdlRenderer::beginFrame() {
     m_toTarget = designToTarget();
+    // Text is rasterised at the density the window shows it at, in half steps so that dragging
+    // the window's edge does not redraw every label at every pixel.
+    const float density =
+        std::max(std::hypot(m_toTarget.a, m_toTarget.b), std::hypot(m_toTarget.c, m_toTarget.d));
+    Label::setRasterScale(std::ceil(density * 2.0f - 0.05f) / 2.0f);
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(m_sdl, &ow, &oh);
     m_full = PixelRect{0, 0, static_cast<float>(ow), static_cast<float>(oh)};

@@ -18,7 +18,8 @@ usr=$work/root/usr
 
 for f in bin/velumi share/applications/velumi.desktop share/metainfo/org.velumi.Velumi.metainfo.xml \
          share/icons/hicolor/scalable/apps/velumi.svg share/icons/hicolor/48x48/apps/velumi.png \
-         share/man/man6/velumi.6.gz share/velumi/raw/stage_all.dat; do
+         share/man/man6/velumi.6.gz share/velumi/raw/stage_all.dat share/velumi/screenshots/title.png \
+         share/doc/velumi/copyright share/doc/velumi/changelog.gz share/doc/velumi/ASSET-LICENSES.md; do
   [ -e "$usr/$f" ] || { echo "missing in the package: $f"; exit 1; }
 done
 if [ -e "$usr/bin/velumi-relay" ]; then
