@@ -3,10 +3,17 @@
 
 #include "app/SaveData.h"
 #include "app/SaveFile.h"
+#include "engine/platform/SettingsStore.h"
+#include "host/AnalyticsLog.h"
+#include "util/InstanceLock.h"
 #include "util/kvutils.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -15,6 +22,35 @@ namespace {
 bool isPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find(',') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The game's own files share the writable directory with the downloads: the save and the
+// settings with their temporary, journal and set-aside files, the list itself, the lock and the
+// logs. None of them is ever a download, whatever the list says.
+bool isGameOwnFile(const std::string& name) {
+    static const char* const kOwnPrefixes[] = {
+        SaveFile::kFileName,     engine::SettingsStore::kFileName, AppManager::kDownListFile,
+        AnalyticsLog::kFileName, InstanceLock::kFileName,
+    };
+    for (const char* prefix : kOwnPrefixes)
+        if (startsWith(name, prefix)) return true;
+    const std::string logSuffix = ".log";
+    return name.size() >= logSuffix.size() &&
+           name.compare(name.size() - logSuffix.size(), logSuffix.size(), logSuffix) == 0;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
 }
 } // namespace
 
@@ -27,8 +63,9 @@ bool AppManager::saveSaveData() {
 }
 
 void AppManager::addDownImgFiles(const std::string& fileName) {
-    if (!isPlainFileName(fileName)) {
-        std::fprintf(stderr, "downloads: not recording \"%s\": not a plain file name\n", fileName.c_str());
+    if (!isPlainFileName(fileName) || isGameOwnFile(fileName)) {
+        std::fprintf(stderr, "downloads: not recording \"%s\": not a downloaded file's name\n",
+                     fileName.c_str());
         return;
     }
     const std::string dir = kvutils::getWritablePath();
@@ -37,10 +74,22 @@ void AppManager::addDownImgFiles(const std::string& fileName) {
     std::string entry = fileName + ",";
     SaveFile::mask(entry);
     const std::string path = dir + kDownListFile;
-    FILE* f = std::fopen(path.c_str(), "ab");
-    if (!f) return;
-    std::fwrite(entry.data(), 1, entry.size(), f);
-    std::fclose(f);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        std::fprintf(stderr, "downloads: cannot open %s: %s; \"%s\" stays on disk\n", path.c_str(),
+                     std::strerror(errno), fileName.c_str());
+        return;
+    }
+    struct stat st {};
+    const bool sized = ::fstat(fd, &st) == 0;
+    bool ok = writeAll(fd, entry);
+    // Half an entry would glue itself to the next name: cut the list back to what it was.
+    if (!ok && sized && ::ftruncate(fd, st.st_size) != 0)
+        std::fprintf(stderr, "downloads: %s may end in a partial entry\n", path.c_str());
+    ok = ::close(fd) == 0 && ok;
+    if (!ok)
+        std::fprintf(stderr, "downloads: could not record \"%s\" in %s; it stays on disk\n", fileName.c_str(),
+                     path.c_str());
 }
 
 void AppManager::checkDownImgFiles() {
@@ -49,18 +98,35 @@ void AppManager::checkDownImgFiles() {
     if (dir.empty() || !kvutils::bExistFile(dir + kDownListFile)) return;
     size_t length = 0;
     auto bytes = kvutils::loadFile(kDownListFile, "rb", length);
-    if (!bytes || length == 0) return; // an empty list stays where it is
+    if (!bytes || length == 0) return; // an empty (or unreadable) list stays where it is
     SaveFile::mask(bytes.get(), length);
     std::string text(reinterpret_cast<const char*>(bytes.get()), length);
     // A zero byte cannot be part of a name; treat it as a separator so no entry hides behind it.
     std::replace(text.begin(), text.end(), '\0', ',');
+    std::string remaining; // names whose files are still there after a failed delete
     for (const std::string& name : kvutils::split(text.data(), ",")) {
-        if (!isPlainFileName(name)) {
-            std::fprintf(stderr, "downloads: refusing to delete \"%s\": not a plain file name\n",
+        if (!isPlainFileName(name) || isGameOwnFile(name)) {
+            std::fprintf(stderr, "downloads: refusing to delete \"%s\": not a downloaded file\n",
                          name.c_str());
             continue;
         }
-        ::unlink((dir + name).c_str()); // files only, never a directory; one already gone is fine
+        // Files only, never a directory; one already gone is fine. A name no retry could delete
+        // is dropped too; only a file that is there and may go later stays listed.
+        if (::unlink((dir + name).c_str()) == 0 || errno == ENOENT || errno == EISDIR || errno == ENOTDIR ||
+            errno == ENAMETOOLONG || errno == ELOOP || errno == EINVAL)
+            continue;
+        std::fprintf(stderr, "downloads: cannot delete %s%s: %s; kept in the list\n", dir.c_str(),
+                     name.c_str(), std::strerror(errno));
+        remaining += name + ",";
     }
-    std::remove((dir + kDownListFile).c_str());
+    if (remaining.empty()) {
+        if (::unlink((dir + kDownListFile).c_str()) != 0 && errno != ENOENT)
+            std::fprintf(stderr, "downloads: cannot remove %s%s: %s\n", dir.c_str(), kDownListFile,
+                         std::strerror(errno));
+        return;
+    }
+    // Keep what is left for the next run instead of forgetting files still on disk.
+    SaveFile::mask(remaining);
+    if (!kvutils::saveFile(kDownListFile, remaining.data(), remaining.size()))
+        std::fprintf(stderr, "downloads: could not rewrite %s%s\n", dir.c_str(), kDownListFile);
 }

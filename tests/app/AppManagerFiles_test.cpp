@@ -99,6 +99,29 @@ TEST_F(DownloadListTest, WithoutAWritableDirectoryTheCurrentFolderIsLeftAlone) {
     EXPECT_EQ(ss.str(), list);
 }
 
+// The list is a file anyone with access to the folder can change; the game's own files are never
+// downloads, whatever it says.
+TEST_F(DownloadListTest, TheGamesOwnFilesAreNeverDeletedThroughTheList) {
+    AppManager* core = start();
+    const std::string own[] = {"kvgames.sav",         "kvgames.sav.bad", "kvgames.sav.bad.2",
+                               "kvgames.sav.tmp.1.1", "settings.db",     "settings.db-journal",
+                               "settings.db.corrupt", "analytics.jsonl", "velumi.lock",
+                               "velumi.log"};
+    std::string list;
+    for (const std::string& name : own) {
+        if (!exists(writable(name))) touch(writable(name));
+        list += name + ",";
+    }
+    touch(writable("promo.png"));
+    writeList(list + "promo.png,");
+    core->addDownImgFiles("kvgames.sav");
+    core->checkDownImgFiles();
+    for (const std::string& name : own)
+        EXPECT_TRUE(exists(writable(name))) << name;
+    EXPECT_FALSE(exists(writable("promo.png")));
+    EXPECT_FALSE(exists(writable(AppManager::kDownListFile)));
+}
+
 TEST_F(DownloadListTest, AnEmptyListStaysInPlace) {
     AppManager* core = start();
     std::ofstream(writable(AppManager::kDownListFile)).close();
