@@ -86,6 +86,13 @@ bool convert(const XMLElement* el, int depth, Value& out) {
 } // namespace
 
 Value PlistParser::parse(std::string_view xml) {
+    // Every element costs at least one '<' (its tag); counting them bounds the tree up front.
+    std::size_t tags = 0;
+    for (char c : xml)
+        if (c == '<' && ++tags > 2 * kMaxElements + 16) {
+            std::fprintf(stderr, "PlistParser: refusing a list of more than %zu elements\n", kMaxElements);
+            return Value();
+        }
     tinyxml2::XMLDocument doc;
     if (doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) return Value();
     const XMLElement* root = doc.RootElement();

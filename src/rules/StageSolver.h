@@ -4,6 +4,7 @@
 #include "rules/Board_Coord.h"
 #include "rules/StageData.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,6 +18,8 @@ public:
 
     // Found through the engine's asset search paths.
     static constexpr const char* kStageFile = "raw/stage_all.dat";
+    // 500 records of 38 bytes and their header; anything near this size is not a stage file.
+    static constexpr size_t kMaxStageFileBytes = 1024 * 1024;
 
     explicit StageSolver(SolverScene* scene = nullptr);
     virtual ~StageSolver();

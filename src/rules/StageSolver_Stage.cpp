@@ -63,8 +63,14 @@ void StageSolver::setGame() {
 
 bool StageSolver::loadStageData(int index) {
     std::string file;
-    if (!engine::FileUtils::getInstance()->readFile(kStageFile, file) || file.empty()) {
-        std::fprintf(stderr, "stage_all.dat FILE NOT FOUND !!! \n");
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!files->readFile(kStageFile, file, kMaxStageFileBytes) || file.empty()) {
+        // Say which: a missing file and one that is there but refused need different fixes.
+        if (files->fullPathForFilename(kStageFile).empty())
+            std::fprintf(stderr, "stage_all.dat FILE NOT FOUND !!! \n");
+        else
+            std::fprintf(stderr, "stage_all.dat is empty, unreadable or larger than %zu bytes\n",
+                         kMaxStageFileBytes);
         return false;
     }
     StageData record;
