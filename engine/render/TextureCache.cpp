@@ -42,6 +42,22 @@ Format formatOfName(const std::string& name) {
     return Format::None;
 }
 
+// Every chunk of a PNG must lie inside the bytes, up to IEND. The PNG decoder reads through a
+// stream that gives it nothing (and no error) past the end, so one chunk claiming megabytes in a
+// short file sends it through megabytes of nothing, checksum and all.
+bool pngChunksFit(const std::string& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t at = 8;
+    while (bytes.size() - at >= 12) {
+        const std::uint32_t length = be32(p + at);
+        if (length > bytes.size() - at - 12) return false;
+        const bool end = std::equal(p + at + 4, p + at + 8, "IEND");
+        at += 12 + std::size_t(length);
+        if (end) return true;
+    }
+    return false;
+}
+
 // Reads the picture size from the header of the named format so that a hostile header cannot
 // make the decoder allocate a huge surface. False when the bytes do not start as that format.
 bool headerSize(Format format, const std::string& bytes, long long& w, long long& h) {
@@ -52,7 +68,7 @@ bool headerSize(Format format, const std::string& bytes, long long& w, long long
         if (n < 24 || !std::equal(pngSig, pngSig + 8, p) || !std::equal(p + 12, p + 16, "IHDR")) return false;
         w = be32(p + 16);
         h = be32(p + 20);
-        return true;
+        return pngChunksFit(bytes);
     }
     if (format != Format::Webp) return false;
     if (n < 30 || !std::equal(p, p + 4, "RIFF") || !std::equal(p + 8, p + 12, "WEBP")) return false;
