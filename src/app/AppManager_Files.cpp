@@ -5,6 +5,7 @@
 #include "app/SaveFile.h"
 #include "engine/platform/SettingsStore.h"
 #include "host/AnalyticsLog.h"
+#include "util/AtomicFile.h"
 #include "util/InstanceLock.h"
 #include "util/kvutils.h"
 
@@ -95,7 +96,9 @@ void AppManager::addDownImgFiles(const std::string& fileName) {
 void AppManager::checkDownImgFiles() {
     const std::string dir = kvutils::getWritablePath();
     // Without a writable directory the names would be taken in the current folder.
-    if (dir.empty() || !kvutils::bExistFile(dir + kDownListFile)) return;
+    if (dir.empty()) return;
+    AtomicFile::removeLeftovers(dir, kDownListFile); // a rewrite of the list cut short by a crash
+    if (!kvutils::bExistFile(dir + kDownListFile)) return;
     size_t length = 0;
     auto bytes = kvutils::loadFile(kDownListFile, "rb", length);
     if (!bytes || length == 0) return; // an empty (or unreadable) list stays where it is
