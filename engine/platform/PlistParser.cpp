@@ -1,5 +1,7 @@
 #include "engine/platform/PlistParser.h"
 
+#include "util/Log.h"
+
 #include <cstdio>
 #include <cstring>
 #include <tinyxml2.h>
@@ -90,7 +92,7 @@ Value PlistParser::parse(std::string_view xml) {
     std::size_t tags = 0;
     for (char c : xml)
         if (c == '<' && ++tags > 2 * kMaxElements + 16) {
-            std::fprintf(stderr, "PlistParser: refusing a list of more than %zu elements\n", kMaxElements);
+            Log::warn("PlistParser", "refusing a list of more than %zu elements", kMaxElements);
             return Value();
         }
     tinyxml2::XMLDocument doc;

@@ -1,6 +1,7 @@
 #include "engine/platform/SettingsStore.h"
 
 #include "engine/platform/FileUtils.h"
+#include "util/Log.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -39,7 +40,7 @@ private:
 int execRc(sqlite3* db, const char* sql) {
     char* err = nullptr;
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) std::fprintf(stderr, "SettingsStore: %s: %s\n", sql, err ? err : sqlite3_errstr(rc));
+    if (rc != SQLITE_OK) Log::warn("SettingsStore", "%s: %s", sql, err ? err : sqlite3_errstr(rc));
     sqlite3_free(err);
     return rc;
 }
@@ -61,8 +62,7 @@ SettingsStore* SettingsStore::getInstance() {
     std::lock_guard lock(s_instanceMutex);
     if (!s_instance) {
         std::string dir = FileUtils::getInstance()->getWritablePath();
-        if (dir.empty())
-            std::fprintf(stderr, "SettingsStore: no writable directory; settings last until exit\n");
+        if (dir.empty()) Log::info("SettingsStore", "no writable directory; settings last until exit");
         s_instance = std::make_unique<SettingsStore>(dir.empty() ? std::string() : dir + kFileName);
     }
     return s_instance.get();
@@ -100,10 +100,10 @@ void SettingsStore::open() {
         // for its own and play it back.
         for (const char* suffix : {"-journal", "-wal", "-shm"})
             if (std::rename((m_path + suffix).c_str(), (aside + suffix).c_str()) != 0 && errno != ENOENT)
-                std::fprintf(stderr, "SettingsStore: cannot move %s%s aside: %s\n", m_path.c_str(), suffix,
-                             std::strerror(errno));
-        std::fprintf(stderr, "SettingsStore: %s was damaged (%zu values saved); moved to %s\n",
-                     m_path.c_str(), salvaged.size(), aside.c_str());
+                Log::warn("SettingsStore", "cannot move %s%s aside: %s", m_path.c_str(), suffix,
+                          std::strerror(errno));
+        Log::warn("SettingsStore", "%s was damaged (%zu values saved); moved to %s", m_path.c_str(),
+                  salvaged.size(), aside.c_str());
         reopened = openFile() == SQLITE_OK;
     }
     if (!reopened) {
@@ -111,7 +111,7 @@ void SettingsStore::open() {
             sqlite3_close(m_db);
             m_db = nullptr;
         }
-        std::fprintf(stderr, "SettingsStore: cannot use %s; settings last until exit\n", m_path.c_str());
+        Log::warn("SettingsStore", "cannot use %s; settings last until exit", m_path.c_str());
     }
     for (auto& [key, value] : salvaged) {
         m_values[key] = value;
@@ -123,7 +123,7 @@ void SettingsStore::open() {
 int SettingsStore::openFile() {
     int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        std::fprintf(stderr, "SettingsStore: open %s: %s\n", m_path.c_str(), sqlite3_errstr(rc));
+        Log::warn("SettingsStore", "open %s: %s", m_path.c_str(), sqlite3_errstr(rc));
         return rc;
     }
     sqlite3_busy_timeout(m_db, 2000);
@@ -262,8 +262,8 @@ bool SettingsStore::flush() {
         m_pending.clear();
         return true;
     }
-    std::fprintf(stderr, "SettingsStore: flush to %s failed: %s; the changes stay pending\n", m_path.c_str(),
-                 sqlite3_errmsg(m_db));
+    Log::warn("SettingsStore", "flush to %s failed: %s; the changes stay pending", m_path.c_str(),
+              sqlite3_errmsg(m_db));
     // A transaction left open would hold the write lock and swallow the next BEGIN; when even
     // the rollback fails the connection is no use and is opened afresh.
     if (sqlite3_get_autocommit(m_db) == 0 && !exec(m_db, "ROLLBACK")) {

@@ -1,6 +1,7 @@
 #include "engine/render/TextureCache.h"
 
 #include "engine/platform/FileUtils.h"
+#include "util/Log.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -112,14 +113,14 @@ Texture* TextureCache::decode(const std::string& bytes, const std::string& what)
     const Format format = formatOfName(what);
     long long w = 0, h = 0;
     if (!headerSize(format, bytes, w, h)) {
-        std::fprintf(stderr, "TextureCache: %s is not a %s picture\n", what.c_str(),
-                     format == Format::Png    ? "PNG"
-                     : format == Format::Webp ? "WebP"
-                                              : "PNG or WebP");
+        Log::warn("TextureCache", "%s is not a %s picture", what.c_str(),
+                  format == Format::Png    ? "PNG"
+                  : format == Format::Webp ? "WebP"
+                                           : "PNG or WebP");
         return nullptr;
     }
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels) {
-        std::fprintf(stderr, "TextureCache: %s has a refused size %lldx%lld\n", what.c_str(), w, h);
+        Log::warn("TextureCache", "%s has a refused size %lldx%lld", what.c_str(), w, h);
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -129,13 +130,13 @@ Texture* TextureCache::decode(const std::string& bytes, const std::string& what)
         SDL_RWclose(rw);
     }
     if (!surface) {
-        std::fprintf(stderr, "TextureCache: cannot decode %s: %s\n", what.c_str(), IMG_GetError());
+        Log::warn("TextureCache", "cannot decode %s: %s", what.c_str(), IMG_GetError());
         return nullptr;
     }
     if (surface->w != w || surface->h != h) {
         // The decoder disagrees with the header: do not trust either.
-        std::fprintf(stderr, "TextureCache: %s decodes to %dx%d, header says %lldx%lld\n", what.c_str(),
-                     surface->w, surface->h, w, h);
+        Log::warn("TextureCache", "%s decodes to %dx%d, header says %lldx%lld", what.c_str(), surface->w,
+                  surface->h, w, h);
         SDL_FreeSurface(surface);
         return nullptr;
     }
@@ -147,20 +148,27 @@ Texture* TextureCache::addImage(const std::string& filename) {
     FileUtils* fu = FileUtils::getInstance();
     std::string path = fu->fullPathForFilename(filename);
     if (path.empty()) {
-        std::fprintf(stderr, "TextureCache: picture %s not found\n", filename.c_str());
+        Log::warn("TextureCache", "picture %s not found", filename.c_str());
         return nullptr;
     }
     auto it = m_textures.find(path);
     if (it != m_textures.end()) return it->second.get();
     std::string bytes;
     if (!fu->readFile(path, bytes, kMaxFileBytes)) {
-        std::fprintf(stderr, "TextureCache: cannot read %s\n", path.c_str());
+        Log::warn("TextureCache", "cannot read %s", path.c_str());
         return nullptr;
     }
     Texture* t = decode(bytes, path);
     if (!t) return nullptr;
     m_textures.emplace(path, t);
     return t;
+}
+
+SDL_Surface* TextureCache::reloadPixels(const std::string& path) {
+    std::string bytes;
+    if (!FileUtils::getInstance()->readFile(path, bytes, kMaxFileBytes)) return nullptr;
+    Texture* t = decode(bytes, path);
+    return t ? t->takeSurface() : nullptr;
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& filename) const {

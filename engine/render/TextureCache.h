@@ -8,6 +8,8 @@
 #include <string>
 #include <unordered_map>
 
+struct SDL_Surface;
+
 namespace engine {
 
 class TextureCache {
@@ -34,6 +36,9 @@ public:
     // ".webp"); null (and a log line naming `what`) for any other name, bytes that are not that
     // format, a truncated picture, or one larger than the limits above.
     static Texture* decode(const std::string& bytes, const std::string& what);
+    // The pixels of a picture file decoded again, with the same checks as a first load (null
+    // when it can no longer be read or decoded): the reloader of textures that dropped theirs.
+    static SDL_Surface* reloadPixels(const std::string& path);
 
 private:
     TextureCache() = default;

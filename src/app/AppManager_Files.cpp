@@ -3,10 +3,13 @@
 
 #include "app/SaveData.h"
 #include "app/SaveFile.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "host/AnalyticsLog.h"
+#include "rules/StageSolver.h"
 #include "util/AtomicFile.h"
 #include "util/InstanceLock.h"
+#include "util/Log.h"
 #include "util/kvutils.h"
 
 #include <algorithm>
@@ -31,11 +34,11 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 
 // The game's own files share the writable directory with the downloads: the save and the
 // settings with their temporary, journal and set-aside files, the list itself, the lock and the
-// logs. None of them is ever a download, whatever the list says.
+// logs (with their older copies). None of them is ever a download, whatever the list says.
 bool isGameOwnFile(const std::string& name) {
     static const char* const kOwnPrefixes[] = {
         SaveFile::kFileName,     engine::SettingsStore::kFileName, AppManager::kDownListFile,
-        AnalyticsLog::kFileName, InstanceLock::kFileName,
+        AnalyticsLog::kFileName, InstanceLock::kFileName,          AppManager::kLogFile,
     };
     for (const char* prefix : kOwnPrefixes)
         if (startsWith(name, prefix)) return true;
@@ -63,10 +66,25 @@ bool AppManager::saveSaveData() {
     return SaveFile::save(*m_saveData);
 }
 
+std::string AppManager::readStageFile() {
+    std::string bytes;
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!files->readFile(StageSolver::kStageFile, bytes, StageSolver::kMaxStageFileBytes) || bytes.empty()) {
+        // Say which: a missing file and one that is there but refused need different fixes.
+        if (files->fullPathForFilename(StageSolver::kStageFile).empty())
+            Log::warn("stages", "%s not found; stage games get the smallest board", StageSolver::kStageFile);
+        else
+            Log::warn("stages",
+                      "%s is empty, unreadable or larger than %zu bytes; stage games get the smallest board",
+                      StageSolver::kStageFile, StageSolver::kMaxStageFileBytes);
+        return std::string();
+    }
+    return bytes;
+}
+
 void AppManager::addDownImgFiles(const std::string& fileName) {
     if (!isPlainFileName(fileName) || isGameOwnFile(fileName)) {
-        std::fprintf(stderr, "downloads: not recording \"%s\": not a downloaded file's name\n",
-                     fileName.c_str());
+        Log::warn("downloads", "not recording \"%s\": not a downloaded file's name", fileName.c_str());
         return;
     }
     const std::string dir = kvutils::getWritablePath();
@@ -77,8 +95,8 @@ void AppManager::addDownImgFiles(const std::string& fileName) {
     const std::string path = dir + kDownListFile;
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
-        std::fprintf(stderr, "downloads: cannot open %s: %s; \"%s\" stays on disk\n", path.c_str(),
-                     std::strerror(errno), fileName.c_str());
+        Log::warn("downloads", "cannot open %s: %s; \"%s\" stays on disk", path.c_str(), std::strerror(errno),
+                  fileName.c_str());
         return;
     }
     struct stat st {};
@@ -86,11 +104,11 @@ void AppManager::addDownImgFiles(const std::string& fileName) {
     bool ok = writeAll(fd, entry);
     // Half an entry would glue itself to the next name: cut the list back to what it was.
     if (!ok && sized && ::ftruncate(fd, st.st_size) != 0)
-        std::fprintf(stderr, "downloads: %s may end in a partial entry\n", path.c_str());
+        Log::warn("downloads", "%s may end in a partial entry", path.c_str());
     ok = ::close(fd) == 0 && ok;
     if (!ok)
-        std::fprintf(stderr, "downloads: could not record \"%s\" in %s; it stays on disk\n", fileName.c_str(),
-                     path.c_str());
+        Log::warn("downloads", "could not record \"%s\" in %s; it stays on disk", fileName.c_str(),
+                  path.c_str());
 }
 
 void AppManager::checkDownImgFiles() {
@@ -109,8 +127,7 @@ void AppManager::checkDownImgFiles() {
     std::string remaining; // names whose files are still there after a failed delete
     for (const std::string& name : kvutils::split(text.data(), ",")) {
         if (!isPlainFileName(name) || isGameOwnFile(name)) {
-            std::fprintf(stderr, "downloads: refusing to delete \"%s\": not a downloaded file\n",
-                         name.c_str());
+            Log::warn("downloads", "refusing to delete \"%s\": not a downloaded file", name.c_str());
             continue;
         }
         // Files only, never a directory; one already gone is fine. A name no retry could delete
@@ -118,18 +135,18 @@ void AppManager::checkDownImgFiles() {
         if (::unlink((dir + name).c_str()) == 0 || errno == ENOENT || errno == EISDIR || errno == ENOTDIR ||
             errno == ENAMETOOLONG || errno == ELOOP || errno == EINVAL)
             continue;
-        std::fprintf(stderr, "downloads: cannot delete %s%s: %s; kept in the list\n", dir.c_str(),
-                     name.c_str(), std::strerror(errno));
+        Log::warn("downloads", "cannot delete %s%s: %s; kept in the list", dir.c_str(), name.c_str(),
+                  std::strerror(errno));
         remaining += name + ",";
     }
     if (remaining.empty()) {
         if (::unlink((dir + kDownListFile).c_str()) != 0 && errno != ENOENT)
-            std::fprintf(stderr, "downloads: cannot remove %s%s: %s\n", dir.c_str(), kDownListFile,
-                         std::strerror(errno));
+            Log::warn("downloads", "cannot remove %s%s: %s", dir.c_str(), kDownListFile,
+                      std::strerror(errno));
         return;
     }
     // Keep what is left for the next run instead of forgetting files still on disk.
     SaveFile::mask(remaining);
     if (!kvutils::saveFile(kDownListFile, remaining.data(), remaining.size()))
-        std::fprintf(stderr, "downloads: could not rewrite %s%s\n", dir.c_str(), kDownListFile);
+        Log::warn("downloads", "could not rewrite %s%s", dir.c_str(), kDownListFile);
 }

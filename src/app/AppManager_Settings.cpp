@@ -3,6 +3,7 @@
 #include "app/AppManager.h"
 
 #include "engine/platform/SettingsStore.h"
+#include "util/Log.h"
 
 #include <cstdio>
 #include <string>
@@ -23,9 +24,8 @@ int readInt(const std::string& key, int fallback) {
 // tries again at its next flush. Said so, rather than passed over.
 void flushAfter(const std::string& key) {
     if (!store()->flush() && store()->isPersistent())
-        std::fprintf(stderr,
-                     "settings: \"%s\" is not on disk yet; kept for this run, retried on the next change\n",
-                     key.c_str());
+        Log::warn("settings", "\"%s\" is not on disk yet; kept for this run, retried on the next change",
+                  key.c_str());
 }
 
 void writeBool(const char* key, bool value) {

@@ -1,6 +1,6 @@
 #include "app/SaveData.h"
 
-#include "host/JsonText.h"
+#include "util/JsonText.h"
 #include "util/kvutils.h"
 
 #include <json/value.h>

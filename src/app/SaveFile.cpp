@@ -2,6 +2,7 @@
 
 #include "app/SaveData.h"
 #include "util/AtomicFile.h"
+#include "util/Log.h"
 #include "util/kvutils.h"
 
 #include <cstdio>
@@ -34,11 +35,10 @@ void keepAside() {
     const std::string path = inWritable(SaveFile::kFileName);
     if (!exists(slot(0)) && std::rename(path.c_str(), slot(0).c_str()) == 0) {
         AtomicFile::syncDirectory(kvutils::getWritablePath());
-        std::fprintf(stderr, "save: %s could not be read; kept as %s, starting from a fresh record\n",
-                     SaveFile::kFileName, SaveFile::kBadFileName);
+        Log::warn("save", "%s could not be read; kept as %s, starting from a fresh record",
+                  SaveFile::kFileName, SaveFile::kBadFileName);
     } else {
-        std::fprintf(stderr, "save: %s could not be read and could not be moved aside\n",
-                     SaveFile::kFileName);
+        Log::warn("save", "%s could not be read and could not be moved aside", SaveFile::kFileName);
     }
 }
 } // namespace
@@ -63,7 +63,7 @@ bool SaveFile::writeDurably(const std::string& fileName, const std::string& byte
         return true;
     case AtomicFile::Result::ReplacedNotDurable:
         // The new file is in place and reads back; only a power cut now could undo the rename.
-        std::fprintf(stderr, "save: %s written, but %s could not be synced\n", fileName.c_str(), dir.c_str());
+        Log::warn("save", "%s written, but %s could not be synced", fileName.c_str(), dir.c_str());
         return true;
     case AtomicFile::Result::Failed:
         break;
@@ -78,8 +78,8 @@ bool SaveFile::save(SaveData& data) {
     std::string bytes = data.toJsonStr();
     mask(bytes);
     if (writeDurably(kFileName, bytes)) return true;
-    std::fprintf(stderr, "save: could not write %s in \"%s\"; the previous save is kept\n", kFileName,
-                 kvutils::getWritablePath().c_str());
+    Log::warn("save", "could not write %s in \"%s\"; the previous save is kept", kFileName,
+              kvutils::getWritablePath().c_str());
     return false;
 }
 

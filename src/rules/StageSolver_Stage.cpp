@@ -2,10 +2,7 @@
 
 #include "rules/SolverScene.h"
 
-#include "engine/platform/FileUtils.h"
-
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 struct ArcadeLevel {
@@ -62,19 +59,9 @@ void StageSolver::setGame() {
 }
 
 bool StageSolver::loadStageData(int index) {
-    std::string file;
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    if (!files->readFile(kStageFile, file, kMaxStageFileBytes) || file.empty()) {
-        // Say which: a missing file and one that is there but refused need different fixes.
-        if (files->fullPathForFilename(kStageFile).empty())
-            std::fprintf(stderr, "stage_all.dat FILE NOT FOUND !!! \n");
-        else
-            std::fprintf(stderr, "stage_all.dat is empty, unreadable or larger than %zu bytes\n",
-                         kMaxStageFileBytes);
-        return false;
-    }
+    if (m_stageFile.empty()) return false;
     StageData record;
-    record.setDataByte(reinterpret_cast<const unsigned char*>(file.data()), file.size(), index);
+    record.setDataByte(reinterpret_cast<const unsigned char*>(m_stageFile.data()), m_stageFile.size(), index);
     setStageData(record);
     return true;
 }

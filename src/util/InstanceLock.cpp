@@ -1,5 +1,7 @@
 #include "util/InstanceLock.h"
 
+#include "util/Log.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -48,7 +50,7 @@ InstanceLock::Result InstanceLock::tryAcquire(const std::string& dir) {
     char text[32];
     const int n = std::snprintf(text, sizeof text, "%ld\n", static_cast<long>(::getpid()));
     if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text, static_cast<size_t>(n), 0) != n)
-        std::fprintf(stderr, "lock: could not write the process id into %s\n", path.c_str());
+        Log::warn("lock", "could not write the process id into %s", path.c_str());
     m_fd = fd;
     return Result::Acquired;
 }
