@@ -2,6 +2,7 @@
 
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
+#include "util/Log.h"
 
 #include <SDL.h>
 
@@ -47,10 +48,12 @@ void Application::screenSizeChanged(int width, int height) {
 int Application::run() {
     m_attributes = contextAttributes();
     if (!SDL_WasInit(SDL_INIT_EVENTS) && SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
-        std::fprintf(stderr, "engine: no event subsystem: %s\n", SDL_GetError());
+        Log::warn("engine", "no event subsystem: %s", SDL_GetError());
     if (!launchFinished()) return 1;
 
     Director* director = Director::getInstance();
+    // A still screen costs no drawing: the window keeps its last picture until something moves.
+    director->setDrawOnlyChangedFrames(true);
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     long frames = 0;
@@ -150,6 +153,11 @@ void Application::handleEvent(const SDL_Event& ev) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             screenSizeChanged(ev.window.data1, ev.window.data2);
+            d->invalidateFrame();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+            d->invalidateFrame();
             break;
         default:
             break;

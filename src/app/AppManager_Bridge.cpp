@@ -2,7 +2,8 @@
 // decoded and handed to every registered listener.
 #include "app/AppManager.h"
 
-#include "host/JsonText.h"
+#include "util/JsonText.h"
+#include "util/Log.h"
 #include "util/kvutils.h"
 
 #include <json/reader.h>
@@ -23,18 +24,16 @@ std::string textOf(const Json::Value& root, const char* name) {
 } // namespace
 
 void AppManager::setGameMessage(const std::string& text) {
-    msglock.Lock();
+    ULockGuard hold(msglock);
     if (s_kvPlayGameMessageArr.size() < kMaxQueuedMessages)
         s_kvPlayGameMessageArr.push_back(text);
     else
-        std::fprintf(stderr, "bridge: dropped a host text, %zu already waiting\n",
-                     s_kvPlayGameMessageArr.size());
-    msglock.Unlock();
+        Log::warn("bridge", "dropped a host text, %zu already waiting", s_kvPlayGameMessageArr.size());
 }
 
 void AppManager::gameMessageTimer(float) {
     if (m_messagesPaused) return;
-    msglock.Lock();
+    ULockGuard hold(msglock);
     if (!s_kvPlayGameMessageArr.empty()) {
         const std::string text = s_kvPlayGameMessageArr.front();
         KvPlayGameMessageEnd(text);
@@ -43,7 +42,6 @@ void AppManager::gameMessageTimer(float) {
             std::remove(s_kvPlayGameMessageArr.begin(), s_kvPlayGameMessageArr.end(), text),
             s_kvPlayGameMessageArr.end());
     }
-    msglock.Unlock();
 }
 
 void AppManager::notifyListeners(const std::function<void(KvPlayGameListener*)>& call) {
