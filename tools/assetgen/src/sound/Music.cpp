@@ -128,7 +128,7 @@ Buffer drums() {
         for (int beat = 0; beat < 4; ++beat) {
             double t = bar * kBar + beat * kBeat;
             if (inMiddle(bar) && beat != 0) continue; // the middle part keeps only the downbeat
-            if (beat % 2 == 0) // soft kick
+            if (beat % 2 == 0)                        // soft kick
                 addTone(b, t, 0.22, {110, 48, 0.08, Wave::Sine, {0.002, 0.09, 0, 0.03}, 0.55});
             else // brushed snare: band of noise with a short body
                 addNoise(b, t, 0.16, {900, 900, 6000, 4000, {0.002, 0.06, 0, 0.04}, 0.22, seed++});
