@@ -42,34 +42,45 @@ void well(cairo_t* cr, const Box& b) {
     cairo_stroke(cr);
 }
 
-// A pale band with a scalloped top and a row of hearts and stars, for the calm lower part of a
-// panel (the layout keeps its numbers well above the panel's bottom edge).
-void bottomBand(cairo_t* cr, double W, double H, double heightUp, Rgb tone) {
-    double top = H - heightUp, left = 22, right = W - 22, bottom = H - 28;
+// A hand of face-down cards fanned up from the panel's lower edge: the lower part of a panel stays
+// free of the layout's numbers, and the game's own cards fill it instead of a blank strip.
+// `plate` is the panel's outer box; the cards are clipped to its inside.
+void cardFan(cairo_t* cr, const Box& plate, double heightUp, bool won) {
+    const Box inside = plate.inset(8);
+    const double bottom = inside.y + inside.h;
+    const int n = 7;
+    const double cw = 66, ch = 90, radius = 420;
+    const double pivotX = inside.cx(), pivotY = bottom - heightUp + 22 + radius;
+    Rgb top = won ? hex(0xFF9470) : hex(0x9FB4C4), low = won ? pal::berry : hex(0x6E889B);
+    Rgb rim = won ? hex(0xB8325C) : hex(0x4E6676);
     cairo_save(cr);
-    roundedRect(cr, {left, top - 20, right - left, bottom - top + 20}, 30);
+    roundedRect(cr, inside, 32);
     cairo_clip(cr);
-    cairo_new_path(cr);
-    cairo_move_to(cr, left, bottom);
-    cairo_line_to(cr, left, top);
-    const int bumps = 10;
-    for (int i = 0; i < bumps; ++i) {
-        double x0 = left + (right - left) * i / bumps, x1 = left + (right - left) * (i + 1) / bumps;
-        cairo_curve_to(cr, x0 + 8, top - 14, x1 - 8, top - 14, x1, top);
-    }
-    cairo_line_to(cr, right, bottom);
-    cairo_close_path(cr);
-    setSource(cr, tone, 0.45);
-    cairo_fill(cr);
-    for (int i = 0; i < 7; ++i) {
-        double x = left + 40 + i * (right - left - 80) / 6, y = (top + bottom) / 2 + 4;
+    for (int i = 0; i < n; ++i) {
+        double a = (i - (n - 1) / 2.0) * 0.13;
+        cairo_save(cr);
+        cairo_translate(cr, pivotX, pivotY);
+        cairo_rotate(cr, a);
+        cairo_translate(cr, 0, -radius);
+        Box card{-cw / 2, -ch / 2 + std::abs(i - 3) * 6.0, cw, ch};
+        dropShadow(
+            cr, [&](cairo_t* k) { roundedRect(k, card, 12); }, 0, 3, 5, pal::cocoa, 0.3);
         cairo_new_path(cr);
-        if (i % 2)
-            star(cr, x, y, 11, 5);
-        else
-            heart(cr, x, y, 20);
-        setSource(cr, pal::white, 0.7);
+        roundedRect(cr, card, 12);
+        fillVertical(cr, card, top, low);
+        setSource(cr, rim);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        gloss(cr, card.inset(4), 9, 0.25);
+        double mx = card.cx(), my = card.y + 34;
+        cairo_new_path(cr);
+        circle(cr, mx, my, 19);
+        fillVertical(cr, centred(mx, my, 38, 38), pal::paper, pal::sand);
+        cairo_new_path(cr);
+        star(cr, mx, my + 1, 13, 6);
+        setSource(cr, won ? pal::honey : hex(0xB9C8D3));
         cairo_fill(cr);
+        cairo_restore(cr);
     }
     cairo_restore(cr);
 }
@@ -123,7 +134,7 @@ void stagePanel(const Context& ctx, const Words& w) {
         smallStars(cr, 2, 385, y(203));
         well(cr, centred(445, y(240), 84, 32));
         well(cr, centred(445, y(203), 84, 32));
-        bottomBand(cr, W, H, 130, hex(0xF6C98A));
+        cardFan(cr, {10, 30, W - 20, H - 46}, 130, true);
         c.saveWebp(ctx.out(langPicture(lang, "game/result_bg_3.webp")));
     }
 }
@@ -141,7 +152,7 @@ void arcadePanel(const Context& ctx, const Words& w) {
         well(cr, centred(300, y(290), 300, 72));
         label(cr, lang, w.get("best", lang), centred(300, y(206), 300, 38), pal::berry);
         well(cr, centred(300, y(150), 240, 58));
-        bottomBand(cr, W, H, 100, hex(0xF6C98A));
+        cardFan(cr, {10, 26, W - 20, H - 40}, 100, true);
         c.saveWebp(ctx.out(langPicture(lang, "game/result_bg_4.webp")));
     }
 }
@@ -157,7 +168,7 @@ void versusPanels(const Context& ctx) {
             roundedRect(cr, {40, 56, 520, 170}, 40);
             setSource(cr, lost ? hex(0xB9CBD8) : hex(0xFFE2A6), 0.6);
             cairo_fill(cr);
-            bottomBand(cr, 600, 600, 130, lost ? hex(0xA9BFCF) : hex(0xF6C98A));
+            cardFan(cr, {10, 26, 580, 560}, 128, !lost);
             c.saveWebp(
                 ctx.out(langPicture(lang, lost ? "game/result_lose_bg.webp" : "game/result_win_bg.webp")));
         }
@@ -189,10 +200,11 @@ void boxesAndTags(const Context& ctx, const Words& w) {
             PlateStyle s = lost ? tintedPlate(hex(0x8FA6B5), 26) : tintedPlate(pal::sun, 26);
             if (!lost) s.rim = hex(0xD08A1E);
             drawPlate(c.cr(), {6, 6, 210, 196}, s);
-            // The box holds a tag or flag on top and a score below; both move between modes, so
-            // only a soft band marks the lower half.
+            // The box holds a tag or flag on top and a score below; both move between modes (the
+            // score 107 px down for two players, a name 104 and the score 146 px down online), so
+            // one soft well holds all three with room above the highest.
             cairo_new_path(c.cr());
-            roundedRect(c.cr(), {18, 96, 186, 94}, 20);
+            roundedRect(c.cr(), {16, 74, 190, 118}, 22);
             setSource(c.cr(), pal::white, 0.35);
             cairo_fill(c.cr());
             c.saveWebp(ctx.out(langPicture(lang, lost ? "game/result_bg_2.webp" : "game/result_bg_1.webp")));
