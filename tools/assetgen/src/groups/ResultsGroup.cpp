@@ -6,6 +6,8 @@
 #include "Registry.h"
 #include "style/Style.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 using namespace assetgen;
@@ -267,31 +269,44 @@ void resultButtons(const Context& ctx, const Words& w) {
                          {"retry_btn", Icon::Retry, pal::teal, 180},
                          {"next_btn", Icon::Next, pal::leaf, 180},
                          {"again_btn", Icon::Retry, pal::leaf, 270}};
-    for (const char* lang : kLanguageDirs)
+    // The icon always leads the word; the word's room beside it on a button of width w.
+    const double iconSize = 38;
+    auto room = [&](const Box& face) {
+        return Box{face.x + 12 + iconSize + 4, face.y + 10, face.w - iconSize - 26, face.h - 20};
+    };
+    for (const char* lang : kLanguageDirs) {
+        // The buttons stand in one row under a panel, so all four words take the size the longest
+        // needs (measured on an unpressed face).
+        double size = 34;
+        for (const Btn& b : btns) {
+            Canvas probe(b.width, 108);
+            Box face = drawButton(probe.cr(), {0, 0, double(b.width), 108}, buttonStyle(b.colour, 30), false);
+            size = std::min(size, measureText(probe.cr(), lang, w.get(b.key, lang), room(face),
+                                              wordStyle(darker(b.colour, 0.5), 34))
+                                      .size);
+        }
         for (int i = 0; i < 4; ++i)
             for (int pressed = 0; pressed < 2; ++pressed) {
                 const Btn& b = btns[i];
                 Canvas c(b.width, 108);
                 cairo_t* cr = c.cr();
                 Box face = drawButton(cr, {0, 0, double(b.width), 108}, buttonStyle(b.colour, 30), pressed);
-                TextStyle t = wordStyle(darker(b.colour, 0.5), 34);
+                TextStyle t = wordStyle(darker(b.colour, 0.5), size);
                 const std::string word = w.get(b.key, lang);
-                // Icon beside the word; a long word instead goes under a smaller icon at full width.
-                double iconSize = 50;
-                Box side{face.x + 20 + iconSize + 2, face.y + 8, face.w - iconSize - 34, face.h - 16};
-                if (measureText(cr, lang, word, side, t).size >= 26) {
-                    drawIcon(cr, b.icon, face.x + 20 + iconSize / 2, face.cy(), iconSize, pal::white,
-                             darker(b.colour, 0.5), 0.6);
-                    drawText(cr, lang, word, side, t);
-                } else {
-                    drawIcon(cr, b.icon, face.cx(), face.y + 26, 36, pal::white, darker(b.colour, 0.5), 0.6);
-                    t.size = 28;
-                    drawText(cr, lang, word, {face.x + 10, face.y + 44, face.w - 20, face.h - 50}, t);
-                }
+                Box side = room(face);
+                // Icon and word together centred on the face.
+                TextExtent e = measureText(cr, lang, word, side, t);
+                double left = face.cx() - (iconSize + 6 + e.w) / 2;
+                drawIcon(cr, b.icon, left + iconSize / 2, face.cy(), iconSize, pal::white,
+                         darker(b.colour, 0.5), 0.6);
+                t.align = TextStyle::Align::Left;
+                drawText(cr, lang, word,
+                         {left + iconSize + 6, side.y, face.x + face.w - (left + iconSize + 6), side.h}, t);
                 std::string rel =
                     std::string("game/result_btn_") + (pressed ? "push_" : "") + std::to_string(i) + ".webp";
                 c.saveWebp(ctx.out(langPicture(lang, rel)));
             }
+    }
 }
 
 void effects(const Context& ctx) {
