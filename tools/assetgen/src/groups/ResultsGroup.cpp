@@ -180,11 +180,13 @@ void titles(const Context& ctx, const Words& w) {
     for (const char* lang : kLanguageDirs) {
         for (int p = 0; p < 2; ++p) {
             Canvas c(500, 140);
-            Box band = drawRibbon(c.cr(), {56, 14, 388, 106}, p ? pal::sky : pal::coral, 44);
+            // The ribbon takes all the height the picture gives (its tails hang 6 % below it), so
+            // a title that needs two lines keeps them large.
+            Box band = drawRibbon(c.cr(), {50, 4, 400, 116}, p ? pal::sky : pal::coral, 40);
             TextStyle t = titleStyle(56);
-            std::string text =
-                largerLayout(c.cr(), lang, w.get(p ? "win2" : "win1", lang), band.inset(10), t);
-            drawText(c.cr(), lang, text, band.inset(10), t);
+            Box words{band.x + 10, band.y + 6, band.w - 20, band.h - 12};
+            std::string text = largerLayout(c.cr(), lang, w.get(p ? "win2" : "win1", lang), words, t);
+            drawText(c.cr(), lang, text, words, t);
             c.saveWebp(ctx.out(langPicture(lang, p ? "game/result_2pwin.webp" : "game/result_1pwin.webp")));
         }
         Canvas c(460, 120);
