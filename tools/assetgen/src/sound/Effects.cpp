@@ -2,6 +2,7 @@
 // all effects are brought to one loudness so none jumps out over the others.
 #include "Registry.h"
 #include "sound/OggWriter.h"
+#include "sound/SoundCompare.h"
 #include "sound/Synth.h"
 
 #include <cstdio>
@@ -132,22 +133,23 @@ Buffer multiWin() {
         fanfareNote(b, 0.64, 1.2, n, 0.15);
     for (int i = 0; i < 5; ++i)
         addBell(b, 0.64 + 0.07 * i, 0.5, midiHz(96 + (i % 2) * 4), 0.10, 0.15, 2.0, 1.0, 0.04);
-    addMallet(b, 0.64, 1.0, midiHz(48), 0.3, 0.35);
+    addMallet(b, 0.64, 1.0, midiHz(72), 0.22, 0.35);
     addReverb(b, 0.25, 0.6, 0.7);
     return b;
 }
 
 Buffer multiLose() {
     Buffer b;
-    // Gentle, a little wistful: a slow falling line that lands on a soft A minor chord, all of it
-    // above 300 Hz so it is not lost on a phone's speaker.
-    const double run[] = {81, 79, 76};
+    // Gentle, a little wistful: three separate sighing notes, each bending down, with silence
+    // between them, then a short soft A minor chord. All of it between 300 Hz and 1 kHz, where a
+    // phone's speaker carries it, and gapped where the win's fanfare rings on.
+    const double run[] = {76, 74, 71};
     for (int i = 0; i < 3; ++i)
-        addTone(b, 0.24 * i, 0.28,
-                {midiHz(run[i]), 0, 0.1, Wave::Triangle, {0.01, 0.2, 0.4, 0.06}, 0.30, 5, 0.05});
-    for (double n : {64.0, 69.0, 72.0, 76.0})
-        addTone(b, 0.72, 1.1, {midiHz(n), 0, 0.1, Wave::Triangle, {0.02, 0.5, 0.35, 0.3}, 0.15, 4.5, 0.06});
-    addReverb(b, 0.25, 0.6, 0.7);
+        addTone(b, 0.42 * i, 0.30,
+                {midiHz(run[i]), midiHz(run[i] - 0.8), 0.28, Wave::Triangle, {0.02, 0.12, 0.3, 0.08}, 0.34});
+    for (double n : {64.0, 69.0, 72.0})
+        addTone(b, 1.30, 0.70, {midiHz(n), 0, 0.1, Wave::Sine, {0.03, 0.3, 0.3, 0.25}, 0.18, 4.5, 0.05});
+    addReverb(b, 0.12, 0.4, 0.4);
     return b;
 }
 
@@ -175,16 +177,32 @@ const std::vector<Effect>& effects() {
 
 void generateEffects(const Context& ctx) {
     std::string plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+    std::vector<SoundPrint> prints;
+    std::string faults;
     for (auto& e : effects()) {
         Buffer b = e.make();
         trimTail(b);
         normalise(b, kEffectLoudnessDb, kPeakDb);
+        prints.push_back(soundPrint(e.id, b));
+        const SoundPrint& p = prints.back();
+        // A cue carried mostly below 300 Hz is lost on a phone's small speaker.
+        if (p.below300 > 0.05)
+            faults += std::string(e.id) + " has " + std::to_string(int(p.below300 * 100)) +
+                      " % of its energy below 300 Hz\n";
         std::printf("  mfx/%-30s %5.2f s  loudness %6.1f dB  peak %5.1f dBFS\n", e.file,
                     double(b.size()) / kRate, activeLoudnessDb(b), peakDb(b));
         writeOggVorbis(b, ctx.out(std::string("mfx/") + e.file), 0.5f);
         plist += std::string("\t<key>") + e.id + "</key>\n\t<string>" + e.file + "</string>\n";
     }
     plist += "</dict>\n</plist>\n";
+    auto pairs = soundPairs(prints);
+    std::printf("  closest effects (spectral / temporal, score):\n");
+    for (size_t i = 0; i < 4 && i < pairs.size(); ++i)
+        std::printf("    %-26s %-26s %.2f / %.2f  %.2f\n", pairs[i].a.c_str(), pairs[i].b.c_str(),
+                    pairs[i].spectral, pairs[i].temporal, pairs[i].score);
+    for (const auto& p : pairs)
+        if (p.score < 1) faults += p.a + " and " + p.b + " sound alike\n";
+    if (!faults.empty()) throw GenError("sound effects:\n" + faults);
     std::ofstream f(ctx.out("raw/SoundEffects.plist"), std::ios::binary);
     f << plist;
     if (!f.flush()) throw GenError("cannot write raw/SoundEffects.plist");
