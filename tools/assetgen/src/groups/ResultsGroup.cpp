@@ -136,7 +136,7 @@ void stagePanel(const Context& ctx, const Words& w) {
         smallStars(cr, 2, 385, y(203));
         well(cr, centred(445, y(240), 84, 32));
         well(cr, centred(445, y(203), 84, 32));
-        cardFan(cr, {10, 30, W - 20, H - 46}, 130, true);
+        cardFan(cr, {10, 30, W - 20, H - 46}, 116, true); // clear of the star-limit box
         c.saveWebp(ctx.out(langPicture(lang, "game/result_bg_3.webp")));
     }
 }
@@ -154,7 +154,7 @@ void arcadePanel(const Context& ctx, const Words& w) {
         well(cr, centred(300, y(290), 300, 72));
         label(cr, lang, w.get("best", lang), centred(300, y(206), 300, 38), pal::berry);
         well(cr, centred(300, y(150), 240, 58));
-        cardFan(cr, {10, 26, W - 20, H - 40}, 100, true);
+        cardFan(cr, {10, 26, W - 20, H - 40}, 64, true); // clear of the best well
         c.saveWebp(ctx.out(langPicture(lang, "game/result_bg_4.webp")));
     }
 }
@@ -170,7 +170,7 @@ void versusPanels(const Context& ctx) {
             roundedRect(cr, {40, 56, 520, 170}, 40);
             setSource(cr, lost ? hex(0xB9CBD8) : hex(0xFFE2A6), 0.6);
             cairo_fill(cr);
-            cardFan(cr, {10, 26, 580, 560}, 128, !lost);
+            cardFan(cr, {10, 26, 580, 560}, 92, !lost); // clear of the score boxes
             c.saveWebp(
                 ctx.out(langPicture(lang, lost ? "game/result_lose_bg.webp" : "game/result_win_bg.webp")));
         }
