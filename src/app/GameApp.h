@@ -8,6 +8,7 @@
 #include "app/GameOptions.h"
 #include "app/WindowPlace.h"
 #include "engine/app/Application.h"
+#include "util/InstanceLock.h"
 
 #include <chrono>
 #include <functional>
@@ -100,4 +101,5 @@ private:
     bool m_started = false;
     bool m_shutDown = false;
     bool m_shotFailed = false;
+    InstanceLock m_instanceLock; // held for the whole run: one game per data folder
 };
