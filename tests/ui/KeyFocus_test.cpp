@@ -2,6 +2,7 @@
 
 #include "UiAssets.h"
 #include "engine/app/Director.h"
+#include "engine/render/ScrollView.h"
 #include "engine/scene/Scene.h"
 #include "support/HeadlessFixture.h"
 #include "ui/KvLayer.h"
@@ -167,4 +168,38 @@ TEST_F(KeyFocusTest, NodesOfASourceCountWhileTheirOwnerTakesTouches) {
     screen->setTouchInputEnabled(true);
     KeyFocus::removeSource(screen);
     EXPECT_EQ(order(), (std::vector<int>{1}));
+}
+
+TEST_F(KeyFocusTest, AScrolledListIsEnteredWhereItIsSeenAndScrollsToFollowTheFrame) {
+    // A list 300 high showing rows of a 1200-high column (tag = row, 1 at the top), under a
+    // button above it.
+    addButton(screen, 100, 360, 1150);
+    auto* list = engine::ScrollView::create(engine::Size(400, 300));
+    list->setDirection(engine::ScrollView::Direction::VERTICAL);
+    list->setPosition(160, 500);
+    list->setInnerContainerSize(engine::Size(400, 1200));
+    screen->addChild(list);
+    for (int row = 1; row <= 10; ++row) {
+        TouchSprite* b = TouchSprite::create("common/close.webp", nullptr, nullptr, &log, &ClickLog::onClick);
+        b->setPosition(200, 1200 - 120.0f * static_cast<float>(row) + 60);
+        b->setTag(row);
+        list->addChild(b);
+    }
+    list->jumpToTop();
+    step();
+    const auto inView = [&](Node* n) {
+        const engine::Rect box = KeyFocus::worldBox(n);
+        return KeyFocus::worldBox(list).containsPoint(Vec2(box.getMidX(), box.getMidY()));
+    };
+    key(KeyCode::DOWN_ARROW); // shows the frame on the button above
+    EXPECT_EQ(focusedTag(), 100);
+    key(KeyCode::DOWN_ARROW);
+    EXPECT_EQ(focusedTag(), 1) << "the list is entered at the row on show, not at one scrolled away";
+    for (int row = 2; row <= 10; ++row) {
+        key(KeyCode::DOWN_ARROW);
+        EXPECT_EQ(focusedTag(), row);
+        EXPECT_TRUE(inView(focus->focused())) << "row " << row << " scrolled into the list";
+    }
+    key(KeyCode::ENTER);
+    EXPECT_EQ(log.calls[10], "B1E1") << "the press lands on the row that was scrolled to";
 }
