@@ -64,7 +64,8 @@ public:
         Scene* scene = PlayScene::scene();
         m_scene = static_cast<PlayScene*>(scene->getChildren().front());
         d->runWithScene(scene);
-        for (int i = 0; i < 600 && m_scene->getState() != PlayScene::STATE_PLAY; ++i) d->stepFrames(1, kFrame);
+        for (int i = 0; i < 600 && m_scene->getState() != PlayScene::STATE_PLAY; ++i)
+            d->stepFrames(1, kFrame);
         deal();
     }
     ~PlayBoard() {
@@ -126,7 +127,8 @@ public:
             auto t0 = std::chrono::steady_clock::now();
             d->stepFrames(1, kFrame);
             if (finish) finish();
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
         state.counters["median_ms"] = median(ms);
     }

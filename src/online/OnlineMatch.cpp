@@ -50,15 +50,7 @@ void OnlineMatch::update(int64_t nowMs) {
         m_nextRematchCheckAt = nowMs + kRematchCheckMs;
         if (m_matchOver && m_myRetry && m_oppRetry) rematch();
     }
-    if (m_paused) {
-        if (nowMs - m_pausedAt >= kPauseLimitMs) {
-            m_paused = false;
-            m_screen.notice(Notice::PauseTooLong);
-            m_screen.leaveRoom();
-            m_screen.leaveToTitle(1.0f);
-        }
-        return; // the link check waits while the game is paused
-    }
+    if (m_paused) return; // the link check waits while the game is paused
     if (m_linkCheck && m_nextPingAt >= 0 && nowMs >= m_nextPingAt) {
         m_nextPingAt = nowMs + kPingMs;
         linkTick(nowMs);
@@ -96,9 +88,9 @@ void OnlineMatch::onMessage(const std::string& text, int64_t nowMs) {
         // A short or foreign board is not built: the dealer resends until one fits.
         const auto kinds = m->boardKinds(m_cardCount, m_kindCount);
         if (!kinds) return;
+        if (!m_screen.buildBoard(*kinds)) return;
         m_board = *kinds;
         m_phase = Phase::Ready;
-        m_screen.buildBoard(m_board);
         resetReports();
         m_screen.sendMatchMessage(MatchMessage::bare(Kind::InitGameAck));
         m_screen.beginGame();
@@ -157,7 +149,6 @@ void OnlineMatch::onMessage(const std::string& text, int64_t nowMs) {
         // Only a running game pauses; elsewhere a peer's pause would freeze the screen.
         if (m_phase != Phase::Playing || m_paused) return;
         m_paused = true;
-        m_pausedAt = nowMs;
         m_screen.peerPause(true);
         break;
     case Kind::Resume:
@@ -276,7 +267,8 @@ void OnlineMatch::rematch() {
     m_matchWon = false;
     m_matchStarted = false;
     m_paused = false;
+    m_phase = Phase::Waiting;
     m_screen.stopSolver();
+    // The screen goes back to its first state, which calls startGame: the dealer deals again.
     m_screen.resetGame();
-    startGame(m_now);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The online side of one play screen: the board handshake, score reports, how a game ends and
-// who won, rematches, giving up, the pause limit, the link check and the room's events. It knows
+// who won, rematches, giving up, the opponent's pause, the link check and the room's events. It knows
 // nothing of the engine; the play screen drives it with the application clock (milliseconds) and
 // carries out what it asks through Screen.
 #include "online/MatchMessage.h"
@@ -22,7 +22,6 @@ public:
         RoomClosedToast, // toast "roomdisconnected"
         RoomClosedPopup, // popup "roomdisconnected"
         LinkLost,        // popup "pingerror" with yes / no
-        PauseTooLong,    // toast "pausegametimeerror"; the screen leaves
         WaitForOther,    // toast "Wait for other players." with the waiting overlay
     };
 
@@ -33,8 +32,9 @@ public:
         virtual void leaveRoom() = 0; // "leavematch"
         // Dealer: clear the board and deal a new one; the picture kinds in board order.
         virtual std::vector<int32_t> dealBoard() = 0;
-        // Guest: the board from the dealer's kinds (already checked against the theme).
-        virtual void buildBoard(const std::vector<int32_t>& kinds) = 0;
+        // Guest: the board from the dealer's kinds (already checked against the theme); false
+        // when it cannot be built, and the guest waits for the next resend.
+        virtual bool buildBoard(const std::vector<int32_t>& kinds) = 0;
         // Board agreed: STATE_OPP_READY, then the preview and play.
         virtual void beginGame() = 0;
         virtual void stopSolver() = 0;
@@ -45,7 +45,8 @@ public:
         virtual void opponentLeftWin() = 0;
         virtual void opponentScored(int32_t cards) = 0;
         virtual void opponentRecord(int32_t wins, int32_t losses) = 0;
-        // Both asked for a rematch: a new game on both devices, back to STATE_INIT.
+        // Both asked for a rematch: a new game on both devices, back to STATE_INIT, where the
+        // screen calls startGame again.
         virtual void resetGame() = 0;
         virtual void peerPause(bool paused) = 0;
         virtual void showPingLevel(int level) = 0;
@@ -56,7 +57,6 @@ public:
     static constexpr int64_t kResendMs = 1000;
     static constexpr int64_t kPingMs = 5000;
     static constexpr int64_t kRematchCheckMs = 100;
-    static constexpr int64_t kPauseLimitMs = 20000;
 
     OnlineMatch(Screen& screen, bool dealer, int cardCount, int kindCount);
 
@@ -65,7 +65,7 @@ public:
     void startGame(int64_t nowMs);
     // The preview is over. False when the room went away meanwhile: the game must not start.
     bool playStarted();
-    // Every frame: resends, the link check, the rematch check and the pause limit.
+    // Every frame: resends, the link check and the rematch check.
     void update(int64_t nowMs);
     void onMessage(const std::string& text, int64_t nowMs);
     void onSetData(const std::string& text);
@@ -141,7 +141,6 @@ private:
     bool m_roomGone = false;
 
     bool m_paused = false;
-    int64_t m_pausedAt = 0;
 
     bool m_linkCheck = true;
     int64_t m_nextPingAt = -1;

@@ -29,7 +29,8 @@ PauseLayer::~PauseLayer() {
 
 namespace {
 TouchSprite* menuButton(PauseLayer* layer, Node* panel, float x, float y,
-                        bool (PauseLayer::*click)(Ref*, Touch*, tagCLICK_EVENT_ID, int, bool), const char* name) {
+                        bool (PauseLayer::*click)(Ref*, Touch*, tagCLICK_EVENT_ID, int, bool),
+                        const char* name) {
     TouchSprite* b = TouchSprite::create("common/popup_1.webp", nullptr, nullptr, layer, click);
     b->setPosition(x, y);
     b->setName(name);

@@ -24,10 +24,14 @@ public:
     void onKeyPressed(engine::KeyCode, engine::Event*) override {}
     void onKeyReleased(engine::KeyCode, engine::Event*) override {}
 
-    bool OnClick_Sound(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag, bool inside);
-    bool OnClick_Menu(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag, bool inside);
-    bool OnClick_Stage(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag, bool inside);
-    bool OnClick_Retry(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag, bool inside);
+    bool OnClick_Sound(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag,
+                       bool inside);
+    bool OnClick_Menu(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag,
+                      bool inside);
+    bool OnClick_Stage(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag,
+                       bool inside);
+    bool OnClick_Retry(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag,
+                       bool inside);
     bool OnClick_Continue(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag,
                           bool inside);
     void popCancel();
@@ -55,7 +59,8 @@ protected:
 
 private:
     // The click convention of every button; true when the action is due.
-    bool press(tagCLICK_EVENT_ID phase, bool inside, std::initializer_list<TiledSprite*> labels, bool& handled);
+    bool press(tagCLICK_EVENT_ID phase, bool inside, std::initializer_list<TiledSprite*> labels,
+               bool& handled);
     void confirm(const char* textKey, void (PlayScene::*onYes)(), bool yesOnSelf);
     void showBannerAgain();
 };

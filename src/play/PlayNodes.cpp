@@ -64,7 +64,8 @@ Animate* frames(const std::string& prefix, int count, float delay, unsigned loop
     return Animate::create(Animation::create(list, delay, loops));
 }
 
-Sprite* playOnce(const std::string& prefix, int count, float delay, unsigned loops, Node* parent, const Vec2& at) {
+Sprite* playOnce(const std::string& prefix, int count, float delay, unsigned loops, Node* parent,
+                 const Vec2& at) {
     Sprite* s = sprite((prefix + "0.webp").c_str(), parent, at.x, at.y);
     if (!s) return nullptr;
     s->runAction(Sequence::create({frames(prefix, count, delay, loops), RemoveSelf::create()}));

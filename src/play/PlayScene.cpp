@@ -28,10 +28,14 @@ int PlayScene::m_stageIdx = 0;
 namespace {
 const char* screenName(int mode) {
     switch (mode) {
-    case PlayScene::MODE_STAGE: return "PLAY_STAGE";
-    case PlayScene::MODE_ARCADE: return "PLAY_ARCADE";
-    case PlayScene::MODE_TWO_PLAYERS: return "PLAY_P2P";
-    default: return "PLAY_MULTI";
+    case PlayScene::MODE_STAGE:
+        return "PLAY_STAGE";
+    case PlayScene::MODE_ARCADE:
+        return "PLAY_ARCADE";
+    case PlayScene::MODE_TWO_PLAYERS:
+        return "PLAY_P2P";
+    default:
+        return "PLAY_MULTI";
     }
 }
 bool localMode(int mode) {
@@ -141,19 +145,37 @@ bool PlayScene::init() {
     buildLayers();
     buildCommon();
     switch (m_gamemode) {
-    case MODE_STAGE: buildStageHud(); break;
-    case MODE_ARCADE: buildArcadeHud(); break;
-    case MODE_TWO_PLAYERS: buildTwoPlayerHud(); break;
-    case MODE_ONLINE: buildOnlineHud(); break;
-    default: break;
+    case MODE_STAGE:
+        buildStageHud();
+        break;
+    case MODE_ARCADE:
+        buildArcadeHud();
+        break;
+    case MODE_TWO_PLAYERS:
+        buildTwoPlayerHud();
+        break;
+    case MODE_ONLINE:
+        buildOnlineHud();
+        break;
+    default:
+        break;
     }
     buildWaitingOverlay();
     switch (m_gamemode) {
-    case MODE_STAGE: buildStageResult(); break;
-    case MODE_ARCADE: buildArcadeResult(); break;
-    case MODE_TWO_PLAYERS: buildTwoPlayerResult(); break;
-    case MODE_ONLINE: buildOnlineResult(); break;
-    default: break;
+    case MODE_STAGE:
+        buildStageResult();
+        break;
+    case MODE_ARCADE:
+        buildArcadeResult();
+        break;
+    case MODE_TWO_PLAYERS:
+        buildTwoPlayerResult();
+        break;
+    case MODE_ONLINE:
+        buildOnlineResult();
+        break;
+    default:
+        break;
     }
     buildPauseLayer();
     unschedule(&PlayScene::hideEffectLayer);
@@ -211,9 +233,12 @@ void PlayScene::onExit() {
 
 float PlayScene::modeTimeLimit() const {
     switch (m_gamemode) {
-    case MODE_TWO_PLAYERS: return 5.0f;
-    case MODE_ONLINE: return 180.0f;
-    default: return 60.0f;
+    case MODE_TWO_PLAYERS:
+        return 5.0f;
+    case MODE_ONLINE:
+        return 180.0f;
+    default:
+        return 60.0f;
     }
 }
 
@@ -241,7 +266,8 @@ void PlayScene::initGame() {
     const int h = app && app->m_isDealer ? 1 : 0;
     m_gameData->player(0)->m_playerId = 1 - h;
     m_gameData->player(1)->m_playerId = h;
-    for (int seat = 0; seat < 2; ++seat) m_gameData->player(seat)->m_isSecond = m_gameData->player(seat)->m_playerId;
+    for (int seat = 0; seat < 2; ++seat)
+        m_gameData->player(seat)->m_isSecond = m_gameData->player(seat)->m_playerId;
     m_gameData->m_turn = 0;
     m_gameData->m_stateChanged = true;
     if (localMode(m_gamemode)) initBoard();
@@ -294,8 +320,10 @@ void PlayScene::pauseRulesTimers(bool pause) {
     // a pause right after the last pair would let the bursts and the end check finish the game.
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     std::vector<void*> targets{m_solver};
-    for (const auto& card : m_solver->cards()) targets.push_back(card.get());
-    for (const auto& card : m_solver->burstingCards()) targets.push_back(card.get());
+    for (const auto& card : m_solver->cards())
+        targets.push_back(card.get());
+    for (const auto& card : m_solver->burstingCards())
+        targets.push_back(card.get());
     for (void* target : targets) {
         if (pause)
             scheduler->pauseTarget(target);
@@ -361,7 +389,9 @@ void PlayScene::checkGameSt() {
         showEffectLayer(EFFECT_GAME, EFFECT_KIND_START);
         break;
     case STATE_GAME_END:
-    case STATE_MULTI_END: scheduleOnce(&PlayScene::changeGameSt, kEndDelay); break;
+    case STATE_MULTI_END:
+        scheduleOnce(&PlayScene::changeGameSt, kEndDelay);
+        break;
     case STATE_GAME_RESULT:
         setState(STATE_DONE, false);
         processLocalResult();
@@ -370,7 +400,8 @@ void PlayScene::checkGameSt() {
         setState(STATE_DONE, false);
         processOnlineResult();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -382,6 +413,8 @@ void PlayScene::changeGameSt(float dt) {
     m_loadingLayer->setVisible(false);
     switch (m_gameData->m_state) {
     case STATE_START_EFFECT: {
+        // The room may have gone during the preview: the stopped game stays stopped.
+        if (m_gamemode == MODE_ONLINE && !onlineMayStart()) break;
         player_data_refresh();
         setState(STATE_PLAY, false);
         m_gameData->gameStart(m_gamemode);
@@ -393,9 +426,14 @@ void PlayScene::changeGameSt(float dt) {
         startGame();
         break;
     }
-    case STATE_GAME_END: setState(STATE_GAME_RESULT, true); break;
-    case STATE_MULTI_END: setState(STATE_MULTI_RESULT, true); break;
-    default: break;
+    case STATE_GAME_END:
+        setState(STATE_GAME_RESULT, true);
+        break;
+    case STATE_MULTI_END:
+        setState(STATE_MULTI_RESULT, true);
+        break;
+    default:
+        break;
     }
 }
 
@@ -433,7 +471,8 @@ void PlayScene::setPaues(bool pause) {
         m_pausedInput.solverInput = m_solver->m_inputOn;
         m_pausedInput.solverTouch = m_solver->m_touchOn;
         m_pausedInput.screenTouch = isTouchInputEnabled();
-        if (app) app->m_messagesPaused = true;
+        // An online pause holds no texts: the opponent's resume and the result must get through.
+        if (app && m_gamemode != MODE_ONLINE) app->m_messagesPaused = true;
         pauseGame();
         m_gameData->m_savedState = state;
         m_gameData->m_state = STATE_PAUSE;
@@ -512,9 +551,14 @@ void PlayScene::showEffectLayer(int type, int kind) {
             else
                 showOnlineStartEffect();
             break;
-        case EFFECT_KIND_LEVEL_CLEAR: showArcadeLevelClear(); break;
-        case EFFECT_KIND_TURN_CHANGE: showTurnChange(); break;
-        default: break;
+        case EFFECT_KIND_LEVEL_CLEAR:
+            showArcadeLevelClear();
+            break;
+        case EFFECT_KIND_TURN_CHANGE:
+            showTurnChange();
+            break;
+        default:
+            break;
         }
         return;
     }
@@ -523,9 +567,16 @@ void PlayScene::showEffectLayer(int type, int kind) {
         return;
     }
     switch (m_gamemode) {
-    case MODE_STAGE: showStageResult(type == EFFECT_WIN); break;
-    case MODE_ARCADE: showArcadeResult(); break;
-    case MODE_TWO_PLAYERS: showP2PResult(type == EFFECT_WIN); break;
-    default: break;
+    case MODE_STAGE:
+        showStageResult(type == EFFECT_WIN);
+        break;
+    case MODE_ARCADE:
+        showArcadeResult();
+        break;
+    case MODE_TWO_PLAYERS:
+        showP2PResult(type == EFFECT_WIN);
+        break;
+    default:
+        break;
     }
 }

@@ -27,9 +27,9 @@ void PlayScene::showArcadeLevelClear() {
     m_bannerSprite->setVisible(true);
     m_bannerSprite->setPosition(w + 720, 470);
     m_bannerSprite->stopAllActions();
-    m_bannerSprite->runAction(Sequence::create({MoveTo::create(0.02f, Vec2(360, 470)), DelayTime::create(0.01f),
-                                                MoveTo::create(0.02f, Vec2(-w, 470)),
-                                                CallFunc::create([this] { ArcadeMidClearProcEnd(); })}));
+    m_bannerSprite->runAction(Sequence::create(
+        {MoveTo::create(0.02f, Vec2(360, 470)), DelayTime::create(0.01f),
+         MoveTo::create(0.02f, Vec2(-w, 470)), CallFunc::create([this] { ArcadeMidClearProcEnd(); })}));
 }
 
 void PlayScene::ArcadeMidClearProcEnd() {
@@ -46,7 +46,8 @@ void PlayScene::ArcadeMidClearProcEnd() {
     scheduleOnce(&PlayScene::arcadeNewLevelCardShowEnd, kPreviewSeconds);
 
     if (m_timeIcon) playnodes::playOnce("ani/time_", 10, 0.1f, 1, m_timeIcon, Vec2(57, 42));
-    for (int seat = 0; seat < 2; ++seat) m_gameData->player(seat)->addGameTime(kArcadeBonusSeconds);
+    for (int seat = 0; seat < 2; ++seat)
+        m_gameData->player(seat)->addGameTime(kArcadeBonusSeconds);
     if (!m_solver->m_hintReady) setHintEnable();
 }
 

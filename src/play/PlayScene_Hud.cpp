@@ -58,8 +58,11 @@ void PlayScene::update(float dt) {
         }
         break;
     }
-    case MODE_ONLINE: onlineClockWork(dt); break;
-    default: break;
+    case MODE_ONLINE:
+        onlineClockWork(dt);
+        break;
+    default:
+        break;
     }
 }
 
@@ -69,7 +72,8 @@ void PlayScene::checkTimer() {
         const int64_t moves = m_solver->m_moves;
         if (!m_starIcons[0]) return;
         if (moves <= data.star3Moves) {
-            for (auto* icon : m_starIcons) icon->setTileIndex(1);
+            for (auto* icon : m_starIcons)
+                icon->setTileIndex(1);
             return;
         }
         if (moves > data.star2Moves) {
@@ -115,11 +119,12 @@ void PlayScene::timeWarnTimer(float dt) {
 
 void PlayScene::showLostStar(int index) {
     TiledSprite* icon = m_starIcons[index];
-    Sprite* star = playnodes::sprite("game/star_0.webp", m_starBg, icon->getPositionX(), icon->getPositionY());
+    Sprite* star =
+        playnodes::sprite("game/star_0.webp", m_starBg, icon->getPositionX(), icon->getPositionY());
     if (star) {
         star->setName("lostStar");
-        star->runAction(Sequence::create({Spawn::create({ScaleTo::create(1.5f, 2.5f), FadeTo::create(1.5f, 0)}),
-                                          RemoveSelf::create()}));
+        star->runAction(Sequence::create(
+            {Spawn::create({ScaleTo::create(1.5f, 2.5f), FadeTo::create(1.5f, 0)}), RemoveSelf::create()}));
     }
     player_data_refresh();
     showHintFocus();
@@ -131,7 +136,8 @@ void PlayScene::player_data_refresh() {
     case MODE_STAGE: {
         if (m_stageNumLabel) m_stageNumLabel->setString(format("%d", m_stageIdx + 1));
         if (m_scoreLabel) m_scoreLabel->setString(format("%lld", static_cast<long long>(m_solver->m_moves)));
-        const int64_t best = saveData() ? saveData()->getSingleStageScore(m_gamemode, m_levelIdx, m_stageIdx) : 0;
+        const int64_t best =
+            saveData() ? saveData()->getSingleStageScore(m_gamemode, m_levelIdx, m_stageIdx) : 0;
         if (m_bestLabel) m_bestLabel->setString(format("%lld", static_cast<long long>(best)));
         if (m_hintBtn) m_hintBtn->setEnabled(m_solver->m_hintReady);
         break;
@@ -139,18 +145,24 @@ void PlayScene::player_data_refresh() {
     case MODE_ARCADE:
         if (m_stageNumLabel)
             m_stageNumLabel->setString(format("%lld", static_cast<long long>(m_solver->m_arcadeLevel + 1)));
-        if (m_scoreLabel) m_scoreLabel->setString(format("%lld", static_cast<long long>(m_solver->m_arcadeScore)));
+        if (m_scoreLabel)
+            m_scoreLabel->setString(format("%lld", static_cast<long long>(m_solver->m_arcadeScore)));
         if (m_hintBtn) m_hintBtn->setEnabled(m_solver->m_hintReady);
         break;
-    case MODE_TWO_PLAYERS: refreshTurnIndicators(); break;
-    case MODE_ONLINE: refreshOnlineHud(); break;
-    default: break;
+    case MODE_TWO_PLAYERS:
+        refreshTurnIndicators();
+        break;
+    case MODE_ONLINE:
+        refreshOnlineHud();
+        break;
+    default:
+        break;
     }
 }
 
 void PlayScene::player_CardOpenAni() {
     if (m_gamemode != MODE_STAGE || !m_scoreIcon) return;
     m_scoreIcon->stopAllActions();
-    m_scoreIcon->runAction(
-        Sequence::create({ScaleTo::create(0.15f, 1.0f), DelayTime::create(0.01f), ScaleTo::create(0.15f, 0.7f)}));
+    m_scoreIcon->runAction(Sequence::create(
+        {ScaleTo::create(0.15f, 1.0f), DelayTime::create(0.01f), ScaleTo::create(0.15f, 0.7f)}));
 }

@@ -15,17 +15,20 @@ using namespace engine;
 
 void PlayScene::onTouchesBegan(const std::vector<Touch*>& touches, Event* event) {
     if (!isTouchInputEnabled() || getState() != STATE_PLAY) return;
-    for (Touch* t : touches) m_solver->MouseDown(t, event, t->getLocation());
+    for (Touch* t : touches)
+        m_solver->MouseDown(t, event, t->getLocation());
 }
 
 void PlayScene::onTouchesMoved(const std::vector<Touch*>& touches, Event* event) {
     if (!isTouchInputEnabled() || getState() != STATE_PLAY) return;
-    for (Touch* t : touches) m_solver->MouseMove(t, event, t->getLocation());
+    for (Touch* t : touches)
+        m_solver->MouseMove(t, event, t->getLocation());
 }
 
 void PlayScene::onTouchesEnded(const std::vector<Touch*>& touches, Event* event) {
     if (!isTouchInputEnabled()) return;
-    for (Touch* t : touches) m_solver->MouseUp(t, event, t->getLocation());
+    for (Touch* t : touches)
+        m_solver->MouseUp(t, event, t->getLocation());
 }
 
 void PlayScene::onKeyReleased(KeyCode code, Event* event) {

@@ -92,8 +92,8 @@ void PlayScene::buildStageHud() {
     m_scoreLabel = bmLabel("fonts/num5.fnt", "0", m_scoreBg, 142, 22, Vec2(1, 0.5f));
     m_bestBg = sprite("game/stage_best_bg.webp", m_topBase, 611, 78);
     const int64_t best = saveData() ? saveData()->getSingleStageScore(m_gamemode, m_levelIdx, m_stageIdx) : 0;
-    m_bestLabel = bmLabel("fonts/num5.fnt", format("%lld", static_cast<long long>(best)).c_str(), m_bestBg, 142, 22,
-                          Vec2(1, 0.5f));
+    m_bestLabel = bmLabel("fonts/num5.fnt", format("%lld", static_cast<long long>(best)).c_str(), m_bestBg,
+                          142, 22, Vec2(1, 0.5f));
     m_starBg = sprite("game/stage_star_bg.webp", m_topBase, 360, 80);
     m_starBg->setOpacity(0);
     const float starX[3] = {55, 115, 175};
@@ -179,7 +179,8 @@ void glows(Sprite*& glow1, Sprite*& glow2, Node* panel, float x, float y) {
 }
 
 TouchSprite* resultButton(PlayScene* scene, int picture, Node* parent, float x, float y,
-                          bool (PlayScene::*click)(Ref*, Touch*, tagCLICK_EVENT_ID, int, bool), const char* name) {
+                          bool (PlayScene::*click)(Ref*, Touch*, tagCLICK_EVENT_ID, int, bool),
+                          const char* name) {
     const std::string normal = format("game/result_btn_%d.webp", picture);
     const std::string pressed = format("game/result_btn_push_%d.webp", picture);
     TouchSprite* b = TouchSprite::create(normal.c_str(), pressed.c_str(), nullptr, scene, click);
@@ -204,13 +205,13 @@ void PlayScene::buildStageResult() {
         m_resultStars[i] = sprite("game/star_0.webp", panel, starX[i], 610);
         m_resultStars[i]->setScale(1.75f);
     }
-    m_resultMenuBtn = resultButton(this, 0, m_stageResultLayer, 160, 156, &PlayScene::OnClick_playerresult_menu,
-                                   "resultMenuBtn");
-    m_resultNextBtn = resultButton(this, 2, m_stageResultLayer, 560, 156, &PlayScene::OnClick_playerresult_next,
-                                   "resultNextBtn");
+    m_resultMenuBtn = resultButton(this, 0, m_stageResultLayer, 160, 156,
+                                   &PlayScene::OnClick_playerresult_menu, "resultMenuBtn");
+    m_resultNextBtn = resultButton(this, 2, m_stageResultLayer, 560, 156,
+                                   &PlayScene::OnClick_playerresult_next, "resultNextBtn");
     pingPong(m_resultNextBtn, ScaleTo::create(0.35f, 1.05f), 0.01f, ScaleTo::create(0.35f, 1.0f));
-    m_resultRetryBtn = resultButton(this, 1, m_stageResultLayer, 360, 156, &PlayScene::OnClick_playerresult_retry,
-                                    "resultRetryBtn");
+    m_resultRetryBtn = resultButton(this, 1, m_stageResultLayer, 360, 156,
+                                    &PlayScene::OnClick_playerresult_retry, "resultRetryBtn");
 }
 
 void PlayScene::buildArcadeResult() {
@@ -218,8 +219,8 @@ void PlayScene::buildArcadeResult() {
     glows(m_resultGlow1, m_resultGlow2, m_arcadeResultPanel, 300, 437);
     m_arcadeResultScoreLabel = bmLabel("fonts/num2.fnt", "0", m_arcadeResultPanel, 300, 290);
     m_arcadeResultBestLabel = bmLabel("fonts/num4.fnt", "0", m_arcadeResultPanel, 300, 150);
-    m_resultMenuBtn = resultButton(this, 0, m_arcadeResultLayer, 195, 279, &PlayScene::OnClick_playerresult_menu,
-                                   "resultMenuBtn");
+    m_resultMenuBtn = resultButton(this, 0, m_arcadeResultLayer, 195, 279,
+                                   &PlayScene::OnClick_playerresult_menu, "resultMenuBtn");
     m_resultRetryBtn = resultButton(this, 3, m_arcadeResultLayer, 530, 279,
                                     &PlayScene::OnClick_playerresult_retry, "resultRetryBtn");
 }
@@ -243,8 +244,8 @@ void PlayScene::buildTwoPlayerResult() {
     m_p2pResultIcon = sprite("game/result_icon.webp", panel, 89, 291);
     m_resultMenuBtn = resultButton(this, 0, m_p2pResultLayer, 195, 279, &PlayScene::OnClick_playerresult_menu,
                                    "resultMenuBtn");
-    m_resultRetryBtn = resultButton(this, 1, m_p2pResultLayer, 530, 279, &PlayScene::OnClick_playerresult_retry,
-                                    "resultRetryBtn");
+    m_resultRetryBtn = resultButton(this, 1, m_p2pResultLayer, 530, 279,
+                                    &PlayScene::OnClick_playerresult_retry, "resultRetryBtn");
 }
 
 void PlayScene::buildPauseLayer() {

@@ -31,8 +31,10 @@ struct Achievement {
     const char* id;
     int64_t threshold;
 };
-constexpr Achievement kStarAchievements[] = {{"achievement_3_star", 3},     {"achievement_30_star", 30},
-                                             {"achievement_300_star", 300}, {"achievement_900_star", 900},
+constexpr Achievement kStarAchievements[] = {{"achievement_3_star", 3},
+                                             {"achievement_30_star", 30},
+                                             {"achievement_300_star", 300},
+                                             {"achievement_900_star", 900},
                                              {"achievement_1500_star", 1500}};
 constexpr Achievement kArcadeAchievements[] = {{"achievement_arcade_5_clear", 10000},
                                                {"achievement_arcade_10_clear", 15000},
@@ -97,7 +99,8 @@ void PlayScene::processLocalResult() {
         playSound(m_gameData->m_matchWon ? "MULTI_WIN" : "MULTI_LOSE");
         showEffectLayer(m_gameData->m_matchWon ? EFFECT_WIN : EFFECT_LOSE, 0);
         break;
-    default: break;
+    default:
+        break;
     }
     checkReviewRequest();
 }
@@ -193,7 +196,8 @@ void PlayScene::setResultButtonsEnabled(bool enabled) {
 
 void PlayScene::showStageResult(bool cleared) {
     m_resultLayer->setVisible(true);
-    showOnly(m_stageResultLayer, {m_stageResultLayer, m_arcadeResultLayer, m_p2pResultLayer, m_onlineResultLayer});
+    showOnly(m_stageResultLayer,
+             {m_stageResultLayer, m_arcadeResultLayer, m_p2pResultLayer, m_onlineResultLayer});
     if (m_stageResultPanel) m_stageResultPanel->setVisible(true);
     setResultButtonsEnabled(true);
     for (TouchSprite* b : {m_resultMenuBtn, m_resultRetryBtn, m_resultNextBtn})
@@ -248,7 +252,8 @@ void PlayScene::showArcadeResult() {
 }
 
 void PlayScene::arcadeCountStep(Node* node, int64_t* value) {
-    if (auto* label = dynamic_cast<Label*>(node)) label->setString(format("%lld", static_cast<long long>(*value)));
+    if (auto* label = dynamic_cast<Label*>(node))
+        label->setString(format("%lld", static_cast<long long>(*value)));
 }
 
 void PlayScene::arcadeCountEnd(Node* node, int64_t* value) {
@@ -259,7 +264,8 @@ void PlayScene::arcadeCountEnd(Node* node, int64_t* value) {
 
 void PlayScene::showP2PResult(bool player1Won) {
     m_resultLayer->setVisible(true);
-    showOnly(m_p2pResultLayer, {m_stageResultLayer, m_arcadeResultLayer, m_p2pResultLayer, m_onlineResultLayer});
+    showOnly(m_p2pResultLayer,
+             {m_stageResultLayer, m_arcadeResultLayer, m_p2pResultLayer, m_onlineResultLayer});
     setResultButtonsEnabled(true);
     const int w = player1Won ? 0 : 1;
     m_p2pResultPanel->setVisible(true);

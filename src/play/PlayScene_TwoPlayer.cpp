@@ -26,8 +26,9 @@ void PlayScene::showTurnChange() {
         m_turnChangeSprite->setOpacity(255);
         m_turnChangeSprite->setTileIndex(m_solver->m_turnHolder);
         m_turnChangeSprite->stopAllActions();
-        m_turnChangeSprite->runAction(Sequence::create({DelayTime::create(0.5f), FadeTo::create(1.0f, 32),
-                                                        CallFunc::create([this] { P2PChangeTurnProcEnd(); })}));
+        m_turnChangeSprite->runAction(
+            Sequence::create({DelayTime::create(0.5f), FadeTo::create(1.0f, 32),
+                              CallFunc::create([this] { P2PChangeTurnProcEnd(); })}));
     }
     player_data_refresh();
     if (!m_turnChangeSprite) P2PChangeTurnProcEnd();

@@ -22,8 +22,9 @@ class PlayFlowTest : public testsupport::PlayFixture {
 protected:
     StageSolver* solver() const { return scene()->m_solver; }
     int visibleResultStars() const {
-        return static_cast<int>(std::count_if(std::begin(scene()->m_resultStars), std::end(scene()->m_resultStars),
-                                              [](Sprite* s) { return s->isVisible() && s->getOpacity() == 255; }));
+        return static_cast<int>(
+            std::count_if(std::begin(scene()->m_resultStars), std::end(scene()->m_resultStars),
+                          [](Sprite* s) { return s->isVisible() && s->getOpacity() == 255; }));
     }
     SaveData loadFromDisk() const {
         SaveData data;
@@ -76,7 +77,8 @@ TEST_F(PlayFlowTest, StageClearSavesStarsBestUnlockAndQuestIndexAndAReplayKeepsT
         EXPECT_NE(scene()->m_starBg->getChildByName("lostStar"), nullptr) << "the flying star";
     }
     // Past the second limit too.
-    while (solver()->m_moves <= data.star2Moves) ASSERT_TRUE(playMismatch());
+    while (solver()->m_moves <= data.star2Moves)
+        ASSERT_TRUE(playMismatch());
     EXPECT_EQ(scene()->m_starIcons[1]->getTileIndex(), 0);
     clearBoard();
     ASSERT_TRUE(untilState(PlayScene::STATE_DONE));
@@ -97,7 +99,8 @@ TEST_F(PlayFlowTest, ArcadeRunClearsTwoLevelsGainsTimeAndEndsWithTheSavedBest) {
         clearBoard();
         const float before = remaining();
         // Banner, the new board's preview; no time passes until the board takes input again.
-        for (int i = 0; i < 600 && !(solver()->m_inputOn && solver()->m_arcadeLevel == level); ++i) step();
+        for (int i = 0; i < 600 && !(solver()->m_inputOn && solver()->m_arcadeLevel == level); ++i)
+            step();
         ASSERT_TRUE(solver()->m_inputOn);
         EXPECT_NEAR(remaining(), std::min(60.0f, before + 20.0f), 0.05f);
         EXPECT_EQ(scene()->m_stageNumLabel->getString(), std::to_string(level + 1));

@@ -68,14 +68,20 @@ struct Side : OnlineMatch::Screen {
             board.push_back(1 + (i * 7 + deals) % kKinds);
         return board;
     }
-    void buildBoard(const std::vector<int32_t>& kinds) override { board = kinds; }
+    bool buildBoard(const std::vector<int32_t>& kinds) override {
+        board = kinds;
+        return true;
+    }
     void beginGame() override { previewEndsAt = clock + kPreviewMs; }
     void stopSolver() override { ++solverStops; }
     void gameEnded(bool won) override { results.push_back(won); }
     void opponentLeftWin() override { results.push_back(true); }
     void opponentScored(int32_t cards) override { shownOppScore = cards; }
     void opponentRecord(int32_t w, int32_t l) override { oppRecord = {w, l}; }
-    void resetGame() override { ++resets; }
+    void resetGame() override {
+        ++resets;
+        restartPending = true;
+    }
     void peerPause(bool paused) override { pauseShown = paused; }
     void showPingLevel(int level) override { pingLevels.push_back(level); }
     void notice(Notice n) override { notices.push_back(n); }
@@ -83,6 +89,10 @@ struct Side : OnlineMatch::Screen {
 
     // The screen's own clock work: the preview ends, the game starts.
     void frame() {
+        if (restartPending) {
+            restartPending = false;
+            match.startGame(clock);
+        }
         if (previewEndsAt >= 0 && clock >= previewEndsAt) {
             previewEndsAt = -1;
             playStarts += match.playStarted() ? 1 : 0;
@@ -100,6 +110,7 @@ struct Side : OnlineMatch::Screen {
     int resets = 0;
     int playStarts = 0;
     int64_t previewEndsAt = -1;
+    bool restartPending = false;
     int32_t shownOppScore = -1;
     std::pair<int32_t, int32_t> oppRecord{-1, -1};
     bool pauseShown = false;
@@ -395,24 +406,23 @@ TEST_F(OnlineMatchTest, FourUnansweredPingsAskWhetherToGoOn) {
     EXPECT_EQ(guest.pingLevels.back(), 4);
 }
 
-TEST_F(OnlineMatchTest, APeerPauseHoldsOnlyARunningGameAndOnlyForTwentySeconds) {
+TEST_F(OnlineMatchTest, APeerPauseHoldsOnlyARunningGame) {
     startBoth();
     guest.match.onMessage(MatchMessage::write(MatchMessage::bare(Kind::Pause)), clock);
-    EXPECT_FALSE(guest.pauseShown); // before play: ignored
+    EXPECT_FALSE(guest.pauseShown); // before play: ignored, nothing freezes
     run(kPreviewMs + 1500);
     guest.match.onMessage(MatchMessage::write(MatchMessage::bare(Kind::Pause)), clock);
     EXPECT_TRUE(guest.pauseShown);
-    // Messages keep arriving while paused: the resume is heard.
+    // Messages keep arriving while paused, so the resume is heard.
     dealer.match.pairMatched(2);
-    run(5000);
+    run(500);
     EXPECT_EQ(guest.shownOppScore, 2);
     guest.match.onMessage(MatchMessage::write(MatchMessage::bare(Kind::Resume)), clock);
     EXPECT_FALSE(guest.pauseShown);
+    dealer.match.boardCleared();
+    run(200);
     guest.match.onMessage(MatchMessage::write(MatchMessage::bare(Kind::Pause)), clock);
-    run(OnlineMatch::kPauseLimitMs + 100);
-    EXPECT_EQ(guest.notices, std::vector<Notice>{Notice::PauseTooLong});
-    EXPECT_EQ(guest.leftRoom, 1);
-    EXPECT_EQ(guest.leaves, std::vector<float>{1.0f});
+    EXPECT_FALSE(guest.pauseShown); // over: ignored
 }
 
 TEST_F(OnlineMatchTest, MalformedAndHostileTextsChangeNothing) {

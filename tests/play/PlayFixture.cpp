@@ -68,7 +68,8 @@ bool PlayFixture::waitForPlay() {
 std::map<int, std::vector<Card_Info*>> PlayFixture::cardsByKind() const {
     std::map<int, std::vector<Card_Info*>> byKind;
     if (!m_scene || !m_scene->m_solver) return byKind;
-    for (const auto& card : m_scene->m_solver->cards()) byKind[card->m_kind].push_back(card.get());
+    for (const auto& card : m_scene->m_solver->cards())
+        byKind[card->m_kind].push_back(card.get());
     return byKind;
 }
 

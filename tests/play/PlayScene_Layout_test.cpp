@@ -24,7 +24,7 @@ struct Member {
     bool visible = true;
 };
 
-#define M(field) #field, [](PlayScene* s) -> Node* { return s->field; }
+#define M(field) #field, [](PlayScene * s) -> Node* { return s->field; }
 #define P(field) [](PlayScene* s) -> Node* { return s->field; }
 
 class PlayLayoutTest : public testsupport::PlayFixture {
@@ -45,9 +45,10 @@ protected:
         }
     }
     void expectHiddenEffects() {
-        for (Node* n : {static_cast<Node*>(scene()->m_effectLayer), static_cast<Node*>(scene()->m_bannerLayer),
-                        static_cast<Node*>(scene()->m_turnChangeLayer), static_cast<Node*>(scene()->m_matchIntroLayer),
-                        static_cast<Node*>(scene()->m_loadingLayer), static_cast<Node*>(scene()->m_resultLayer)})
+        for (Node* n :
+             {static_cast<Node*>(scene()->m_effectLayer), static_cast<Node*>(scene()->m_bannerLayer),
+              static_cast<Node*>(scene()->m_turnChangeLayer), static_cast<Node*>(scene()->m_matchIntroLayer),
+              static_cast<Node*>(scene()->m_loadingLayer), static_cast<Node*>(scene()->m_resultLayer)})
             EXPECT_FALSE(n->isVisible());
     }
 };
@@ -92,8 +93,10 @@ TEST_F(PlayLayoutTest, StageModeHudAndResultPanel) {
     });
     EXPECT_EQ(scene()->m_stageNumLabel->getString(), "1");
     EXPECT_EQ(scene()->m_starBg->getOpacity(), 0);
-    for (auto* icon : scene()->m_starIcons) EXPECT_EQ(icon->getTileIndex(), 1);
-    for (auto* star : scene()->m_resultStars) EXPECT_FLOAT_EQ(star->getScale(), 1.75f);
+    for (auto* icon : scene()->m_starIcons)
+        EXPECT_EQ(icon->getTileIndex(), 1);
+    for (auto* star : scene()->m_resultStars)
+        EXPECT_FLOAT_EQ(star->getScale(), 1.75f);
     EXPECT_FLOAT_EQ(scene()->m_scoreIcon->getScale(), 0.7f);
     // Nothing of the other modes exists.
     EXPECT_EQ(scene()->m_timeGauge, nullptr);
@@ -169,9 +172,15 @@ TEST_F(PlayLayoutTest, PauseMenuColumnHasNoGapInEveryMode) {
     };
     const Case cases[] = {
         {PlayScene::MODE_STAGE,
-         {{"soundBtn", 770}, {"menuBtn", 670}, {"stageSelectBtn", 570}, {"retryBtn", 470}, {"continueBtn", 370}},
+         {{"soundBtn", 770},
+          {"menuBtn", 670},
+          {"stageSelectBtn", 570},
+          {"retryBtn", 470},
+          {"continueBtn", 370}},
          true},
-        {PlayScene::MODE_ARCADE, {{"soundBtn", 670}, {"menuBtn", 570}, {"retryBtn", 470}, {"continueBtn", 370}}, false},
+        {PlayScene::MODE_ARCADE,
+         {{"soundBtn", 670}, {"menuBtn", 570}, {"retryBtn", 470}, {"continueBtn", 370}},
+         false},
         {PlayScene::MODE_TWO_PLAYERS,
          {{"soundBtn", 670}, {"menuBtn", 570}, {"retryBtn", 470}, {"continueBtn", 370}},
          false},
@@ -189,8 +198,8 @@ TEST_F(PlayLayoutTest, PauseMenuColumnHasNoGapInEveryMode) {
             for (Node* child : pause->getChildren())
                 if (!b) b = child->getChildByName(name);
             ASSERT_NE(b, nullptr) << name;
-            const Vec2 centre = b->convertToWorldSpace(
-                Vec2(b->getContentSize().width / 2, b->getContentSize().height / 2));
+            const Vec2 centre =
+                b->convertToWorldSpace(Vec2(b->getContentSize().width / 2, b->getContentSize().height / 2));
             EXPECT_NEAR(centre.x, 360, 0.5f) << name;
             EXPECT_NEAR(centre.y, y, 0.5f) << name;
         }

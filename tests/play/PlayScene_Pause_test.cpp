@@ -191,7 +191,8 @@ TEST_F(PlayPauseTest, FocusLossPausesPlayButNotAResult) {
 TEST_F(PlayPauseTest, PauseRightAfterTheLastPairHoldsTheEndUntilContinue) {
     ASSERT_NE(open(PlayScene::MODE_STAGE, 0), nullptr);
     ASSERT_TRUE(waitForPlay());
-    while (cardsByKind().size() > 1) ASSERT_TRUE(playPair());
+    while (cardsByKind().size() > 1)
+        ASSERT_TRUE(playPair());
     auto last = cardsByKind().begin()->second;
     tapCard(last[0]);
     advance(0.2f);
@@ -218,7 +219,8 @@ TEST_F(PlayPauseTest, ContinueKeepsTheBoardClosedUnderABannerOrPreview) {
         const char* name;
         int mode;
     };
-    for (const Case& c : {Case{"turn banner", PlayScene::MODE_TWO_PLAYERS}, Case{"level preview", PlayScene::MODE_ARCADE}}) {
+    for (const Case& c :
+         {Case{"turn banner", PlayScene::MODE_TWO_PLAYERS}, Case{"level preview", PlayScene::MODE_ARCADE}}) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(open(c.mode), nullptr);
         ASSERT_TRUE(waitForPlay());

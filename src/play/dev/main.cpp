@@ -32,7 +32,8 @@ bool parseInt(const char* text, long lo, long hi, long& out) {
 }
 
 bool plainName(const std::string& s) {
-    return !s.empty() && s.size() < 16 && s.find_first_not_of("abcdefghijklmnopqrstuvwxyz_") == std::string::npos;
+    return !s.empty() && s.size() < 16 &&
+           s.find_first_not_of("abcdefghijklmnopqrstuvwxyz_") == std::string::npos;
 }
 
 class PlayDevApp : public engine::Application {
@@ -94,7 +95,8 @@ int main(int argc, char** argv) {
         if (arg == "--mode" && hasValue && parseInt(argv[i + 1], 0, 2, v)) {
             PlayScene::m_gamemode = static_cast<int>(v);
             ++i;
-        } else if (arg == "--play-stage" && hasValue && parseInt(argv[i + 1], 1, PlayScene::kLastStage + 1, v)) {
+        } else if (arg == "--play-stage" && hasValue &&
+                   parseInt(argv[i + 1], 1, PlayScene::kLastStage + 1, v)) {
             PlayScene::m_stageIdx = static_cast<int>(v - 1);
             ++i;
         } else if (arg == "--frames" && hasValue && parseInt(argv[i + 1], 1, 100000000, v)) {
@@ -107,9 +109,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--headless") {
             app.headless = true;
         } else {
-            std::fprintf(stderr,
-                         "usage: velumi_play_dev [--mode 0|1|2] [--play-stage 1-500] [--frames N] [--headless]\n"
-                         "                       [--data-dir DIR] [--lang CODE]\n");
+            std::fprintf(
+                stderr,
+                "usage: velumi_play_dev [--mode 0|1|2] [--play-stage 1-500] [--frames N] [--headless]\n"
+                "                       [--data-dir DIR] [--lang CODE]\n");
             return 2;
         }
     }
