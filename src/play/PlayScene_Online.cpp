@@ -376,7 +376,7 @@ void PlayScene::showOnlineResult(int kind) {
     if (m_myResultName) m_myResultName->setColor(won ? kWinnerColour : kNameColour);
     if (m_oppResultName) m_oppResultName->setColor(won ? kNameColour : kWinnerColour);
     m_onlineResultIcon->setPosition(won ? Vec2(89, 291) : Vec2(328, 291));
-    m_onlineRetryBtn->setVisible(!m_localLeft && !m_oppLeft);
+    m_onlineRetryBtn->setVisible(m_match ? m_match->canRematch() : !m_localLeft && !m_oppLeft);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -422,6 +422,7 @@ void PlayScene::checkMultiEvent(bool, int score, const std::string&) {
     if (m_gamemode != MODE_ONLINE || !m_match) return;
     m_match->pairMatched(score);
     m_reportCount = m_match->reportCount();
+    refreshOnlineHud();
 }
 
 void PlayScene::onlineGameEnd(bool) {
