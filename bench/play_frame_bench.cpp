@@ -114,8 +114,10 @@ public:
             b = std::next(byKind.begin())->second.front();
         }
         if (!a || !b) return;
+        const std::size_t before = solver->cards().size();
         solver->setSelCard(a->m_row, a->m_col);
         solver->setSelCard(b->m_row, b->m_col);
+        m_matched += static_cast<int64_t>(before - solver->cards().size());
     }
 
     void run(benchmark::State& state, void (*finish)()) {
@@ -131,9 +133,12 @@ public:
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
         state.counters["median_ms"] = median(ms);
+        // Shows the board really was played: cards matched over the run.
+        state.counters["cards_matched"] = static_cast<double>(m_matched);
     }
 
 private:
+    int64_t m_matched = 0;
     std::filesystem::path m_dir;
     PlayScene* m_scene = nullptr;
 };

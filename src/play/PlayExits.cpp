@@ -4,7 +4,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 
-#include <cstdio>
+#include "util/Log.h"
 
 namespace {
 PlayExits::Factory& slot(PlayExits::Target target) {
@@ -26,8 +26,8 @@ void PlayExits::go(Target target, float fadeSeconds) {
     auto* director = engine::Director::getInstance();
     engine::Scene* next = slot(target) ? slot(target)() : nullptr;
     if (!next) {
-        std::fprintf(stderr, "play: no %s screen registered; ending\n",
-                     target == Target::Title ? "title" : "stage select");
+        Log::warn("play", "no %s screen registered; ending",
+                  target == Target::Title ? "title" : "stage select");
         director->end();
         return;
     }

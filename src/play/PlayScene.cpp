@@ -64,6 +64,12 @@ PlayScene::PlayScene() = default;
 
 PlayScene::~PlayScene() {
     if (m_gamemode == MODE_ONLINE) onlineDestroy();
+    // Left while paused: the scheduler must not keep the solver's and cards' targets paused for
+    // whatever is made at their addresses next.
+    if (m_gameData && m_gameData->m_state == STATE_PAUSE) {
+        pauseRulesTimers(false);
+        if (m_progressTimer) getScheduler()->resumeTarget(m_progressTimer);
+    }
     unscheduleAllCallbacks();
     if (AppManager* app = AppManager::sharedAppManager()) {
         app->m_messagesPaused = false;
@@ -185,8 +191,10 @@ bool PlayScene::init() {
     m_resultLayer->setVisible(false);
     scheduleUpdate();
     m_solver = StageSolver::create(this);
-    if (m_solver) m_solver->retain();
     if (!m_solver) return false;
+    m_solver->retain();
+    // Read once per screen: every stage game and every "next" uses a record of it.
+    m_solver->setStageFile(AppManager::readStageFile());
 
     initGame();
     player_data_refresh();

@@ -269,8 +269,6 @@ public:
     bool m_timeWarnOn = false;
     float m_timeWarnPhase = 0;
     bool m_leaving = false;
-    // The review request opened this game's result.
-    bool m_reviewShown = false;
 
     // What a pause found, so resuming puts it back as it was.
     struct PausedInput {

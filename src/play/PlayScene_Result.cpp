@@ -166,7 +166,6 @@ void PlayScene::checkReviewRequest() {
     pop->addOkBtn("common/ok.webp", 397 / 2.0f, 75, this, &PlayScene::onClick_GameReviewEnd);
     pop->setName("reviewPop");
     addLayer(pop, true, 200);
-    m_reviewShown = true;
     app->playSoundEffect("POP_WARN");
 }
 

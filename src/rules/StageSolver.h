@@ -15,8 +15,10 @@
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -33,8 +35,11 @@ public:
     // Game modes, as the play screen numbers them.
     enum { MODE_STAGE = 0, MODE_ARCADE = 1, MODE_TWO_PLAYERS = 2, MODE_ONLINE = 3 };
 
-    // Found through the engine's asset search paths.
+    // The campaign's stage file, found through the asset search paths; the application reads it
+    // and hands its bytes to the solver.
     static constexpr const char* kStageFile = "raw/stage_all.dat";
+    // 500 records of 38 bytes and their header; anything near this size is not a stage file.
+    static constexpr size_t kMaxStageFileBytes = 1024 * 1024;
 
     // Timings of the game, in seconds.
     static constexpr float kBurstDelay = 0.25f;         // a pair bursts this long after its second card
@@ -60,7 +65,9 @@ public:
     // --- Stage record and board numbers (StageSolver_Stage.cpp)
     // Builds this game's record for the current mode and applies it.
     void setGame();
-    // Decodes record `index` of the stage file and applies it; false when the file is missing.
+    // The whole stage file that stage games read their records from (empty: none).
+    void setStageFile(std::string bytes) { m_stageFile = std::move(bytes); }
+    // Decodes record `index` of the stage file and applies it; false when there is no file.
     bool loadStageData(int index);
     // Copies the record and clamps it to something playable, then lays out the board.
     void setStageData(const StageData& data);
@@ -126,6 +133,7 @@ public:
 
     SolverScene* m_scene;
     std::unique_ptr<StageData> m_stageData;
+    std::string m_stageFile;
     std::unique_ptr<Board_Coord> m_coord;
 
     bool m_endPending = false;

@@ -13,6 +13,7 @@
 #include "ui/TouchSprite.h"
 
 #include <algorithm>
+#include <memory>
 
 using namespace engine;
 
@@ -26,9 +27,9 @@ protected:
             std::count_if(std::begin(scene()->m_resultStars), std::end(scene()->m_resultStars),
                           [](Sprite* s) { return s->isVisible() && s->getOpacity() == 255; }));
     }
-    SaveData loadFromDisk() const {
-        SaveData data;
-        SaveFile::load(data);
+    std::unique_ptr<SaveData> loadFromDisk() const {
+        auto data = std::make_unique<SaveData>();
+        SaveFile::load(*data);
         return data;
     }
     float remaining() const {
@@ -52,12 +53,12 @@ TEST_F(PlayFlowTest, StageClearSavesStarsBestUnlockAndQuestIndexAndAReplayKeepsT
     EXPECT_EQ(scene()->m_resultScoreLabel->getString(), std::to_string(firstMoves));
     EXPECT_TRUE(scene()->m_resultNextBtn->isVisible());
 
-    SaveData disk = loadFromDisk();
-    EXPECT_EQ(disk.getSingleStageStarPoint(0, 0, 0), firstStars);
-    EXPECT_EQ(disk.getSingleStageScore(0, 0, 0), firstMoves);
-    EXPECT_EQ(disk.getSingleStageCleared(0, 0, 0), 1);
-    EXPECT_EQ(disk.getSingleStageLocked(0, 0, 1), 0);
-    EXPECT_EQ(disk.getQuestIndex(0, 0), 1);
+    auto disk = loadFromDisk();
+    EXPECT_EQ(disk->getSingleStageStarPoint(0, 0, 0), firstStars);
+    EXPECT_EQ(disk->getSingleStageScore(0, 0, 0), firstMoves);
+    EXPECT_EQ(disk->getSingleStageCleared(0, 0, 0), 1);
+    EXPECT_EQ(disk->getSingleStageLocked(0, 0, 1), 0);
+    EXPECT_EQ(disk->getQuestIndex(0, 0), 1);
 
     // The replay: misses until the live display has lost the third star, then the clear.
     tapNode(scene()->m_resultRetryBtn);
@@ -85,8 +86,8 @@ TEST_F(PlayFlowTest, StageClearSavesStarsBestUnlockAndQuestIndexAndAReplayKeepsT
     advance(1.0f);
     EXPECT_EQ(visibleResultStars(), 1);
     disk = loadFromDisk();
-    EXPECT_EQ(disk.getSingleStageScore(0, 0, 0), firstMoves) << "the lower best stays";
-    EXPECT_EQ(disk.getSingleStageStarPoint(0, 0, 0), firstStars) << "the higher stars stay";
+    EXPECT_EQ(disk->getSingleStageScore(0, 0, 0), firstMoves) << "the lower best stays";
+    EXPECT_EQ(disk->getSingleStageStarPoint(0, 0, 0), firstStars) << "the higher stars stay";
     EXPECT_EQ(scene()->m_resultBestLabel->getString(), std::to_string(firstMoves));
 }
 
@@ -120,7 +121,7 @@ TEST_F(PlayFlowTest, ArcadeRunClearsTwoLevelsGainsTimeAndEndsWithTheSavedBest) {
     EXPECT_EQ(scene()->m_arcadeResultScoreLabel->getString(), std::to_string(score));
     EXPECT_TRUE(scene()->m_resultRetryBtn->isVisible());
     EXPECT_EQ(scene()->m_arcadeResultBestLabel->getString(), std::to_string(score));
-    EXPECT_EQ(loadFromDisk().getSingleStageScore(1, 0, 0), score);
+    EXPECT_EQ(loadFromDisk()->getSingleStageScore(1, 0, 0), score);
     const auto cmds = gameServiceCommands();
     EXPECT_NE(std::find(cmds.begin(), cmds.end(), "changeleaderboard_singlescore"), cmds.end());
 }

@@ -3,13 +3,13 @@
 #include "app/AppManager.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
-#include "host/JsonText.h"
 #include "play/PlayExits.h"
 #include "rules/CardSprite.h"
 #include "rules/Card_Info.h"
 #include "rules/GameData.h"
 #include "rules/StageSolver.h"
 #include "ui/TouchSprite.h"
+#include "util/JsonText.h"
 
 #include <json/value.h>
 
@@ -17,6 +17,8 @@ namespace testsupport {
 
 void PlayFixture::SetUp() {
     AppFixture::SetUp();
+    titleExits = 0;
+    stageSelectExits = 0;
     engine::FileUtils::getInstance()->setSearchPaths({"gfx/game/small", "gfx/game/en", ""});
     PlayExits::setFactory(PlayExits::Target::Title, [this] {
         ++titleExits;

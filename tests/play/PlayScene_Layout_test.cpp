@@ -40,8 +40,9 @@ protected:
             EXPECT_FLOAT_EQ(node->getAnchorPoint().x, m.ax);
             EXPECT_FLOAT_EQ(node->getAnchorPoint().y, m.ay);
             EXPECT_EQ(node->isVisible(), m.visible);
-            if (auto* sprite = dynamic_cast<Sprite*>(node); sprite && !dynamic_cast<TouchSprite*>(node))
+            if (auto* sprite = dynamic_cast<Sprite*>(node); sprite && !dynamic_cast<TouchSprite*>(node)) {
                 EXPECT_GT(sprite->getContentSize().width, 0) << "picture missing";
+            }
         }
     }
     void expectHiddenEffects() {

@@ -6,6 +6,7 @@
 #include "app/SaveData.h"
 #include "app/SaveFile.h"
 #include "engine/render/Sprite.h"
+#include "host/NativeMethods.h"
 #include "play/PauseLayer.h"
 #include "rules/GameData.h"
 #include "rules/StageSolver.h"
@@ -14,6 +15,7 @@
 #include "ui/TouchSprite.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace engine;
 
@@ -168,22 +170,32 @@ TEST_F(PlayPauseTest, SoundSwitchTurnsBothSettings) {
 }
 
 TEST_F(PlayPauseTest, FocusLossPausesPlayButNotAResult) {
-    ASSERT_NE(open(PlayScene::MODE_STAGE, 0), nullptr);
-    ASSERT_TRUE(waitForPlay());
-    AppManager* app = AppManager::sharedAppManager();
-    app->applicationDidEnterBackground();
-    app->applicationWillEnterForeground();
-    step();
-    EXPECT_EQ(state(), PlayScene::STATE_PAUSE);
-    EXPECT_TRUE(pauseShown());
-    back();
-    clearBoard();
-    ASSERT_TRUE(untilState(PlayScene::STATE_DONE));
-    app->applicationDidEnterBackground();
-    app->applicationWillEnterForeground();
-    step();
-    EXPECT_EQ(state(), PlayScene::STATE_DONE);
-    EXPECT_FALSE(pauseShown());
+    // The window losing focus (the host's pause callback) and the app going to the background.
+    const std::function<void()> triggers[] = {
+        [] { Java_com_kelvra_util_NativeMethods_NativeSetPause(); },
+        [] {
+            AppManager::sharedAppManager()->applicationDidEnterBackground();
+            AppManager::sharedAppManager()->applicationWillEnterForeground();
+        },
+    };
+    for (const auto& trigger : triggers) {
+        ASSERT_NE(open(PlayScene::MODE_STAGE, 0), nullptr);
+        ASSERT_TRUE(waitForPlay());
+        trigger();
+        step();
+        EXPECT_EQ(state(), PlayScene::STATE_PAUSE);
+        EXPECT_TRUE(pauseShown());
+        back();
+        EXPECT_EQ(state(), PlayScene::STATE_PLAY);
+        clearBoard();
+        ASSERT_TRUE(untilState(PlayScene::STATE_DONE));
+        trigger();
+        step();
+        EXPECT_EQ(state(), PlayScene::STATE_DONE);
+        EXPECT_FALSE(pauseShown());
+        TearDown();
+        SetUp();
+    }
 }
 
 // A pause right after the last pair: the bursts and the end check wait for the game to resume,
@@ -193,6 +205,8 @@ TEST_F(PlayPauseTest, PauseRightAfterTheLastPairHoldsTheEndUntilContinue) {
     ASSERT_TRUE(waitForPlay());
     while (cardsByKind().size() > 1)
         ASSERT_TRUE(playPair());
+    // The earlier bursts are over: only the last pair's can still finish the board.
+    advance(1.0f);
     auto last = cardsByKind().begin()->second;
     tapCard(last[0]);
     advance(0.2f);
@@ -248,5 +262,28 @@ TEST_F(PlayPauseTest, ContinueKeepsTheBoardClosedUnderABannerOrPreview) {
         EXPECT_TRUE(solver()->m_inputOn);
         TearDown();
         SetUp();
+    }
+}
+
+// Leaving from the pause menu and coming back: the next play screen's rules engine and cards run
+// their timers (nothing stays paused for whatever reuses the old objects' addresses).
+TEST_F(PlayPauseTest, ANewGameAfterLeavingFromThePauseMenuPlays) {
+    ASSERT_NE(open(PlayScene::MODE_STAGE, 0), nullptr);
+    ASSERT_TRUE(waitForPlay());
+    ASSERT_TRUE(playPair());
+    back();
+    tapNode(pauseLayer()->m_menuBtn);
+    step();
+    TouchSprite* yes = confirmButton(true);
+    ASSERT_NE(yes, nullptr);
+    tapNode(yes);
+    advance(1.5f);
+    ASSERT_EQ(titleExits, 1);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NE(open(PlayScene::MODE_STAGE, 0), nullptr);
+        ASSERT_TRUE(waitForPlay());
+        clearBoard();
+        EXPECT_TRUE(untilState(PlayScene::STATE_DONE));
     }
 }

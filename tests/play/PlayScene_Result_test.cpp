@@ -5,9 +5,11 @@
 #include "app/SaveData.h"
 #include "rules/GameData.h"
 #include "rules/StageSolver.h"
+#include "ui/PopLayer.h"
 #include "ui/TouchSprite.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace engine;
 
@@ -129,7 +131,17 @@ TEST_F(PlayResultTest, ReviewRequestAfterTheTenthGameOnlyAndAdvertPointsAfterIt)
     Node* pop = scene()->getChildByName("reviewPop");
     ASSERT_NE(pop, nullptr);
     EXPECT_TRUE(AppManager::getReviewClicked());
-    back();
+    TouchSprite* ok = nullptr;
+    std::function<void(Node*)> walk = [&](Node* n) {
+        for (Node* c : n->getChildren()) {
+            if (auto* b = dynamic_cast<TouchSprite*>(c); b && b != static_cast<PopLayer*>(pop)->getCloseBtn())
+                ok = b;
+            walk(c);
+        }
+    };
+    walk(pop);
+    ASSERT_NE(ok, nullptr);
+    tapNode(ok);
     advance(0.2f);
     EXPECT_EQ(scene()->getChildByName("reviewPop"), nullptr);
     EXPECT_FALSE(calls("goMarketApp").empty()) << "its one button opens the store page";

@@ -26,16 +26,17 @@ protected:
     }
     void shoot(const std::string& name) {
         step(1, 0);
-        if (const char* dir = std::getenv("VELUMI_SCREENSHOT_DIR"))
+        if (const char* dir = std::getenv("VELUMI_SCREENSHOT_DIR")) {
             EXPECT_TRUE(m_renderer->saveScreenshot(std::string(dir) + "/" + name + ".png"));
+        }
     }
     // The node draws something where the tables put it: hiding it changes the pixel at its centre.
-    void expectDrawnAt(Node* node, const Vec2& screenCentre) {
+    void expectDrawnAt(Node* node, const Vec2& screenCentre, float tolerance = 2.0f) {
         ASSERT_NE(node, nullptr);
         const Vec2 c = node->convertToWorldSpace(
             Vec2(node->getContentSize().width / 2, node->getContentSize().height / 2));
-        EXPECT_NEAR(c.x, screenCentre.x, 2.0f);
-        EXPECT_NEAR(c.y, screenCentre.y, 2.0f);
+        EXPECT_NEAR(c.x, screenCentre.x, tolerance);
+        EXPECT_NEAR(c.y, screenCentre.y, tolerance);
         step(1, 0);
         const Color4B shown = m_renderer->readPixel(c.x + 0.5f, c.y + 0.5f);
         node->setVisible(false);
@@ -89,7 +90,8 @@ TEST_F(PlayScreenshotTest, TwoPlayerHudMidGameAndResultPanel) {
     ASSERT_TRUE(waitForPlay());
     ASSERT_TRUE(playPair());
     shoot("p2p_hud");
-    expectDrawnAt(scene()->m_p1Deco, {185, 1055});
+    // The active panel bobs 3 px up and down about its place.
+    expectDrawnAt(scene()->m_p1ActivePanel, {200, 1080}, 3.5f);
     expectDrawnAt(scene()->m_p2Panel, {520, 1067});
     clearBoard();
     ASSERT_TRUE(untilState(PlayScene::STATE_DONE));
