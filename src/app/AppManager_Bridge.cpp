@@ -2,7 +2,9 @@
 // decoded and handed to every registered listener.
 #include "app/AppManager.h"
 
+#include "host/HostOps.h"
 #include "host/JsonText.h"
+#include "online/MatchMessage.h"
 #include "util/kvutils.h"
 
 #include <json/reader.h>
@@ -34,16 +36,23 @@ void AppManager::setGameMessage(const std::string& text) {
 
 void AppManager::gameMessageTimer(float) {
     if (m_messagesPaused) return;
-    msglock.Lock();
-    if (!s_kvPlayGameMessageArr.empty()) {
-        const std::string text = s_kvPlayGameMessageArr.front();
-        KvPlayGameMessageEnd(text);
+    std::string text;
+    {
+        // Only taking the text is locked: a listener may send a command whose host answers on
+        // this thread at once, and that answer queues under the same (non-recursive) lock.
+        msglock.Lock();
+        if (s_kvPlayGameMessageArr.empty()) {
+            msglock.Unlock();
+            return;
+        }
+        text = s_kvPlayGameMessageArr.front();
         // Identical texts queued together are handled once.
         s_kvPlayGameMessageArr.erase(
             std::remove(s_kvPlayGameMessageArr.begin(), s_kvPlayGameMessageArr.end(), text),
             s_kvPlayGameMessageArr.end());
+        msglock.Unlock();
     }
-    msglock.Unlock();
+    KvPlayGameMessageEnd(text);
 }
 
 void AppManager::notifyListeners(const std::function<void(KvPlayGameListener*)>& call) {
@@ -110,4 +119,13 @@ void AppManager::removeKvPlayGameListener(KvPlayGameListener* listener) {
 
 void AppManager::setKvPlayGameListener(std::vector<KvPlayGameListener*>* list) {
     m_listeners.reset(list);
+}
+
+void AppManager::sendGameCommand(const Json::Value& command) {
+    // Every outcome that matters comes back later as a host text; the answer is not read.
+    HostOps::kvPlayGameMessage(command);
+}
+
+void AppManager::sendMatchMessage(const Json::Value& message) {
+    sendGameCommand(MatchMessage::sndmsg(message));
 }

@@ -4,6 +4,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "host/JsonText.h"
 #include "host/NativeMethods.h"
 
 #include <cctype>
@@ -98,6 +99,7 @@ DesktopHost::DesktopHost(Config config, HostOps& ops)
 }
 
 DesktopHost::~DesktopHost() {
+    setGameService(nullptr);
     detachWindow();
     if (m_toastHook) engine::Director::removeFrameHook(m_toastHook);
     if (m_toastView && engine::Director::getInstance()->getOverlayNode() == m_toastView->node())
@@ -178,6 +180,28 @@ void DesktopHost::install() {
     add(G, "getConsentProcessEnd", "()Z", [](const HostOps::Args&) { return HostValue{true}; });
     add(G, "consentRequest", "()V", nothing);
     add(G, "showPrivacyOptions", "()V", nothing);
+}
+
+void DesktopHost::setGameService(GameServiceClient* client) {
+    const char* A = HostOps::kAppActivity;
+    const char* name = "kvPlayGameMessage";
+    const char* signature = "(Ljava/lang/String;)Ljava/lang/String;";
+    if (m_gameService) {
+        m_gameService->setHostTextSink(nullptr);
+        m_ops.unregisterOp(A, name, signature);
+        std::erase_if(m_installed, [&](const HostOps::OpName& e) { return std::strcmp(e.name, name) == 0; });
+    }
+    m_gameService = client;
+    if (!client) return;
+    client->setHostTextSink([](const std::string& text) {
+        // Through the native callback, which bounds the text and only queues it.
+        Java_com_kelvra_util_NativeMethods_NativeKvPlayGameMessageEnd(text.c_str());
+    });
+    add(A, name, signature, [client](const HostOps::Args& a) {
+        Json::Value command;
+        if (!JsonText::parse(textArg(a, 0), command) || !command.isObject()) return HostValue{std::string()};
+        return HostValue{client->handleCommand(command)};
+    });
 }
 
 void DesktopHost::attachToasts() {

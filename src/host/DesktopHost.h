@@ -5,6 +5,7 @@
 // turns window events into the native callbacks a phone host would send.
 #include "host/AnalyticsLog.h"
 #include "host/DesktopLocale.h"
+#include "host/GameServiceClient.h"
 #include "host/HostOps.h"
 #include "host/ToastQueue.h"
 #include "host/ToastView.h"
@@ -43,6 +44,12 @@ public:
 
     // Registers every operation except the game service, which another host provides.
     void install();
+
+    // Routes "kvPlayGameMessage" to `client` (not owned; it must outlive the route) and its host
+    // texts to the game's native callback. Null removes the route: every command then reads
+    // "ret_code" "50001" again, as on a host without a game service.
+    void setGameService(GameServiceClient* client);
+    GameServiceClient* gameService() const { return m_gameService; }
 
     const std::string& language() const { return m_locale.language; }
     const std::string& country() const { return m_locale.country; }
@@ -83,6 +90,7 @@ private:
     UrlOpener m_opener;
     std::vector<HostOps::OpName> m_installed;
     bool m_watchingWindow = false;
+    GameServiceClient* m_gameService = nullptr;
     std::unique_ptr<ToastView> m_toastView;
     int m_toastHook = 0;
 };
