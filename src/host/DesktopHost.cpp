@@ -84,6 +84,13 @@ DesktopHost::Config DesktopHost::Config::fromArgs(int argc, const char* const* a
             config.channelUrl = value;
         } else if (value = optionValue(arg, "--share-url", i, argc, argv, matched); matched) {
             config.shareUrl = value;
+        } else if (value = optionValue(arg, "--server", i, argc, argv, matched); matched) {
+            if (RelayGameService::Address::parse(value))
+                config.server = value;
+            else
+                std::fprintf(stderr, "host: --server needs HOST:PORT; ignored\n");
+        } else if (value = optionValue(arg, "--name", i, argc, argv, matched); matched) {
+            config.playerName = value.substr(0, 32);
         }
     }
     return config;
@@ -100,6 +107,7 @@ DesktopHost::DesktopHost(Config config, HostOps& ops)
 
 DesktopHost::~DesktopHost() {
     setGameService(nullptr);
+    m_network.reset();
     detachWindow();
     if (m_toastHook) engine::Director::removeFrameHook(m_toastHook);
     if (m_toastView && engine::Director::getInstance()->getOverlayNode() == m_toastView->node())
@@ -180,6 +188,9 @@ void DesktopHost::install() {
     add(G, "getConsentProcessEnd", "()Z", [](const HostOps::Args&) { return HostValue{true}; });
     add(G, "consentRequest", "()V", nothing);
     add(G, "showPrivacyOptions", "()V", nothing);
+
+    // The relay, when one is named; otherwise online stays unavailable.
+    if (!m_gameService) startNetworkService();
 }
 
 void DesktopHost::setGameService(GameServiceClient* client) {
@@ -242,6 +253,21 @@ std::string DesktopHost::makeDeviceId() {
                   bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
                   bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
     return text;
+}
+
+bool DesktopHost::startNetworkService() {
+    auto* settings = engine::SettingsStore::getInstance();
+    const std::string text =
+        m_config.server.empty() ? settings->getText(RelayGameService::kServerKey, "") : m_config.server;
+    const std::optional<RelayGameService::Address> address = RelayGameService::Address::parse(text);
+    if (!address) return false;
+    RelayGameService::Options options;
+    options.device = deviceId();
+    if (!m_config.playerName.empty()) options.displayName = m_config.playerName;
+    setGameService(nullptr);
+    m_network = std::make_unique<RelayGameService>(*address, *settings, options);
+    setGameService(m_network.get());
+    return true;
 }
 
 std::string DesktopHost::deviceId() {
