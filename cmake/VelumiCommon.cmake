@@ -14,6 +14,11 @@ if(VELUMI_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Libraries more than one folder links (the relay among them) are found once, for the whole tree.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(JSONCPP REQUIRED IMPORTED_TARGET GLOBAL jsoncpp)
+find_package(Threads REQUIRED)
+
 # The folder holding the committed assets; tests and tools find them through this.
 set(VELUMI_ASSET_DIR ${CMAKE_SOURCE_DIR}/assets CACHE PATH "Asset root")
 
@@ -42,7 +47,8 @@ function(velumi_test_folder name)
   endif()
   find_package(GTest REQUIRED)
   add_executable(${name} ${_srcs} ${ARG_EXTRA})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main velumi_warnings)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} velumi_test_quiet_log GTest::gtest GTest::gmock GTest::gtest_main
+                                        velumi_warnings)
   target_compile_definitions(${name} PRIVATE VELUMI_ASSET_DIR="${VELUMI_ASSET_DIR}"
                                              VELUMI_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   if(NOT ARG_LABELS)

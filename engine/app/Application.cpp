@@ -2,10 +2,12 @@
 
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
+#include "util/Log.h"
 
 #include <SDL.h>
 
 #include <cstdio>
+#include <malloc.h>
 
 namespace engine {
 
@@ -47,10 +49,18 @@ void Application::screenSizeChanged(int width, int height) {
 int Application::run() {
     m_attributes = contextAttributes();
     if (!SDL_WasInit(SDL_INIT_EVENTS) && SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
-        std::fprintf(stderr, "engine: no event subsystem: %s\n", SDL_GetError());
+        Log::warn("engine", "no event subsystem: %s", SDL_GetError());
     if (!launchFinished()) return 1;
 
+    // GL drivers without a GPU allocate and free a large buffer every frame; by default glibc
+    // hands such blocks back to the kernel each time, and the main thread then spends its frame
+    // in page faults. Keep them in the heap instead.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+
     Director* director = Director::getInstance();
+    // A still screen costs no drawing: the window keeps its last picture until something moves.
+    director->setDrawOnlyChangedFrames(true);
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     long frames = 0;
@@ -150,6 +160,11 @@ void Application::handleEvent(const SDL_Event& ev) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             screenSizeChanged(ev.window.data1, ev.window.data2);
+            d->invalidateFrame();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+            d->invalidateFrame();
             break;
         default:
             break;

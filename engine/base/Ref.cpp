@@ -1,4 +1,5 @@
 #include "engine/base/Ref.h"
+#include "util/Log.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +15,7 @@ void Ref::retain() {
 void Ref::release() {
     if (m_refCount == 0) {
         // Over-release is a logic fault that would otherwise corrupt memory later.
-        std::fprintf(stderr, "engine: release() of an object with no reference left\n");
+        Log::error("engine", "release() of an object with no reference left");
         std::abort();
     }
     if (--m_refCount == 0) delete this;

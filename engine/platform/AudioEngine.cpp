@@ -1,6 +1,7 @@
 #include "engine/platform/AudioEngine.h"
 
 #include "engine/platform/FileUtils.h"
+#include "util/Log.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -16,7 +17,7 @@ std::unique_ptr<AudioEngine> s_instance;
 // Reads a sound through the search paths, refusing files over `limit`.
 bool readSound(const std::string& file, size_t limit, std::string& out) {
     bool ok = FileUtils::getInstance()->readFile(file, out, limit);
-    if (!ok) std::fprintf(stderr, "AudioEngine: cannot read %s\n", file.c_str());
+    if (!ok) Log::warn("AudioEngine", "cannot read %s", file.c_str());
     return ok;
 }
 
@@ -33,14 +34,13 @@ void AudioEngine::destroyInstance() {
 
 AudioEngine::AudioEngine() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "AudioEngine: no audio (%s); staying silent\n", SDL_GetError());
+        Log::info("AudioEngine", "no audio (%s); staying silent", SDL_GetError());
         return;
     }
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
-        std::fprintf(stderr, "AudioEngine: no Ogg Vorbis support (%s)\n", Mix_GetError());
+        Log::warn("AudioEngine", "no Ogg Vorbis support (%s)", Mix_GetError());
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        std::fprintf(stderr, "AudioEngine: cannot open the sound device (%s); staying silent\n",
-                     Mix_GetError());
+        Log::warn("AudioEngine", "cannot open the sound device (%s); staying silent", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
@@ -70,7 +70,7 @@ Mix_Chunk* AudioEngine::effectFor(const std::string& file) {
     if (!readSound(file, kMaxEffectFileBytes, data)) return nullptr;
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())), 1);
     if (!chunk) {
-        std::fprintf(stderr, "AudioEngine: %s is not a playable sound: %s\n", file.c_str(), Mix_GetError());
+        Log::warn("AudioEngine", "%s is not a playable sound: %s", file.c_str(), Mix_GetError());
         return nullptr;
     }
     m_effects.emplace(file, chunk);
@@ -150,7 +150,7 @@ bool AudioEngine::preloadBackgroundMusic(const std::string& file) {
     if (!readSound(file, kMaxMusicFileBytes, *data)) return false;
     Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromConstMem(data->data(), static_cast<int>(data->size())), 1);
     if (!music) {
-        std::fprintf(stderr, "AudioEngine: %s is not playable music: %s\n", file.c_str(), Mix_GetError());
+        Log::warn("AudioEngine", "%s is not playable music: %s", file.c_str(), Mix_GetError());
         return false;
     }
     if (m_music) {
@@ -166,7 +166,7 @@ bool AudioEngine::preloadBackgroundMusic(const std::string& file) {
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     if (!preloadBackgroundMusic(file)) return;
     if (Mix_PlayMusic(m_music, loop ? -1 : 1) != 0)
-        std::fprintf(stderr, "AudioEngine: cannot play %s: %s\n", file.c_str(), Mix_GetError());
+        Log::warn("AudioEngine", "cannot play %s: %s", file.c_str(), Mix_GetError());
 }
 
 void AudioEngine::stopBackgroundMusic(bool releaseData) {

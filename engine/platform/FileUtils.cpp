@@ -1,6 +1,7 @@
 #include "engine/platform/FileUtils.h"
 
 #include "engine/platform/PlistParser.h"
+#include "util/Log.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -69,7 +70,7 @@ FileUtils::FileUtils() : m_assetRoot(defaultAssetRoot()) {}
 std::string FileUtils::defaultAssetRoot() {
     if (const char* env = std::getenv("VELUMI_ASSETS"); env && *env) {
         if (isDirectory(env)) return withSlash(fs::absolute(env).lexically_normal().string());
-        std::fprintf(stderr, "FileUtils: VELUMI_ASSETS=%s is not a folder; looking elsewhere\n", env);
+        Log::warn("FileUtils", "VELUMI_ASSETS=%s is not a folder; looking elsewhere", env);
     }
     std::string dir = executableDir();
     // Beside the executable first (an installed game), then up the tree: a build folder inside
@@ -82,12 +83,12 @@ std::string FileUtils::defaultAssetRoot() {
         if (parent == fs::path(dir)) break;
         dir = parent.string();
     }
-    std::fprintf(stderr, "FileUtils: no assets folder found; using the current directory\n");
+    Log::warn("FileUtils", "no assets folder found; using the current directory");
     return withSlash(fs::current_path().string());
 }
 
 void FileUtils::setAssetRoot(const std::string& dir) {
-    if (!isDirectory(dir)) std::fprintf(stderr, "FileUtils: asset folder %s does not exist\n", dir.c_str());
+    if (!isDirectory(dir)) Log::warn("FileUtils", "asset folder %s does not exist", dir.c_str());
     m_assetRoot = withSlash(dir.empty() ? std::string(".") : dir);
     std::lock_guard lock(m_cacheMutex);
     m_fullPathCache.clear();
@@ -147,12 +148,12 @@ bool FileUtils::readFile(const std::string& filename, std::string& out, size_t m
     if (path.empty()) return false;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        std::fprintf(stderr, "FileUtils: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
+        Log::warn("FileUtils", "cannot open %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > limit) {
-        std::fprintf(stderr, "FileUtils: refusing %s (not a file or over %zu bytes)\n", path.c_str(), limit);
+        Log::warn("FileUtils", "refusing %s (not a file or over %zu bytes)", path.c_str(), limit);
         ::close(fd);
         return false;
     }
@@ -176,7 +177,7 @@ bool FileUtils::readFile(const std::string& filename, std::string& out, size_t m
     }
     ::close(fd);
     if (!ok) {
-        std::fprintf(stderr, "FileUtils: reading %s failed\n", path.c_str());
+        Log::warn("FileUtils", "reading %s failed", path.c_str());
         out.clear();
     }
     return ok;
@@ -193,8 +194,7 @@ ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
     if (!readFile(filename, data)) return ValueMap();
     ValueMap map = PlistParser::parseMap(data);
     if (map.empty() && !data.empty())
-        std::fprintf(stderr, "FileUtils: %s is not a property list dictionary (or is empty)\n",
-                     filename.c_str());
+        Log::warn("FileUtils", "%s is not a property list dictionary (or is empty)", filename.c_str());
     return map;
 }
 
@@ -222,8 +222,7 @@ std::string FileUtils::getWritablePath() {
         std::error_code ec;
         fs::create_directories(m_writablePath, ec);
         if (!isDirectory(m_writablePath)) {
-            std::fprintf(stderr, "FileUtils: cannot create %s: %s\n", m_writablePath.c_str(),
-                         ec.message().c_str());
+            Log::warn("FileUtils", "cannot create %s: %s", m_writablePath.c_str(), ec.message().c_str());
             return std::string();
         }
         m_writableReady = true;

@@ -1,6 +1,7 @@
 #include "engine/platform/HttpClient.h"
 
 #include "engine/app/Director.h"
+#include "util/Log.h"
 
 #include <algorithm>
 #include <chrono>
@@ -187,8 +188,7 @@ void HttpClient::workerLoop() {
     auto* multi = static_cast<CURLM*>(m_multi);
     std::vector<std::unique_ptr<Job>> active;
     auto complete = [this](Job& job, HttpResponse resp) {
-        if (!resp.succeeded)
-            std::fprintf(stderr, "HttpClient: %s: %s\n", job.request.url.c_str(), resp.error.c_str());
+        if (!resp.succeeded) Log::warn("HttpClient", "%s: %s", job.request.url.c_str(), resp.error.c_str());
         std::lock_guard lock(m_mutex);
         m_completed.push_back({std::move(job.request.callback), std::move(resp)});
     };

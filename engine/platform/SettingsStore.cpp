@@ -1,6 +1,7 @@
 #include "engine/platform/SettingsStore.h"
 
 #include "engine/platform/FileUtils.h"
+#include "util/Log.h"
 
 #include <charconv>
 #include <cstdio>
@@ -36,7 +37,7 @@ private:
 int execRc(sqlite3* db, const char* sql) {
     char* err = nullptr;
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) std::fprintf(stderr, "SettingsStore: %s: %s\n", sql, err ? err : sqlite3_errstr(rc));
+    if (rc != SQLITE_OK) Log::warn("SettingsStore", "%s: %s", sql, err ? err : sqlite3_errstr(rc));
     sqlite3_free(err);
     return rc;
 }
@@ -58,8 +59,7 @@ SettingsStore* SettingsStore::getInstance() {
     std::lock_guard lock(s_instanceMutex);
     if (!s_instance) {
         std::string dir = FileUtils::getInstance()->getWritablePath();
-        if (dir.empty())
-            std::fprintf(stderr, "SettingsStore: no writable directory; settings last until exit\n");
+        if (dir.empty()) Log::info("SettingsStore", "no writable directory; settings last until exit");
         s_instance = std::make_unique<SettingsStore>(dir.empty() ? std::string() : dir + kFileName);
     }
     return s_instance.get();
@@ -93,8 +93,8 @@ void SettingsStore::open() {
     std::string aside = m_path + ".corrupt";
     bool reopened = false;
     if ((rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) && std::rename(m_path.c_str(), aside.c_str()) == 0) {
-        std::fprintf(stderr, "SettingsStore: %s was damaged (%zu values saved); moved to %s\n",
-                     m_path.c_str(), salvaged.size(), aside.c_str());
+        Log::warn("SettingsStore", "%s was damaged (%zu values saved); moved to %s", m_path.c_str(),
+                  salvaged.size(), aside.c_str());
         reopened = openFile() == SQLITE_OK;
     }
     if (!reopened) {
@@ -102,7 +102,7 @@ void SettingsStore::open() {
             sqlite3_close(m_db);
             m_db = nullptr;
         }
-        std::fprintf(stderr, "SettingsStore: cannot use %s; settings last until exit\n", m_path.c_str());
+        Log::warn("SettingsStore", "cannot use %s; settings last until exit", m_path.c_str());
     }
     for (auto& [key, value] : salvaged) {
         m_values[key] = value;
@@ -114,7 +114,7 @@ void SettingsStore::open() {
 int SettingsStore::openFile() {
     int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        std::fprintf(stderr, "SettingsStore: open %s: %s\n", m_path.c_str(), sqlite3_errstr(rc));
+        Log::warn("SettingsStore", "open %s: %s", m_path.c_str(), sqlite3_errstr(rc));
         return rc;
     }
     sqlite3_busy_timeout(m_db, 2000);
@@ -252,7 +252,7 @@ bool SettingsStore::flush() {
         m_pending.clear();
         return true;
     }
-    std::fprintf(stderr, "SettingsStore: flush to %s failed: %s\n", m_path.c_str(), sqlite3_errmsg(m_db));
+    Log::warn("SettingsStore", "flush to %s failed: %s", m_path.c_str(), sqlite3_errmsg(m_db));
     exec(m_db, "ROLLBACK");
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
+#include "util/Log.h"
 
 #include <charconv>
 #include <cstdio>
@@ -135,7 +136,7 @@ BitmapFont* BitmapFont::load(const std::string& fntFile) {
     FileUtils* fu = FileUtils::getInstance();
     std::string path = fu->fullPathForFilename(fntFile);
     if (path.empty()) {
-        std::fprintf(stderr, "BitmapFont: %s not found\n", fntFile.c_str());
+        Log::warn("BitmapFont", "%s not found", fntFile.c_str());
         return nullptr;
     }
     auto cached = cache().find(path);
@@ -145,7 +146,7 @@ BitmapFont* BitmapFont::load(const std::string& fntFile) {
     std::optional<Description> desc;
     if (fu->readFile(path, text, kMaxFileBytes)) desc = parse(text);
     if (!desc) {
-        std::fprintf(stderr, "BitmapFont: %s is not a usable font file\n", path.c_str());
+        Log::warn("BitmapFont", "%s is not a usable font file", path.c_str());
         return nullptr;
     }
     auto* font = new BitmapFont();
@@ -154,7 +155,7 @@ BitmapFont* BitmapFont::load(const std::string& fntFile) {
     for (const std::string& f : font->m_desc.pageFiles) {
         Texture* t = TextureCache::getInstance()->addImage(dir + f);
         if (!t) {
-            std::fprintf(stderr, "BitmapFont: page %s of %s cannot be loaded\n", f.c_str(), path.c_str());
+            Log::warn("BitmapFont", "page %s of %s cannot be loaded", f.c_str(), path.c_str());
             delete font;
             return nullptr;
         }

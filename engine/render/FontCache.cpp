@@ -1,6 +1,7 @@
 #include "engine/render/FontCache.h"
 
 #include "engine/platform/FileUtils.h"
+#include "util/Log.h"
 
 #include <SDL_ttf.h>
 
@@ -36,19 +37,18 @@ TTF_Font* FontCache::open(const std::string& path, int index, const std::string&
     if (it != m_fonts.end()) return it->second;
     if (!TTF_WasInit()) {
         if (TTF_Init() != 0) {
-            std::fprintf(stderr, "FontCache: SDL_ttf does not start: %s\n", TTF_GetError());
+            Log::warn("FontCache", "SDL_ttf does not start: %s", TTF_GetError());
             return nullptr;
         }
         m_startedTtf = true;
     }
     TTF_Font* f = path.empty() ? nullptr : TTF_OpenFontIndex(path.c_str(), size, index);
     if (!f) {
-        std::fprintf(stderr, "FontCache: cannot open %s (face %d): %s\n", path.c_str(), index,
-                     TTF_GetError());
+        Log::warn("FontCache", "cannot open %s (face %d): %s", path.c_str(), index, TTF_GetError());
     } else {
         TTF_SetFontDirection(f, TTF_DIRECTION_LTR);
         if (!script.empty() && TTF_SetFontScriptName(f, script.c_str()) != 0)
-            std::fprintf(stderr, "FontCache: no shaping for script %s: %s\n", script.c_str(), TTF_GetError());
+            Log::warn("FontCache", "no shaping for script %s: %s", script.c_str(), TTF_GetError());
     }
     m_fonts[key] = f; // a face that does not open is not tried again
     return f;

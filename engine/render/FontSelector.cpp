@@ -1,4 +1,5 @@
 #include "engine/render/FontSelector.h"
+#include "util/Log.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -106,7 +107,7 @@ FontFace FontSelector::faceForLanguage(std::string_view language, const std::str
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pat);
-    if (face.file.empty()) std::fprintf(stderr, "FontSelector: no font for language %s\n", fcLang.c_str());
+    if (face.file.empty()) Log::warn("FontSelector", "no font for language %s", fcLang.c_str());
     faces()[key] = face;
     return face;
 }

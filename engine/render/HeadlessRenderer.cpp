@@ -2,6 +2,7 @@
 
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
+#include "util/Log.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -15,12 +16,12 @@ std::unique_ptr<HeadlessRenderer> HeadlessRenderer::create(int width, int height
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return nullptr;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) {
-        std::fprintf(stderr, "HeadlessRenderer: no surface: %s\n", SDL_GetError());
+        Log::warn("HeadlessRenderer", "no surface: %s", SDL_GetError());
         return nullptr;
     }
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
     if (!r) {
-        std::fprintf(stderr, "HeadlessRenderer: no software renderer: %s\n", SDL_GetError());
+        Log::warn("HeadlessRenderer", "no software renderer: %s", SDL_GetError());
         SDL_FreeSurface(s);
         return nullptr;
     }
@@ -61,7 +62,7 @@ int HeadlessRenderer::getHeight() const {
 
 bool HeadlessRenderer::saveScreenshot(const std::string& path) const {
     if (IMG_SavePNG(m_surface, path.c_str()) != 0) {
-        std::fprintf(stderr, "HeadlessRenderer: cannot write %s: %s\n", path.c_str(), IMG_GetError());
+        Log::warn("HeadlessRenderer", "cannot write %s: %s", path.c_str(), IMG_GetError());
         return false;
     }
     return true;

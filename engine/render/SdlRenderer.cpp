@@ -3,6 +3,7 @@
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
 #include "engine/render/Texture.h"
+#include "util/Log.h"
 
 #include <SDL.h>
 
@@ -36,13 +37,16 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
     if (!r) {
-        std::fprintf(stderr, "SdlRenderer: no accelerated renderer (%s); using software\n", SDL_GetError());
+        Log::info("SdlRenderer", "no accelerated renderer (%s); using software", SDL_GetError());
         r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!r) {
-        std::fprintf(stderr, "SdlRenderer: no renderer for the window: %s\n", SDL_GetError());
+        Log::warn("SdlRenderer", "no renderer for the window: %s", SDL_GetError());
+        SDL_ShowWindow(window);
         return nullptr;
     }
+    // The window was made hidden so that it is mapped once, with its renderer in place.
+    SDL_ShowWindow(window);
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(r));
 }
 

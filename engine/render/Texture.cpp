@@ -1,4 +1,7 @@
 #include "engine/render/Texture.h"
+#include "util/Log.h"
+
+#include <atomic>
 
 #include <SDL.h>
 
@@ -44,7 +47,7 @@ Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key
         argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(surface);
         if (!argb) {
-            std::fprintf(stderr, "Texture: cannot convert %s: %s\n", key.c_str(), SDL_GetError());
+            Log::warn("Texture", "cannot convert %s: %s", key.c_str(), SDL_GetError());
             return nullptr;
         }
     }
@@ -54,6 +57,8 @@ Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key
     t->m_width = argb->w;
     t->m_height = argb->h;
     t->m_opaque = allOpaque(argb);
+    static std::atomic<std::uint64_t> s_nextSerial{1};
+    t->m_serial = s_nextSerial.fetch_add(1, std::memory_order_relaxed);
     liveTextures().insert(t);
     return autoreleased(t);
 }
@@ -76,7 +81,7 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer, bool smooth) {
     dropCopy();
     m_copy = SDL_CreateTextureFromSurface(renderer, m_surface);
     if (!m_copy) {
-        std::fprintf(stderr, "Texture: cannot upload %s: %s\n", m_path.c_str(), SDL_GetError());
+        Log::warn("Texture", "cannot upload %s: %s", m_path.c_str(), SDL_GetError());
         return nullptr;
     }
     if (smooth) SDL_SetTextureScaleMode(m_copy, SDL_ScaleModeLinear);

@@ -1,6 +1,7 @@
 #include "engine/render/TextureCache.h"
 
 #include "engine/platform/FileUtils.h"
+#include "util/Log.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -71,23 +72,23 @@ void TextureCache::destroyInstance() {
 Texture* TextureCache::decode(const std::string& bytes, const std::string& what) {
     long long w = 0, h = 0;
     if (!headerSize(bytes, w, h)) {
-        std::fprintf(stderr, "TextureCache: %s is not a PNG or WebP picture\n", what.c_str());
+        Log::warn("TextureCache", "%s is not a PNG or WebP picture", what.c_str());
         return nullptr;
     }
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels) {
-        std::fprintf(stderr, "TextureCache: %s has a refused size %lldx%lld\n", what.c_str(), w, h);
+        Log::warn("TextureCache", "%s has a refused size %lldx%lld", what.c_str(), w, h);
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!surface) {
-        std::fprintf(stderr, "TextureCache: cannot decode %s: %s\n", what.c_str(), IMG_GetError());
+        Log::warn("TextureCache", "cannot decode %s: %s", what.c_str(), IMG_GetError());
         return nullptr;
     }
     if (surface->w != w || surface->h != h) {
         // The decoder disagrees with the header: do not trust either.
-        std::fprintf(stderr, "TextureCache: %s decodes to %dx%d, header says %lldx%lld\n", what.c_str(),
-                     surface->w, surface->h, w, h);
+        Log::warn("TextureCache", "%s decodes to %dx%d, header says %lldx%lld", what.c_str(), surface->w,
+                  surface->h, w, h);
         SDL_FreeSurface(surface);
         return nullptr;
     }
@@ -99,14 +100,14 @@ Texture* TextureCache::addImage(const std::string& filename) {
     FileUtils* fu = FileUtils::getInstance();
     std::string path = fu->fullPathForFilename(filename);
     if (path.empty()) {
-        std::fprintf(stderr, "TextureCache: picture %s not found\n", filename.c_str());
+        Log::warn("TextureCache", "picture %s not found", filename.c_str());
         return nullptr;
     }
     auto it = m_textures.find(path);
     if (it != m_textures.end()) return it->second.get();
     std::string bytes;
     if (!fu->readFile(path, bytes, kMaxFileBytes)) {
-        std::fprintf(stderr, "TextureCache: cannot read %s\n", path.c_str());
+        Log::warn("TextureCache", "cannot read %s", path.c_str());
         return nullptr;
     }
     Texture* t = decode(bytes, path);

@@ -5,6 +5,7 @@
 #include "engine/app/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
+#include "util/Log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,7 +81,7 @@ void Node::addChild(Node* child, int localZOrder) {
 void Node::addChild(Node* child, int localZOrder, int tag) {
     if (!child || child == this) return;
     if (child->m_parent) {
-        std::fprintf(stderr, "engine: addChild of a node that already has a parent\n");
+        Log::error("engine", "addChild of a node that already has a parent");
         return;
     }
     child->retain();

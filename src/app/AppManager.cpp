@@ -8,6 +8,7 @@
 #include "engine/scene/Scheduler.h"
 #include "host/NativeMethods.h"
 #include "rules/PlayerDataInfo.h"
+#include "util/Log.h"
 #include "util/kvutils.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@ AppManager* AppManager::sharedAppManager() {
 void AppManager::purgeSharedAppManager() {
     AppManager* core = s_sharedAppManager;
     s_purged = true;
+    Log::setFile("");
     if (core) {
         core->release();
         s_sharedAppManager = nullptr;
@@ -51,6 +53,8 @@ AppManager::AppManager() {
     m_audio = engine::AudioEngine::getInstance();
     // Saves and the download list live in the engine's writable directory.
     kvutils::setWritablePath(engine::FileUtils::getInstance()->getWritablePath());
+    // The debug log keeps a copy next to them, for a player's fault report.
+    if (!kvutils::getWritablePath().empty()) Log::setFile(kvutils::getWritablePath() + kLogFile);
 }
 
 bool AppManager::init() {
@@ -103,9 +107,10 @@ AppManager::~AppManager() {
     auto* scheduler = engine::Director::getInstance()->getScheduler();
     scheduler->unschedule(&AppManager::tick, this);
     scheduler->unschedule(&AppManager::gameMessageTimer, this);
-    msglock.Lock();
-    s_kvPlayGameMessageArr.clear();
-    msglock.Unlock();
+    {
+        ULockGuard hold(msglock);
+        s_kvPlayGameMessageArr.clear();
+    }
     m_listeners.reset();
     delete m_saveData;
     m_saveData = nullptr;

@@ -113,8 +113,15 @@ public:
     static constexpr const char* kEffectTable = "raw/SoundEffects.plist";
     static constexpr const char* kBackgroundTrack = "01.ogg";
 
+    // --- campaign stages ------------------------------------------------------------------
+    // The whole stage file (StageSolver::kStageFile) from the asset search paths; empty, and
+    // logged, when it is missing. A play screen hands it to its StageSolver.
+    static std::string readStageFile();
+
     // --- downloaded pictures --------------------------------------------------------------
     static constexpr const char* kDownListFile = "kdownlist.lst";
+    // The debug log's copy in the writable directory.
+    static constexpr const char* kLogFile = "debug.log";
     void addDownImgFiles(const std::string& fileName);
     void checkDownImgFiles();
 

@@ -3,8 +3,9 @@
 #include "app/AppManager.h"
 
 #include "host/HostOps.h"
-#include "host/JsonText.h"
 #include "online/MatchMessage.h"
+#include "util/JsonText.h"
+#include "util/Log.h"
 #include "util/kvutils.h"
 
 #include <json/reader.h>
@@ -25,13 +26,11 @@ std::string textOf(const Json::Value& root, const char* name) {
 } // namespace
 
 void AppManager::setGameMessage(const std::string& text) {
-    msglock.Lock();
+    ULockGuard hold(msglock);
     if (s_kvPlayGameMessageArr.size() < kMaxQueuedMessages)
         s_kvPlayGameMessageArr.push_back(text);
     else
-        std::fprintf(stderr, "bridge: dropped a host text, %zu already waiting\n",
-                     s_kvPlayGameMessageArr.size());
-    msglock.Unlock();
+        Log::warn("bridge", "dropped a host text, %zu already waiting", s_kvPlayGameMessageArr.size());
 }
 
 void AppManager::gameMessageTimer(float) {
@@ -40,17 +39,13 @@ void AppManager::gameMessageTimer(float) {
     {
         // Only taking the text is locked: a listener may send a command whose host answers on
         // this thread at once, and that answer queues under the same (non-recursive) lock.
-        msglock.Lock();
-        if (s_kvPlayGameMessageArr.empty()) {
-            msglock.Unlock();
-            return;
-        }
+        ULockGuard hold(msglock);
+        if (s_kvPlayGameMessageArr.empty()) return;
         text = s_kvPlayGameMessageArr.front();
         // Identical texts queued together are handled once.
         s_kvPlayGameMessageArr.erase(
             std::remove(s_kvPlayGameMessageArr.begin(), s_kvPlayGameMessageArr.end(), text),
             s_kvPlayGameMessageArr.end());
-        msglock.Unlock();
     }
     KvPlayGameMessageEnd(text);
 }

@@ -3,6 +3,9 @@
 
 #include "app/SaveData.h"
 #include "app/SaveFile.h"
+#include "engine/platform/FileUtils.h"
+#include "rules/StageSolver.h"
+#include "util/Log.h"
 #include "util/kvutils.h"
 
 #include <algorithm>
@@ -26,9 +29,18 @@ bool AppManager::saveSaveData() {
     return SaveFile::save(*m_saveData);
 }
 
+std::string AppManager::readStageFile() {
+    std::string bytes;
+    if (!engine::FileUtils::getInstance()->readFile(StageSolver::kStageFile, bytes) || bytes.empty()) {
+        Log::warn("stages", "%s not found; stage games get the smallest board", StageSolver::kStageFile);
+        return std::string();
+    }
+    return bytes;
+}
+
 void AppManager::addDownImgFiles(const std::string& fileName) {
     if (!isPlainFileName(fileName)) {
-        std::fprintf(stderr, "downloads: not recording \"%s\": not a plain file name\n", fileName.c_str());
+        Log::warn("downloads", "not recording \"%s\": not a plain file name", fileName.c_str());
         return;
     }
     const std::string dir = kvutils::getWritablePath();
@@ -56,8 +68,7 @@ void AppManager::checkDownImgFiles() {
     std::replace(text.begin(), text.end(), '\0', ',');
     for (const std::string& name : kvutils::split(text.data(), ",")) {
         if (!isPlainFileName(name)) {
-            std::fprintf(stderr, "downloads: refusing to delete \"%s\": not a plain file name\n",
-                         name.c_str());
+            Log::warn("downloads", "refusing to delete \"%s\": not a plain file name", name.c_str());
             continue;
         }
         ::unlink((dir + name).c_str()); // files only, never a directory; one already gone is fine

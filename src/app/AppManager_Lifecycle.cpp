@@ -3,6 +3,7 @@
 
 #include "engine/app/Director.h"
 #include "engine/platform/AudioEngine.h"
+#include "util/Log.h"
 
 #include <cstdio>
 
@@ -33,19 +34,19 @@ void AppManager::applicationWillEnterForeground() {
 }
 
 void AppManager::runOnMainThread(std::function<void()> task) {
-    s_taskLock.Lock();
+    ULockGuard hold(s_taskLock);
     if (s_tasks.size() < kMaxTasks)
         s_tasks.push_back(std::move(task));
     else
-        std::fprintf(stderr, "app: dropped a host callback, too many waiting\n");
-    s_taskLock.Unlock();
+        Log::warn("app", "dropped a host callback, too many waiting");
 }
 
 void AppManager::runMainThreadTasks() {
     std::vector<std::function<void()>> tasks;
-    s_taskLock.Lock();
-    tasks.swap(s_tasks);
-    s_taskLock.Unlock();
+    {
+        ULockGuard hold(s_taskLock);
+        tasks.swap(s_tasks);
+    }
     for (auto& task : tasks)
         task();
 }

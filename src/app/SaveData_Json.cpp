@@ -1,6 +1,6 @@
 #include "app/SaveData.h"
 
-#include "host/JsonText.h"
+#include "util/JsonText.h"
 
 #include <json/value.h>
 #include <json/writer.h>

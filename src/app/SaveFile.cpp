@@ -1,6 +1,7 @@
 #include "app/SaveFile.h"
 
 #include "app/SaveData.h"
+#include "util/Log.h"
 #include "util/kvutils.h"
 
 #include <cerrno>
@@ -35,11 +36,10 @@ void keepAside() {
     const std::string bad = inWritable(SaveFile::kBadFileName);
     if (std::rename(path.c_str(), bad.c_str()) == 0) {
         syncDirectory(kvutils::getWritablePath());
-        std::fprintf(stderr, "save: %s could not be read; kept as %s, starting from a fresh record\n",
-                     SaveFile::kFileName, SaveFile::kBadFileName);
+        Log::warn("save", "%s could not be read; kept as %s, starting from a fresh record",
+                  SaveFile::kFileName, SaveFile::kBadFileName);
     } else {
-        std::fprintf(stderr, "save: %s could not be read and could not be moved aside\n",
-                     SaveFile::kFileName);
+        Log::warn("save", "%s could not be read and could not be moved aside", SaveFile::kFileName);
     }
 }
 } // namespace
@@ -88,7 +88,7 @@ bool SaveFile::save(SaveData& data) {
     std::string bytes = data.toJsonStr();
     mask(bytes);
     if (writeDurably(kFileName, bytes)) return true;
-    std::fprintf(stderr, "save: could not write %s in %s\n", kFileName, kvutils::getWritablePath().c_str());
+    Log::warn("save", "could not write %s in %s", kFileName, kvutils::getWritablePath().c_str());
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/LanguageCode.h"
 #include "engine/platform/FileUtils.h"
+#include "util/Log.h"
 
 #include <cstdio>
 
@@ -18,7 +19,7 @@ void StringTable::load(const std::string& file) {
     auto* files = engine::FileUtils::getInstance();
     const std::string path = files->fullPathForFilename(file);
     if (path.empty()) {
-        std::fprintf(stderr, "strings: %s not found; texts stay empty\n", file.c_str());
+        Log::warn("strings", "%s not found; texts stay empty", file.c_str());
         return;
     }
     for (const auto& [key, value] : files->getValueMapFromFile(path))

@@ -4,8 +4,9 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
-#include "host/JsonText.h"
+#include "util/JsonText.h"
 #include "host/NativeMethods.h"
+#include "util/Log.h"
 
 #include <cctype>
 #include <cstdio>
@@ -69,13 +70,13 @@ DesktopHost::Config DesktopHost::Config::fromArgs(int argc, const char* const* a
         if (value = optionValue(arg, "--lang", i, argc, argv, matched); matched) {
             const DesktopLocale locale = DesktopLocale::parse(value);
             if (locale.language.empty())
-                std::fprintf(stderr, "host: --lang needs a language such as ko or pt_BR; ignored\n");
+                Log::warn("host", "--lang needs a language such as ko or pt_BR; ignored");
             else
                 config.language = locale.language;
         } else if (value = optionValue(arg, "--country", i, argc, argv, matched); matched) {
             config.country = DesktopLocale::normaliseCountry(value);
             if (config.country.empty())
-                std::fprintf(stderr, "host: --country needs a region code such as kr; ignored\n");
+                Log::warn("host", "--country needs a region code such as kr; ignored");
         } else if (value = optionValue(arg, "--store-url", i, argc, argv, matched); matched) {
             config.storeUrl = value;
         } else if (value = optionValue(arg, "--maker-url", i, argc, argv, matched); matched) {

@@ -1,4 +1,5 @@
 #include "host/HostOps.h"
+#include "util/Log.h"
 
 #include <cstdio>
 
@@ -30,8 +31,8 @@ bool HostOps::registerOp(const std::string& classPath, const std::string& name, 
                          Operation op) {
     auto sig = HostSignature::parse(signature);
     if (!sig || !op) {
-        std::fprintf(stderr, "host: refused operation %s.%s with signature %s\n", classPath.c_str(),
-                     name.c_str(), signature.c_str());
+        Log::warn("host", "refused operation %s.%s with signature %s", classPath.c_str(), name.c_str(),
+                  signature.c_str());
         return false;
     }
     std::lock_guard<std::mutex> guard(m_mutex);

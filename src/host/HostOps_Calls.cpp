@@ -1,6 +1,6 @@
 #include "host/HostOps.h"
 
-#include "host/JsonText.h"
+#include "util/JsonText.h"
 
 #include <json/writer.h>
 

@@ -1,6 +1,7 @@
 #include "host/NativeMethods.h"
 
 #include "host/HostOps.h"
+#include "util/Log.h"
 
 #include <atomic>
 #include <cstdio>
@@ -25,8 +26,7 @@ int Java_com_kelvra_util_NativeMethods_NativeKvPlayGameMessageEnd(const char* te
     if (!receiver || !text) return 0;
     const size_t length = ::strnlen(text, HostOps::kMaxHostText + 1);
     if (length > HostOps::kMaxHostText) {
-        std::fprintf(stderr, "host: dropped a game-service text longer than %zu bytes\n",
-                     HostOps::kMaxHostText);
+        Log::warn("host", "dropped a game-service text longer than %zu bytes", HostOps::kMaxHostText);
         return 0;
     }
     receiver->onGameMessage(std::string(text, length));

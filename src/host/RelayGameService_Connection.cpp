@@ -1,6 +1,6 @@
 // The connection thread: connect, sign in, read and write lines, heartbeats and back-off.
 #include "engine/platform/SettingsStore.h"
-#include "host/JsonText.h"
+#include "util/JsonText.h"
 #include "host/RelayGameService.h"
 
 #include <json/writer.h>

@@ -1,4 +1,5 @@
 #include "host/UrlOpener.h"
+#include "util/Log.h"
 
 #include <cstdio>
 #include <spawn.h>
@@ -20,7 +21,7 @@ bool UrlOpener::isOpenable(const std::string& url) {
 
 bool UrlOpener::open(const std::string& url) const {
     if (!isOpenable(url)) {
-        std::fprintf(stderr, "host: refused to open an address that is not a plain web address\n");
+        Log::warn("host", "refused to open an address that is not a plain web address");
         return false;
     }
     std::string program = m_program;
@@ -29,7 +30,7 @@ bool UrlOpener::open(const std::string& url) const {
     pid_t pid = 0;
     const int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0) {
-        std::fprintf(stderr, "host: could not start %s (error %d)\n", program.c_str(), rc);
+        Log::warn("host", "could not start %s (error %d)", program.c_str(), rc);
         return false;
     }
     std::thread([pid] {

@@ -1,18 +1,11 @@
 #include "rules/CompareTickIncSort.h"
 
-#include <json/json.h>
+#include "util/JsonText.h"
 
 #include <cstdint>
 #include <limits>
-#include <memory>
 
 namespace {
-bool parse(const std::string& text, Json::Value& root) {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), &root, &errors);
-}
 
 // A missing or non-numeric member reads 0; jsoncpp's own conversions would throw instead.
 int64_t tickOf(const Json::Value& root) {
@@ -33,6 +26,6 @@ int64_t tickOf(const Json::Value& root) {
 
 bool CompareTickIncSort(const std::string& a, const std::string& b) {
     Json::Value ra, rb;
-    if (!parse(a, ra) || !parse(b, rb)) return true;
+    if (!JsonText::parse(a, ra) || !JsonText::parse(b, rb)) return true;
     return tickOf(ra) < tickOf(rb);
 }

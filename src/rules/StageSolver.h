@@ -1,11 +1,12 @@
 #pragma once
-// The rules engine of one game. This part holds the stage record, the board layout and the
+// The rules engine of one game. This class holds the stage record, the board layout and the
 // deal; card objects and match resolution build on it.
 #include "rules/Board_Coord.h"
 #include "rules/StageData.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class SolverScene;
@@ -15,7 +16,8 @@ public:
     // Game modes, as the play screen numbers them.
     enum { MODE_STAGE = 0, MODE_ARCADE = 1, MODE_TWO_PLAYERS = 2, MODE_ONLINE = 3 };
 
-    // Found through the engine's asset search paths.
+    // The campaign's stage file, found through the asset search paths; the application reads it
+    // and hands its bytes to the solver.
     static constexpr const char* kStageFile = "raw/stage_all.dat";
 
     explicit StageSolver(SolverScene* scene = nullptr);
@@ -26,7 +28,9 @@ public:
     // --- Stage record and board numbers (StageSolver_Stage.cpp)
     // Builds this game's record for the current mode and applies it.
     void setGame();
-    // Decodes record `index` of the stage file and applies it; false when the file is missing.
+    // The whole stage file that stage games read their records from (empty: none).
+    void setStageFile(std::string bytes) { m_stageFile = std::move(bytes); }
+    // Decodes record `index` of the stage file and applies it; false when there is no file.
     bool loadStageData(int index);
     // Copies the record and clamps it to something playable, then lays out the board.
     void setStageData(const StageData& data);
@@ -43,6 +47,7 @@ public:
 
     SolverScene* m_scene;
     std::unique_ptr<StageData> m_stageData;
+    std::string m_stageFile;
     std::unique_ptr<Board_Coord> m_coord;
 
     bool m_endPending = false;

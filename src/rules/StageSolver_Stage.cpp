@@ -2,10 +2,7 @@
 
 #include "rules/SolverScene.h"
 
-#include "engine/platform/FileUtils.h"
-
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 struct ArcadeLevel {
@@ -62,13 +59,9 @@ void StageSolver::setGame() {
 }
 
 bool StageSolver::loadStageData(int index) {
-    std::string file;
-    if (!engine::FileUtils::getInstance()->readFile(kStageFile, file) || file.empty()) {
-        std::fprintf(stderr, "stage_all.dat FILE NOT FOUND !!! \n");
-        return false;
-    }
+    if (m_stageFile.empty()) return false;
     StageData record;
-    record.setDataByte(reinterpret_cast<const unsigned char*>(file.data()), file.size(), index);
+    record.setDataByte(reinterpret_cast<const unsigned char*>(m_stageFile.data()), m_stageFile.size(), index);
     setStageData(record);
     return true;
 }

@@ -7,3 +7,15 @@ public:
     virtual int Unlock() = 0;
     virtual ~ULock() = default;
 };
+
+// Holds a ULock for the rest of a scope, so no early return can leave it locked.
+class ULockGuard {
+public:
+    explicit ULockGuard(ULock& lock) : m_lock(lock) { m_lock.Lock(); }
+    ~ULockGuard() { m_lock.Unlock(); }
+    ULockGuard(const ULockGuard&) = delete;
+    ULockGuard& operator=(const ULockGuard&) = delete;
+
+private:
+    ULock& m_lock;
+};

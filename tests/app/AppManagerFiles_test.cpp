@@ -3,6 +3,8 @@
 #include "app/SaveData.h"
 #include "app/SaveFile.h"
 #include "engine/platform/FileUtils.h"
+#include "rules/StageData.h"
+#include "rules/StageSolver.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +127,27 @@ TEST_F(DownloadListTest, SaveDataGoesToTheWritableDirectoryAndABadFileIsKeptAsid
     SaveData back;
     EXPECT_EQ(SaveFile::load(back), SaveFile::LoadResult::Loaded);
     EXPECT_EQ(back.getWin(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The stage file comes from the asset search paths; a solver given its bytes plays record 0 as
+// the file says, and no file at all is an empty answer, not a crash.
+TEST_F(DownloadListTest, StageFileIsReadFromTheAssetsForTheSolver) {
+    const std::string bytes = AppManager::readStageFile();
+    ASSERT_FALSE(bytes.empty());
+    StageData first;
+    first.setDataByte(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0);
+    StageSolver solver;
+    solver.setStageFile(bytes);
+    ASSERT_TRUE(solver.loadStageData(0));
+    EXPECT_EQ(solver.stageData().cardCount, first.cardCount);
+    EXPECT_GT(first.cardCount, 0);
+
+    engine::FileUtils::getInstance()->setAssetRoot(dir.str());
+    EXPECT_TRUE(AppManager::readStageFile().empty());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The game's network client against a real relay on 127.0.0.1: the host texts the game gets.
 #include "RelayHarness.h"
 #include "engine/platform/SettingsStore.h"
-#include "host/JsonText.h"
+#include "util/JsonText.h"
 #include "host/RelayGameService.h"
 
 #include <gtest/gtest.h>

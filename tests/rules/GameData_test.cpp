@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(PlayerClock, CountsDownAndStopsAtTheLimit) {
@@ -141,6 +143,10 @@ TEST(CompareTickIncSort, OrdersByTickAndFavoursUnparsableTexts) {
     EXPECT_TRUE(CompareTickIncSort(R"({"ti":"9"})", R"({"ti":1})"));
     EXPECT_TRUE(CompareTickIncSort("[1,2]", R"({"ti":1})"));
     EXPECT_TRUE(CompareTickIncSort(R"({"ti":-1e300})", R"({"ti":1e300})"));
+    // Nesting past the reader's limit is just another unparsable text.
+    const std::string deep = std::string(2000, '[') + std::string(2000, ']');
+    EXPECT_TRUE(CompareTickIncSort(R"({"ti":5})", deep));
+    EXPECT_TRUE(CompareTickIncSort(deep, R"({"ti":5})"));
 }
 
 } // namespace

@@ -1,15 +1,11 @@
 #include "rules/SolverScene.h"
 #include "rules/StageSolver.h"
 
-#include "engine/platform/FileUtils.h"
-#include "support/TempDir.h"
 #include "util/kvutils.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -36,20 +32,10 @@ StageData stage(int size, int cards, int kinds) {
     return d;
 }
 
-// The stage file is read through the engine's asset root, pointed at a temporary folder.
-class StageSolverFile : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::filesystem::create_directory(m_dir.path() / "raw");
-        engine::FileUtils::getInstance()->setAssetRoot(m_dir.str());
-    }
-    void TearDown() override { engine::FileUtils::destroyInstance(); }
-    void writeStageFile(const std::vector<unsigned char>& bytes) {
-        std::ofstream(m_dir.file("raw/stage_all.dat"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    testsupport::TempDir m_dir;
-};
+// The solver decodes the stage file's bytes as the application hands them over.
+std::string bytesOf(const std::vector<unsigned char>& file) {
+    return std::string(file.begin(), file.end());
+}
 
 TEST(StageSolverClamp, RecordsAreMadePlayable) {
     struct Case {
@@ -138,11 +124,11 @@ TEST(StageSolverGame, ArcadeLevelsFollowTheTableAndKeepScoreAndLevel) {
     }
 }
 
-TEST_F(StageSolverFile, StageModeLoadsTheChosenRecordAndCountsTheTutorial) {
-    writeStageFile(StageData::buildFile({stage(0, 6, 3), stage(9, 13, 40), stage(5, 200, 10)}));
+TEST(StageSolverFile, StageModeLoadsTheChosenRecordAndCountsTheTutorial) {
     FakeScene scene;
     scene.stage = 1;
     StageSolver solver(&scene);
+    solver.setStageFile(bytesOf(StageData::buildFile({stage(0, 6, 3), stage(9, 13, 40), stage(5, 200, 10)})));
     solver.m_moves = 5;
     solver.setGame();
     EXPECT_EQ(solver.stageData().boardSize, 7);
@@ -164,7 +150,7 @@ TEST_F(StageSolverFile, StageModeLoadsTheChosenRecordAndCountsTheTutorial) {
     EXPECT_EQ(solver.stageData().kindCount, 1);
 }
 
-TEST_F(StageSolverFile, MissingFileChangesNothingUntilItAppears) {
+TEST(StageSolverFile, MissingFileChangesNothingUntilItAppears) {
     StageSolver solver;
     EXPECT_FALSE(solver.loadStageData(0));
     EXPECT_EQ(solver.stageData().cardCount, 0);
@@ -172,14 +158,14 @@ TEST_F(StageSolverFile, MissingFileChangesNothingUntilItAppears) {
     EXPECT_EQ(solver.coord().m_cardCount, 6);
 
     auto file = StageData::buildFile({stage(1, 10, 5)});
-    writeStageFile(file);
+    solver.setStageFile(bytesOf(file));
     EXPECT_TRUE(solver.loadStageData(0));
     EXPECT_EQ(solver.stageData().cardCount, 10);
     EXPECT_EQ(solver.coord().m_cardCount, 10);
 
     // A malformed file is read bounded and plays as a missing record.
     file.resize(30);
-    writeStageFile(file);
+    solver.setStageFile(bytesOf(file));
     EXPECT_TRUE(solver.loadStageData(0));
     EXPECT_EQ(solver.stageData().cardCount, 2);
 }

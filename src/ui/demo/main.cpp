@@ -9,6 +9,7 @@
 #include "engine/app/View.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SdlRenderer.h"
+#include "util/Log.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +25,7 @@ public:
         using namespace engine;
         View* view = View::createWithWindow("Velumi toolkit demo", 450, 800);
         if (!view) {
-            std::fprintf(stderr, "uidemo: no window\n");
+            Log::warn("uidemo", "no window");
             return false;
         }
         view->setDesignResolutionSize(720, 1280, ResolutionPolicy::StretchToFill);

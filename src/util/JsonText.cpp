@@ -1,4 +1,4 @@
-#include "host/JsonText.h"
+#include "util/JsonText.h"
 
 #include <json/reader.h>
 
