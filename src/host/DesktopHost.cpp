@@ -4,8 +4,8 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
-#include "util/JsonText.h"
 #include "host/NativeMethods.h"
+#include "util/JsonText.h"
 #include "util/Log.h"
 
 #include <cctype>

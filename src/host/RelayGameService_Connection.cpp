@@ -1,7 +1,7 @@
 // The connection thread: connect, sign in, read and write lines, heartbeats and back-off.
 #include "engine/platform/SettingsStore.h"
-#include "util/JsonText.h"
 #include "host/RelayGameService.h"
+#include "util/JsonText.h"
 
 #include <json/writer.h>
 

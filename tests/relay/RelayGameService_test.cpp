@@ -1,8 +1,8 @@
 // The game's network client against a real relay on 127.0.0.1: the host texts the game gets.
 #include "RelayHarness.h"
 #include "engine/platform/SettingsStore.h"
-#include "util/JsonText.h"
 #include "host/RelayGameService.h"
+#include "util/JsonText.h"
 
 #include <gtest/gtest.h>
 
