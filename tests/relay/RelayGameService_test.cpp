@@ -193,7 +193,7 @@ TEST(RelayGameService, WithoutARelayTheSignInFailsAndAReturningRelayIsFoundAgain
     a.command("googlelogin");
     EXPECT_EQ(a.inbox.waitFor("googlelogin")["ret_code"].asString(), "1");
 
-    RelayConfig config;
+    RelayConfig config = testConfig();
     config.port = port;
     auto relay = std::make_unique<LocalRelay>(config);
     ASSERT_TRUE(eventually([&] { return a.service.snapshot().signedIn; })) << "back-off reconnects";

@@ -15,9 +15,14 @@
 
 namespace relaytest {
 
+RelayConfig testConfig() {
+    RelayConfig config;
+    config.port = 0;
+    return config;
+}
+
 LocalRelay::LocalRelay(RelayConfig config, std::unique_ptr<Store> store) : m_store(std::move(store)) {
     if (!m_store) m_store = std::make_unique<SqliteStore>(":memory:");
-    config.port = config.port ? config.port : 0;
     m_server = std::make_unique<RelayServer>(m_io, config, *m_store, [](const std::string&) {});
     m_port = m_server->port();
     m_work.emplace(m_io.get_executor());

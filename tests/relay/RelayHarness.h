@@ -19,10 +19,13 @@ namespace relaytest {
 
 using namespace std::chrono_literals;
 
+// The relay's defaults, on a free port.
+RelayConfig testConfig();
+
 class LocalRelay {
 public:
     // `config.port` 0 picks a free port; the store defaults to a private SQLite database.
-    explicit LocalRelay(RelayConfig config = {}, std::unique_ptr<Store> store = nullptr);
+    explicit LocalRelay(RelayConfig config = testConfig(), std::unique_ptr<Store> store = nullptr);
     ~LocalRelay();
     uint16_t port() const { return m_port; }
     // Runs `f` on the relay's thread and waits for it.

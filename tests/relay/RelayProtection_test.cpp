@@ -31,7 +31,7 @@ TEST(RelayProtection, GarbageAndOverLongLinesCloseTheConnection) {
 }
 
 TEST(RelayProtection, AFloodOfMessagesIsCutOffByTheRateLimit) {
-    RelayConfig config;
+    RelayConfig config = testConfig();
     config.limits.ratePerSecond = 50;
     config.limits.burst = 100;
     LocalRelay relay(config);
@@ -48,7 +48,7 @@ TEST(RelayProtection, AFloodOfMessagesIsCutOffByTheRateLimit) {
 }
 
 TEST(RelayProtection, AReaderThatFallsBehindIsDroppedWhileItsOpponentGoesOn) {
-    RelayConfig config;
+    RelayConfig config = testConfig();
     config.limits.outputCap = 64 * 1024;
     config.limits.ratePerSecond = 100000;
     config.limits.burst = 100000;
@@ -80,7 +80,7 @@ TEST(RelayProtection, AReaderThatFallsBehindIsDroppedWhileItsOpponentGoesOn) {
 }
 
 TEST(RelayProtection, ASilentPeerIsNoticedAndClosed) {
-    RelayConfig config;
+    RelayConfig config = testConfig();
     config.limits.heartbeat = 100ms;
     config.limits.idleTimeout = 300ms;
     config.limits.signInTimeout = 300ms;
@@ -105,7 +105,7 @@ TEST(RelayProtection, ASilentPeerIsNoticedAndClosed) {
 }
 
 TEST(RelayProtection, ConnectionsOverTheLimitAreTurnedAway) {
-    RelayConfig config;
+    RelayConfig config = testConfig();
     config.maxConnections = 3;
     LocalRelay relay(config);
     std::vector<std::unique_ptr<Client>> held;
@@ -129,7 +129,7 @@ TEST(RelayProtection, ConnectionsOverTheLimitAreTurnedAway) {
 }
 
 TEST(RelayProtection, AReconnectStormOfAThousandClientsIsServed) {
-    RelayConfig config;
+    RelayConfig config = testConfig();
     config.limits.ratePerSecond = 100;
     LocalRelay relay(config);
     Client first(relay.port());
