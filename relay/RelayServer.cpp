@@ -77,6 +77,7 @@ void RelayServer::armStatus() {
         std::snprintf(line, sizeof line, "status connections=%zu rooms=%zu waiting=%zu messages_per_s=%.1f",
                       m_service.connectionCount(), m_service.roomCount(), m_service.waitingCount(), rate);
         m_log(line);
+        m_service.refreshPresence();
         armStatus();
     });
 }

@@ -55,7 +55,15 @@ Connection* RelayService::online(const std::string& code) const {
 }
 
 void RelayService::sendTo(const std::string& code, const Json::Value& msg) {
-    if (Connection* c = online(code)) send(*c, msg);
+    if (Connection* c = online(code)) return send(*c, msg);
+    if (!m_cluster) return;
+    const std::string node = m_cluster->nodeOf(code);
+    if (node.empty() || node == m_cluster->node()) return;
+    Json::Value envelope;
+    envelope["t"] = "deliver";
+    envelope["to"] = code;
+    envelope["line"] = RelayJson::write(msg);
+    m_cluster->publish(node, RelayJson::write(envelope));
 }
 
 void RelayService::error(Connection& c, const char* reason, const std::string& cmd) {
@@ -145,17 +153,29 @@ void RelayService::signIn(Connection& c, const Json::Value& msg, const std::stri
     attach(c, *player);
 }
 
+void RelayService::replaced(Connection& old) {
+    // The same player on a second connection: the newer one wins.
+    const std::string code = old.playerCode;
+    error(old, "signed in elsewhere", "");
+    m_online.erase(code);
+    old.playerCode.clear();
+    old.finish();
+    if (auto it = m_roomOf.find(code); it != m_roomOf.end()) closeRoom(it->second, code, "disconroom");
+    dropFromQueue(code);
+    dropInvitesFrom(code);
+}
+
 void RelayService::attach(Connection& c, const Store::Player& player) {
-    if (Connection* old = online(player.code); old && old != &c) {
-        // The same player on a second connection: the newer one wins.
-        error(*old, "signed in elsewhere", "");
-        m_online.erase(player.code);
-        old->playerCode.clear();
-        old->finish();
-        if (auto it = m_roomOf.find(player.code); it != m_roomOf.end())
-            closeRoom(it->second, player.code, "disconroom");
-        dropFromQueue(player.code);
-        dropInvitesFrom(player.code);
+    if (Connection* old = online(player.code); old && old != &c) replaced(*old);
+    if (m_cluster) {
+        const std::string node = m_cluster->nodeOf(player.code);
+        if (!node.empty() && node != m_cluster->node()) {
+            Json::Value kick;
+            kick["t"] = "kick";
+            kick["code"] = player.code;
+            m_cluster->publish(node, RelayJson::write(kick));
+        }
+        m_cluster->present(player.code);
     }
     c.playerCode = player.code;
     m_online[player.code] = &c;
@@ -194,11 +214,63 @@ void RelayService::onClosed(Connection& c) {
     const std::string code = c.playerCode;
     if (!code.empty() && online(code) == &c) {
         m_online.erase(code);
+        if (m_cluster) m_cluster->absent(code);
         if (auto it = m_roomOf.find(code); it != m_roomOf.end()) closeRoom(it->second, code, "disconroom");
         dropFromQueue(code);
         dropInvitesFrom(code);
     }
     m_connections.erase(c.id());
+}
+
+void RelayService::refreshPresence() {
+    if (!m_cluster) return;
+    for (const auto& [code, c] : m_online)
+        m_cluster->present(code);
+}
+
+void RelayService::onClusterMessage(const std::string& payload) {
+    const std::optional<Json::Value> msg = RelayJson::parseObject(payload);
+    if (!msg) return;
+    const std::string t = RelayJson::text(*msg, "t", 16).value_or("");
+    if (t == "deliver") {
+        Connection* c = online(RelayJson::text(*msg, "to", 16).value_or(""));
+        const std::optional<std::string> line = RelayJson::text(*msg, "line", LineReader::kMaxLine);
+        if (c && line) c->send(*line);
+    } else if (t == "kick") {
+        if (Connection* c = online(RelayJson::text(*msg, "code", 16).value_or(""))) replaced(*c);
+    } else if (t == "room" || t == "close") {
+        const uint64_t id = static_cast<uint64_t>(RelayJson::integer(*msg, "id").value_or(0));
+        if (t == "close") {
+            auto it = m_rooms.find(id);
+            if (it == m_rooms.end()) return;
+            for (const Seat& seat : it->second.seats)
+                if (auto r = m_roomOf.find(seat.code); r != m_roomOf.end() && r->second == id)
+                    m_roomOf.erase(r);
+            m_rooms.erase(it);
+            return;
+        }
+        const Json::Value& seats = (*msg)["seats"];
+        if (!seats.isArray() || seats.size() != 2) return;
+        Room room;
+        for (Json::ArrayIndex i = 0; i < 2; ++i) {
+            room.seats[i].code = RelayJson::text(seats[i], "code", 16).value_or("");
+            room.seats[i].name = RelayJson::text(seats[i], "name", kMaxName).value_or("");
+            room.seats[i].parid = RelayJson::text(seats[i], "parid", 16).value_or("");
+        }
+        m_rooms[id] = room;
+        for (const Seat& seat : room.seats)
+            if (online(seat.code)) {
+                dropFromQueue(seat.code);
+                m_roomOf[seat.code] = id;
+            }
+    } else if (t == "invite") {
+        const std::string to = RelayJson::text(*msg, "to", 16).value_or("");
+        const std::string from = RelayJson::text(*msg, "from", 16).value_or("");
+        if (to.empty() || from.empty()) return;
+        m_invites[to].push_back({from, RelayJson::text(*msg, "name", kMaxName).value_or(""),
+                                 Clock::now() + m_options.inviteLifetime});
+        if (Connection* c = online(to)) offerInvites(*c, false);
+    }
 }
 
 void RelayService::drain() {

@@ -9,6 +9,7 @@
 // arrive as "onsetdata" (room events) and "onmessage" (the opponent's messages), each with its
 // text in "rmsg", and "googleinviteed" / "gcminviteed" when an invitation waits.
 #include "relay/Connection.h"
+#include "relay/RelayCluster.h"
 #include "relay/Store.h"
 
 #include <json/value.h>
@@ -41,6 +42,13 @@ public:
     RelayService(Store& store, Log log, Options options);
     RelayService(Store& store, Log log) : RelayService(store, std::move(log), Options{}) {}
 
+    // Several relay processes on one Redis: lines for players on other nodes go through the
+    // cluster, and what other nodes send arrives in onClusterMessage (on the relay's thread).
+    void setCluster(RelayCluster* cluster) { m_cluster = cluster; }
+    void onClusterMessage(const std::string& payload);
+    // Renews the presence of every player signed in here.
+    void refreshPresence();
+
     // Every accepted connection is added here before it starts.
     void add(const std::shared_ptr<Connection>& connection);
     void onLine(Connection& connection, const std::string& line) override;
@@ -52,7 +60,7 @@ public:
 
     size_t connectionCount() const { return m_connections.size(); }
     size_t roomCount() const { return m_rooms.size(); }
-    size_t waitingCount() const { return m_queue.size(); }
+    size_t waitingCount() const { return m_cluster ? m_cluster->waiting() : m_queue.size(); }
     // Lines taken from clients since the start.
     uint64_t messageCount() const { return m_messages; }
 
@@ -104,6 +112,8 @@ private:
     void dropFromQueue(const std::string& code);
     void dropInvitesFrom(const std::string& code);
     void offerInvites(Connection& c, bool atSignIn);
+    void replaced(Connection& old);
+    void shareRoom(uint64_t id, const Room& room, const char* kind);
 
     Store& m_store;
     Log m_log;
@@ -115,7 +125,7 @@ private:
     std::unordered_map<std::string, std::string> m_sentInvite;      // inviter -> invitee
     std::unordered_map<uint64_t, Room> m_rooms;
     std::unordered_map<std::string, uint64_t> m_roomOf;
-    uint64_t m_nextRoom = 1;
+    RelayCluster* m_cluster = nullptr;
     uint64_t m_messages = 0;
     bool m_draining = false;
 };

@@ -14,6 +14,7 @@ void RelayService::sendRoomEvent(const std::string& code, const Json::Value& eve
 
 void RelayService::dropFromQueue(const std::string& code) {
     m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), code), m_queue.end());
+    if (m_cluster) m_cluster->dropWaiting(code);
 }
 
 void RelayService::dropInvitesFrom(const std::string& code) {
@@ -34,6 +35,12 @@ void RelayService::quickMatch(Connection& c) {
     if (m_roomOf.count(me)) return error(c, "in a room", "quickmatch");
     if (std::find(m_queue.begin(), m_queue.end(), me) != m_queue.end()) return;
     dropInvitesFrom(me);
+    if (m_cluster) {
+        if (std::optional<std::string> other = m_cluster->takeWaiting(me)) return openRoom(*other, me);
+        m_cluster->addWaiting(me);
+        c.send(R"({"cmd":"queued"})");
+        return;
+    }
     while (!m_queue.empty()) {
         const std::string other = m_queue.front();
         m_queue.pop_front();
@@ -69,12 +76,23 @@ void RelayService::invite(Connection& c, const Json::Value& msg) {
     if (auto p = m_store.findPlayer(me)) myName = p->name;
     m_invites[target].push_back({me, myName, Clock::now() + m_options.inviteLifetime});
     m_sentInvite[me] = target;
+    const std::string remote = !online(target) && m_cluster ? m_cluster->nodeOf(target) : std::string();
     Json::Value reply;
     reply["cmd"] = "invite_sent";
     reply["code"] = target;
-    reply["online"] = online(target) != nullptr;
+    reply["online"] = online(target) != nullptr || !remote.empty();
     send(c, reply);
     if (Connection* other = online(target)) offerInvites(*other, false);
+    if (!remote.empty() && remote != m_cluster->node()) {
+        // The invitee is on another node: the invitation waits there.
+        m_invites[target].pop_back();
+        Json::Value note;
+        note["t"] = "invite";
+        note["to"] = target;
+        note["from"] = me;
+        note["name"] = myName;
+        m_cluster->publish(remote, RelayJson::write(note));
+    }
 }
 
 void RelayService::offerInvites(Connection& c, bool atSignIn) {
@@ -129,7 +147,8 @@ void RelayService::answerInvite(Connection& c, const Json::Value& msg, bool acce
         sendTo(inviter, note);
         return;
     }
-    if (!online(inviter) || m_roomOf.count(inviter) || m_roomOf.count(me)) {
+    const bool inviterThere = online(inviter) || (m_cluster && !m_cluster->nodeOf(inviter).empty());
+    if (!inviterThere || m_roomOf.count(inviter) || m_roomOf.count(me)) {
         Json::Value reply;
         reply["cmd"] = "invite_failed";
         reply["reason"] = "gone";
@@ -156,10 +175,17 @@ void RelayService::openRoom(const std::string& a, const std::string& b) {
         room.seats[1].parid = Credentials::newParticipantId();
     while (room.seats[1].parid == room.seats[0].parid);
 
-    const uint64_t id = m_nextRoom++;
+    // Random ids, so rooms opened on different nodes never share one.
+    uint64_t id = 0;
+    do {
+        const std::string bytes = Credentials::randomBytes(6);
+        for (unsigned char b : bytes)
+            id = id << 8 | b;
+    } while (id == 0 || m_rooms.count(id));
     m_rooms[id] = room;
     m_roomOf[a] = id;
     m_roomOf[b] = id;
+    shareRoom(id, room, "room");
     for (int i = 0; i < 2; ++i) {
         const Seat& mine = room.seats[i];
         const Seat& theirs = room.seats[1 - i];
@@ -188,11 +214,32 @@ void RelayService::openRoom(const std::string& a, const std::string& b) {
     }
 }
 
+void RelayService::shareRoom(uint64_t id, const Room& room, const char* kind) {
+    if (!m_cluster) return;
+    Json::Value note;
+    note["t"] = kind;
+    note["id"] = static_cast<Json::UInt64>(id);
+    for (const Seat& seat : room.seats) {
+        Json::Value s;
+        s["code"] = seat.code;
+        s["name"] = seat.name;
+        s["parid"] = seat.parid;
+        note["seats"].append(s);
+    }
+    // The node of a player who is not here keeps its own copy of the room.
+    for (const Seat& seat : room.seats) {
+        if (online(seat.code)) continue;
+        const std::string node = m_cluster->nodeOf(seat.code);
+        if (!node.empty() && node != m_cluster->node()) m_cluster->publish(node, RelayJson::write(note));
+    }
+}
+
 void RelayService::closeRoom(uint64_t roomId, const std::string& gone, const char* eventForOther) {
     auto it = m_rooms.find(roomId);
     if (it == m_rooms.end()) return;
     const Room room = it->second;
     m_rooms.erase(it);
+    shareRoom(roomId, room, "close");
     Json::Value event;
     event["setdatacom"] = eventForOther;
     for (const Seat& seat : room.seats) {

@@ -1,4 +1,6 @@
 // velumi-relay: the desktop game service. See relay/RelayService.h for what it speaks.
+#include "relay/Credentials.h"
+#include "relay/RedisCluster.h"
 #include "relay/RelayConfig.h"
 #include "relay/RelayServer.h"
 #include "relay/StoreFactory.h"
@@ -32,7 +34,23 @@ int main(int argc, char** argv) {
     try {
         asio::io_context io(1);
         std::unique_ptr<Store> store = makeStore(*config, logLine);
+        RelayService* service = nullptr;
+        std::unique_ptr<RedisCluster> cluster;
+        std::string node = config->node;
+        if (!config->redis.empty()) {
+            if (node.empty()) {
+                static const char* hex = "0123456789abcdef";
+                for (unsigned char b : Credentials::randomBytes(6))
+                    node += {hex[b >> 4], hex[b & 15]};
+            }
+            cluster = std::make_unique<RedisCluster>(*RedisAddress::parse(config->redis), node, io,
+                                                     [&service](std::string payload) {
+                                                         if (service) service->onClusterMessage(payload);
+                                                     });
+        }
         RelayServer server(io, *config, *store, logLine);
+        service = &server.service();
+        if (cluster) service->setCluster(cluster.get());
         logLine("start bind=" + config->bind + " port=" + std::to_string(server.port()) + " storage=" +
                 (config->redis.empty() ? "sqlite" : "redis") + (config->tlsCert.empty() ? "" : " tls=on") +
                 " max_connections=" + std::to_string(config->maxConnections));

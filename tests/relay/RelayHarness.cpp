@@ -1,17 +1,25 @@
 #include "RelayHarness.h"
 
+#include "relay/RedisCluster.h"
+#include "relay/RedisConnection.h"
+#include "relay/RedisStore.h"
 #include "relay/RelayJson.h"
 #include "relay/SqliteStore.h"
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <future>
 #include <stdexcept>
+
+extern char** environ;
 
 namespace relaytest {
 
@@ -22,8 +30,18 @@ RelayConfig testConfig() {
 }
 
 LocalRelay::LocalRelay(RelayConfig config, std::unique_ptr<Store> store) : m_store(std::move(store)) {
+    RelayService* service = nullptr;
+    if (!config.redis.empty()) {
+        const RedisAddress address = *RedisAddress::parse(config.redis);
+        if (!m_store) m_store = std::make_unique<RedisStore>(address);
+        m_cluster = std::make_unique<RedisCluster>(
+            address, config.node.empty() ? "test" : config.node, m_io,
+            [this](std::string payload) { m_server->service().onClusterMessage(payload); });
+    }
     if (!m_store) m_store = std::make_unique<SqliteStore>(":memory:");
     m_server = std::make_unique<RelayServer>(m_io, config, *m_store, [](const std::string&) {});
+    service = &m_server->service();
+    if (m_cluster) service->setCluster(m_cluster.get());
     m_port = m_server->port();
     m_work.emplace(m_io.get_executor());
     m_thread = std::thread([this] { m_io.run(); });
@@ -49,7 +67,56 @@ void LocalRelay::stop() {
     // Handlers still queued hold connections; they go with the server.
     m_io.restart();
     m_io.poll();
+    m_cluster.reset();
+    m_io.restart();
+    m_io.poll();
     m_server.reset();
+}
+
+LocalRedis::LocalRedis() {
+    // A free port: bound by the kernel, then let go for the server.
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
+    const uint16_t port = ntohs(addr.sin_port);
+    ::close(probe);
+    std::vector<std::string> args = {
+        "redis-server", "--port", std::to_string(port), "--bind",  "127.0.0.1", "--save",   "",
+        "--appendonly", "no",     "--loglevel",         "warning", "--logfile", "/dev/null"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "redis-server", nullptr, nullptr, argv.data(), environ) != 0) return;
+    m_pid = pid;
+    // Ready when it answers; at most five seconds.
+    for (int i = 0; i < 250; ++i) {
+        try {
+            RedisConnection c({"127.0.0.1", port, 0}, std::chrono::milliseconds(200));
+            c.command({"PING"});
+            m_port = port;
+            return;
+        } catch (const std::exception&) {
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+}
+
+LocalRedis::~LocalRedis() {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 250; ++i) {
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) return;
+        std::this_thread::sleep_for(20ms);
+    }
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, &status, 0);
 }
 
 Client::Client(uint16_t port, const char* host) {

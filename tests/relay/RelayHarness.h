@@ -1,6 +1,7 @@
 #pragma once
 // A relay running in the test process on 127.0.0.1 (its own thread, a private database), and a
 // blocking line client with time limits on every wait.
+#include "relay/RelayCluster.h"
 #include "relay/RelayConfig.h"
 #include "relay/RelayServer.h"
 #include "relay/Store.h"
@@ -25,6 +26,7 @@ RelayConfig testConfig();
 class LocalRelay {
 public:
     // `config.port` 0 picks a free port; the store defaults to a private SQLite database.
+    // With `config.redis` set, the store and the cluster are on that Redis, under `config.node`.
     explicit LocalRelay(RelayConfig config = testConfig(), std::unique_ptr<Store> store = nullptr);
     ~LocalRelay();
     uint16_t port() const { return m_port; }
@@ -35,6 +37,7 @@ public:
 private:
     asio::io_context m_io;
     std::unique_ptr<Store> m_store;
+    std::unique_ptr<RelayCluster> m_cluster;
     std::unique_ptr<RelayServer> m_server;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> m_work;
     std::thread m_thread;
@@ -69,6 +72,19 @@ private:
     int m_fd = -1;
     std::string m_buffer;
     bool m_eof = false;
+};
+
+// A redis-server of its own on a free loopback port, stopped with the object.
+class LocalRedis {
+public:
+    LocalRedis();
+    ~LocalRedis();
+    bool running() const { return m_port != 0; }
+    std::string url() const { return "redis://127.0.0.1:" + std::to_string(m_port); }
+
+private:
+    int m_pid = -1;
+    uint16_t m_port = 0;
 };
 
 // The room event inside an "onsetdata" line, or the message inside an "onmessage" line.
