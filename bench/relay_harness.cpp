@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
         asio::streambuf eb;
         const std::string sndmsg = "{\"cmd\":\"sndmsg\",\"rmsg\":\"{\\\"cmd\\\":\\\"ping\\\"}\"}\n";
         const std::string echoLine = sndmsg;
-        std::vector<double> relayUs, echoUs;
+        std::vector<double> relayUs, echoUs, oneWayUs;
         for (int round = 0; round < 5000; ++round) {
             auto t0 = steady_clock::now();
             asio::write(e, asio::buffer(echoLine));
@@ -140,16 +140,18 @@ int main(int argc, char** argv) {
             auto t1 = steady_clock::now();
             asio::write(room->a, asio::buffer(sndmsg));
             readUntil(room->b, room->bb, "onmessage");
+            oneWayUs.push_back(duration<double, std::micro>(steady_clock::now() - t1).count());
             asio::write(room->b, asio::buffer(sndmsg));
             readUntil(room->a, room->ba, "onmessage");
             auto t2 = steady_clock::now();
             echoUs.push_back(duration<double, std::micro>(t1 - t0).count());
             relayUs.push_back(duration<double, std::micro>(t2 - t1).count());
         }
-        std::printf(
-            "round trip (median of 5000): bare TCP echo %.1f us; game -> relay -> game -> relay -> game "
-            "%.1f us (%.2f x the echo)\n",
-            median(echoUs), median(relayUs), median(relayUs) / median(echoUs));
+        std::printf("median of 5000: bare TCP echo round trip %.1f us; game -> relay -> game %.1f us (%.2f x "
+                    "the echo); "
+                    "game -> relay -> game -> relay -> game %.1f us (%.2f x)\n",
+                    median(echoUs), median(oneWayUs), median(oneWayUs) / median(echoUs), median(relayUs),
+                    median(relayUs) / median(echoUs));
     }
 
     // 1,000 rooms, every player sending a burst at once; the rate is what arrives.

@@ -107,11 +107,13 @@ DesktopHost::DesktopHost(Config config, HostOps& ops)
 }
 
 DesktopHost::~DesktopHost() {
+    if (m_overlayHook) engine::Director::removeFrameHook(m_overlayHook);
+    m_overlay.reset();
     setGameService(nullptr);
     m_network.reset();
     detachWindow();
     if (m_toastHook) engine::Director::removeFrameHook(m_toastHook);
-    if (m_toastView && engine::Director::getInstance()->getOverlayNode() == m_toastView->node())
+    if (m_overlayRoot && engine::Director::getInstance()->getOverlayNode() == m_overlayRoot.get())
         engine::Director::getInstance()->setOverlayNode(nullptr);
     for (const auto& entry : m_installed)
         m_ops.unregisterOp(entry.classPath, entry.name, entry.signature);
@@ -131,7 +133,14 @@ void DesktopHost::install() {
     add(J, "showMidAd", "(I)I", [](const HostOps::Args&) { return HostValue{int32_t{0}}; });
     add(J, "hideMidAd", "()V", nothing);
     add(J, "showFullAd", "()V", nothing);
-    add(J, "plusBtn_visible", "(ZZ)V", nothing);
+    add(J, "plusBtn_visible", "(ZZ)V", [this](const HostOps::Args& a) {
+        auto flag = [&](size_t i) {
+            return i < a.size() && std::holds_alternative<bool>(a[i]) && std::get<bool>(a[i]);
+        };
+        m_serviceButtons = flag(0) || flag(1);
+        if (m_overlay) m_overlay->setButtonsVisible(m_serviceButtons);
+        return HostValue{};
+    });
 
     add(J, "makeToast", "(Ljava/lang/String;)V", [this](const HostOps::Args& a) {
         m_toasts.push(textArg(a, 0));
@@ -216,9 +225,19 @@ void DesktopHost::setGameService(GameServiceClient* client) {
     });
 }
 
+engine::Node* DesktopHost::overlayRoot() {
+    if (!m_overlayRoot) m_overlayRoot = engine::Node::create();
+    engine::Director::getInstance()->setOverlayNode(m_overlayRoot.get());
+    return m_overlayRoot.get();
+}
+
 void DesktopHost::attachToasts() {
-    if (!m_toastView) m_toastView = std::make_unique<ToastView>();
-    engine::Director::getInstance()->setOverlayNode(m_toastView->node());
+    if (!m_toastView) {
+        m_toastView = std::make_unique<ToastView>();
+        // Toasts above the service overlay.
+        overlayRoot()->addChild(m_toastView->node(), 10);
+    }
+    overlayRoot();
     if (!m_toastHook) {
         m_toastHook = engine::Director::addFrameHook([this](float dt) {
             if (m_toasts.update(dt)) m_toastView->show(m_toasts.current());
@@ -265,9 +284,20 @@ bool DesktopHost::startNetworkService() {
     RelayGameService::Options options;
     options.device = deviceId();
     if (!m_config.playerName.empty()) options.displayName = m_config.playerName;
+    if (m_overlay) {
+        m_overlayRoot->removeChild(m_overlay->node());
+        m_overlay.reset();
+    }
     setGameService(nullptr);
     m_network = std::make_unique<RelayGameService>(*address, *settings, options);
     setGameService(m_network.get());
+    m_overlay = std::make_unique<ServiceOverlay>(*m_network);
+    m_overlay->setButtonsVisible(m_serviceButtons);
+    overlayRoot()->addChild(m_overlay->node());
+    if (!m_overlayHook)
+        m_overlayHook = engine::Director::addFrameHook([this](float) {
+            if (m_overlay) m_overlay->update();
+        });
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "host/GameServiceClient.h"
 #include "host/HostOps.h"
 #include "host/RelayGameService.h"
+#include "host/ServiceOverlay.h"
 #include "host/ToastQueue.h"
 #include "host/ToastView.h"
 #include "host/UrlOpener.h"
@@ -58,6 +59,7 @@ public:
     // service to it. False (online stays unavailable) when neither names a readable address.
     bool startNetworkService();
     RelayGameService* networkService() const { return m_network.get(); }
+    ServiceOverlay* serviceOverlay() const { return m_overlay.get(); }
 
     const std::string& language() const { return m_locale.language; }
     const std::string& country() const { return m_locale.country; }
@@ -85,6 +87,7 @@ public:
     void onSdlEvent(const SDL_Event& event);
 
 private:
+    engine::Node* overlayRoot();
     void add(const char* classPath, const char* name, const char* signature, HostOps::Operation op);
     void open(const std::string& url) const;
     void detachWindow();
@@ -100,6 +103,10 @@ private:
     bool m_watchingWindow = false;
     GameServiceClient* m_gameService = nullptr;
     std::unique_ptr<RelayGameService> m_network;
+    std::unique_ptr<ServiceOverlay> m_overlay;
+    engine::RefPtr<engine::Node> m_overlayRoot; // toasts and the service overlay
+    int m_overlayHook = 0;
+    bool m_serviceButtons = false;
     std::unique_ptr<ToastView> m_toastView;
     int m_toastHook = 0;
 };
