@@ -3,8 +3,18 @@
 //   - messages per second relayed with 1,000 rooms busy at once
 //   - resident memory per signed-in connection of a velumi-relay process with many clients
 // Usage: relay_harness [CLIENTS] (default 10000, capped by the descriptor limit).
+#include "relay/RedisCluster.h"
+#include "relay/RedisConnection.h"
+#include "relay/RedisStore.h"
 #include "relay/RelayServer.h"
 #include "relay/SqliteStore.h"
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 #include <asio.hpp>
 
@@ -57,8 +67,9 @@ struct Pair {
     asio::streambuf ba, bb;
 };
 
-std::unique_ptr<Pair> makeRoom(asio::io_context& io, uint16_t port) {
-    auto p = std::make_unique<Pair>(connect(io, port), connect(io, port));
+// Ann on the first relay, Bob on the second (the same one, or another node on one Redis).
+std::unique_ptr<Pair> makeRoom(asio::io_context& io, uint16_t portA, uint16_t portB) {
+    auto p = std::make_unique<Pair>(connect(io, portA), connect(io, portB));
     const std::string reg = "{\"cmd\":\"register\",\"name\":\"B\"}\n";
     asio::write(p->a, asio::buffer(reg));
     asio::write(p->b, asio::buffer(reg));
@@ -72,6 +83,106 @@ std::unique_ptr<Pair> makeRoom(asio::io_context& io, uint16_t port) {
     readUntil(p->b, p->bb, "sendmydata");
     return p;
 }
+
+const std::string kSndmsg = "{\"cmd\":\"sndmsg\",\"rmsg\":\"{\\\"cmd\\\":\\\"ping\\\"}\"}\n";
+
+// Median one-way (game -> relay -> game) and two-way times in microseconds, with the echo's
+// round trip measured in the same loop.
+void roundTrip(asio::io_context& io, uint16_t portA, uint16_t portB, tcp::socket& e, const char* label) {
+    auto room = makeRoom(io, portA, portB);
+    asio::streambuf eb;
+    std::vector<double> relayUs, echoUs, oneWayUs;
+    for (int round = 0; round < 5000; ++round) {
+        auto t0 = steady_clock::now();
+        asio::write(e, asio::buffer(kSndmsg));
+        readLine(e, eb);
+        auto t1 = steady_clock::now();
+        asio::write(room->a, asio::buffer(kSndmsg));
+        readUntil(room->b, room->bb, "onmessage");
+        oneWayUs.push_back(duration<double, std::micro>(steady_clock::now() - t1).count());
+        asio::write(room->b, asio::buffer(kSndmsg));
+        readUntil(room->a, room->ba, "onmessage");
+        auto t2 = steady_clock::now();
+        echoUs.push_back(duration<double, std::micro>(t1 - t0).count());
+        relayUs.push_back(duration<double, std::micro>(t2 - t1).count());
+    }
+    std::printf(
+        "%s, median of 5000: bare TCP echo round trip %.1f us; game -> relay -> game %.1f us (%.2f x the "
+        "echo); game -> relay -> game -> relay -> game %.1f us (%.2f x)\n",
+        label, median(echoUs), median(oneWayUs), median(oneWayUs) / median(echoUs), median(relayUs),
+        median(relayUs) / median(echoUs));
+}
+
+// 1,000 rooms, every player sending a burst at once; the rate is what arrives.
+void busyRooms(asio::io_context& io, uint16_t portA, uint16_t portB, const char* label) {
+    constexpr int kRooms = 1000, kPerSide = 50;
+    std::vector<std::unique_ptr<Pair>> rooms;
+    for (int i = 0; i < kRooms; ++i)
+        rooms.push_back(makeRoom(io, portA, portB));
+    std::string burst;
+    for (int i = 0; i < kPerSide; ++i)
+        burst += kSndmsg;
+    std::vector<double> rates;
+    for (int rep = 0; rep < 5; ++rep) {
+        const auto t0 = steady_clock::now();
+        for (auto& r : rooms) {
+            asio::write(r->a, asio::buffer(burst));
+            asio::write(r->b, asio::buffer(burst));
+        }
+        for (auto& r : rooms) {
+            for (int i = 0; i < kPerSide; ++i)
+                readUntil(r->b, r->bb, "onmessage");
+            for (int i = 0; i < kPerSide; ++i)
+                readUntil(r->a, r->ba, "onmessage");
+        }
+        const double s = duration<double>(steady_clock::now() - t0).count();
+        rates.push_back(2.0 * kRooms * kPerSide / s);
+    }
+    std::printf("%s, 1000 rooms: %.0f messages relayed per second (median of 5)\n", label, median(rates));
+}
+
+// A redis-server of the harness's own on a free loopback port, stopped with the object.
+class LocalRedisServer {
+public:
+    static std::unique_ptr<LocalRedisServer> start() {
+        asio::io_context io;
+        tcp::acceptor probe(io, {asio::ip::make_address("127.0.0.1"), 0});
+        const uint16_t port = probe.local_endpoint().port();
+        probe.close();
+        std::vector<std::string> args = {
+            "redis-server", "--port", std::to_string(port), "--bind",   "127.0.0.1", "--save", "",
+            "--appendonly", "no",     "--logfile",          "/dev/null"};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        auto server = std::unique_ptr<LocalRedisServer>(new LocalRedisServer);
+        if (posix_spawnp(&server->m_pid, "redis-server", nullptr, nullptr, argv.data(), environ) != 0)
+            return nullptr;
+        server->m_port = port;
+        for (int i = 0; i < 250; ++i) {
+            try {
+                RedisConnection c({"127.0.0.1", port, 0}, milliseconds(200));
+                c.command({"PING"});
+                return server;
+            } catch (const std::exception&) {
+                std::this_thread::sleep_for(milliseconds(20));
+            }
+        }
+        return nullptr;
+    }
+    ~LocalRedisServer() {
+        if (m_pid <= 0) return;
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    std::string url() const { return "redis://127.0.0.1:" + std::to_string(m_port); }
+
+private:
+    LocalRedisServer() = default;
+    pid_t m_pid = -1;
+    uint16_t m_port = 0;
+};
 
 long rssKiB(int pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -90,6 +201,7 @@ long rssKiB(int pid) {
 } // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     size_t clients = argc > 1 ? std::stoul(argv[1]) : 10000;
     rlimit lim{};
     getrlimit(RLIMIT_NOFILE, &lim);
@@ -125,62 +237,38 @@ int main(int argc, char** argv) {
     });
 
     asio::io_context io;
-    const std::string msg = "{\"cmd\":\"mg_trnd\",\"ki\":0,\"ti\":1,\"sc\":2}";
-    {
-        auto room = makeRoom(io, relay.port());
-        tcp::socket e = connect(io, echo.local_endpoint().port());
-        asio::streambuf eb;
-        const std::string sndmsg = "{\"cmd\":\"sndmsg\",\"rmsg\":\"{\\\"cmd\\\":\\\"ping\\\"}\"}\n";
-        const std::string echoLine = sndmsg;
-        std::vector<double> relayUs, echoUs, oneWayUs;
-        for (int round = 0; round < 5000; ++round) {
-            auto t0 = steady_clock::now();
-            asio::write(e, asio::buffer(echoLine));
-            readLine(e, eb);
-            auto t1 = steady_clock::now();
-            asio::write(room->a, asio::buffer(sndmsg));
-            readUntil(room->b, room->bb, "onmessage");
-            oneWayUs.push_back(duration<double, std::micro>(steady_clock::now() - t1).count());
-            asio::write(room->b, asio::buffer(sndmsg));
-            readUntil(room->a, room->ba, "onmessage");
-            auto t2 = steady_clock::now();
-            echoUs.push_back(duration<double, std::micro>(t1 - t0).count());
-            relayUs.push_back(duration<double, std::micro>(t2 - t1).count());
-        }
-        std::printf("median of 5000: bare TCP echo round trip %.1f us; game -> relay -> game %.1f us (%.2f x "
-                    "the echo); "
-                    "game -> relay -> game -> relay -> game %.1f us (%.2f x)\n",
-                    median(echoUs), median(oneWayUs), median(oneWayUs) / median(echoUs), median(relayUs),
-                    median(relayUs) / median(echoUs));
-    }
+    tcp::socket echoClient = connect(io, echo.local_endpoint().port());
+    roundTrip(io, relay.port(), relay.port(), echoClient, "SQLite, one relay");
+    busyRooms(io, relay.port(), relay.port(), "SQLite, one relay");
 
-    // 1,000 rooms, every player sending a burst at once; the rate is what arrives.
+    // Two relay nodes on one Redis of our own, each room spanning both.
     {
-        constexpr int kRooms = 1000, kPerSide = 50;
-        std::vector<std::unique_ptr<Pair>> rooms;
-        for (int i = 0; i < kRooms; ++i)
-            rooms.push_back(makeRoom(io, relay.port()));
-        std::string burst;
-        for (int i = 0; i < kPerSide; ++i)
-            burst += "{\"cmd\":\"sndmsg\",\"rmsg\":\"" +
-                     std::string("{\\\"cmd\\\":\\\"mg_trnd\\\",\\\"sc\\\":") + std::to_string(i) + "}\"}\n";
-        std::vector<double> rates;
-        for (int rep = 0; rep < 5; ++rep) {
-            const auto t0 = steady_clock::now();
-            for (auto& r : rooms) {
-                asio::write(r->a, asio::buffer(burst));
-                asio::write(r->b, asio::buffer(burst));
-            }
-            for (auto& r : rooms) {
-                for (int i = 0; i < kPerSide; ++i)
-                    readUntil(r->b, r->bb, "onmessage");
-                for (int i = 0; i < kPerSide; ++i)
-                    readUntil(r->a, r->ba, "onmessage");
-            }
-            const double s = duration<double>(steady_clock::now() - t0).count();
-            rates.push_back(2.0 * kRooms * kPerSide / s);
+        std::unique_ptr<LocalRedisServer> redis = LocalRedisServer::start();
+        if (!redis) {
+            std::printf("Redis: redis-server did not start; no Redis figures\n");
+        } else {
+            const RedisAddress address = *RedisAddress::parse(redis->url());
+            RedisStore storeOne(address), storeTwo(address);
+            asio::io_context ioOne(1), ioTwo(1);
+            RelayServer* servers[2] = {nullptr, nullptr};
+            RedisCluster clusterOne(address, "one", ioOne,
+                                    [&](std::string p) { servers[0]->service().onClusterMessage(p); });
+            RedisCluster clusterTwo(address, "two", ioTwo,
+                                    [&](std::string p) { servers[1]->service().onClusterMessage(p); });
+            RelayServer one(ioOne, config, storeOne, [](const std::string&) {});
+            RelayServer two(ioTwo, config, storeTwo, [](const std::string&) {});
+            servers[0] = &one;
+            servers[1] = &two;
+            one.service().setCluster(&clusterOne);
+            two.service().setCluster(&clusterTwo);
+            std::thread t1([&] { ioOne.run(); }), t2([&] { ioTwo.run(); });
+            roundTrip(io, one.port(), two.port(), echoClient, "Redis, two nodes");
+            busyRooms(io, one.port(), two.port(), "Redis, two nodes");
+            ioOne.stop();
+            ioTwo.stop();
+            t1.join();
+            t2.join();
         }
-        std::printf("1000 rooms: %.0f messages relayed per second (median of 5)\n", median(rates));
     }
 
     // Memory per connection, measured on this process's relay: RSS before and after.
