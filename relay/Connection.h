@@ -58,6 +58,9 @@ public:
     // Filled by the service at sign-in.
     std::string playerCode;
     std::string device;
+    // A save record arriving in parts: what has come so far and the next part expected.
+    std::string savePartial;
+    int64_t saveNextPart = 0;
 
 private:
     void readMore();

@@ -201,6 +201,7 @@ void RelayService::handle(Connection& c, const Json::Value& msg, const std::stri
     if (cmd == "gamestart") return gameStart(c);
     if (cmd == "leavematch") return leaveRoom(c);
     if (cmd == "changejavadata") return putSave(c, msg);
+    if (cmd == "changejavadata_part") return putSavePart(c, msg);
     if (cmd == "unlockachivement") return unlockAchievement(c, msg);
     static const std::string prefix = "changeleaderboard_";
     if (cmd.rfind(prefix, 0) == 0) return submitScore(c, msg, cmd.substr(prefix.size()));

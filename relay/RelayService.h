@@ -35,7 +35,10 @@ public:
     static constexpr size_t kMaxName = 32;
     static constexpr size_t kMaxDevice = 64;
     static constexpr size_t kMaxMatchMessage = 16 * 1024;
-    static constexpr size_t kMaxSave = 60 * 1024;
+    // A whole save record; one that does not fit a line comes in parts of at most kMaxSavePart.
+    static constexpr size_t kMaxSave = 1024 * 1024;
+    static constexpr size_t kMaxSavePart = 48 * 1024;
+    static constexpr int64_t kMaxSaveParts = 32;
     static constexpr size_t kTopCount = 100;
     static constexpr int64_t kMaxScore = 1'000'000'000'000'000LL;
 
@@ -103,6 +106,7 @@ private:
     void sendLeaderboard(Connection& c, const Json::Value& msg);
     void sendAchievements(Connection& c);
     void putSave(Connection& c, const Json::Value& msg);
+    void putSavePart(Connection& c, const Json::Value& msg);
 
     Connection* online(const std::string& code) const;
     void send(Connection& c, const Json::Value& msg);

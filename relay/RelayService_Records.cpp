@@ -78,6 +78,27 @@ void RelayService::sendAchievements(Connection& c) {
     send(c, reply);
 }
 
+void RelayService::putSavePart(Connection& c, const Json::Value& msg) {
+    const std::optional<int64_t> index = RelayJson::integer(msg, "index");
+    const std::optional<int64_t> count = RelayJson::integer(msg, "count");
+    const std::optional<std::string> value = RelayJson::text(msg, "value", kMaxSavePart);
+    // Parts come in order on one connection; anything else starts over.
+    if (!index || !count || !value || *count < 1 || *count > kMaxSaveParts || *index != c.saveNextPart ||
+        *index >= *count || c.savePartial.size() + value->size() > kMaxSave) {
+        c.savePartial.clear();
+        c.saveNextPart = 0;
+        return error(c, "bad save part", "changejavadata_part");
+    }
+    c.savePartial += *value;
+    c.saveNextPart = *index + 1;
+    if (c.saveNextPart < *count) return;
+    std::string whole = std::move(c.savePartial);
+    c.savePartial.clear();
+    c.saveNextPart = 0;
+    if (!RelayJson::parseObject(whole)) return error(c, "bad save", "changejavadata_part");
+    m_store.putSave(c.playerCode, {c.device, whole});
+}
+
 void RelayService::putSave(Connection& c, const Json::Value& msg) {
     const std::optional<std::string> value = RelayJson::text(msg, "value", kMaxSave);
     if (!value || !RelayJson::parseObject(*value)) return error(c, "bad save", "changejavadata");

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr size_t kMaxKeptRecords = 64;
+constexpr size_t kSavePart = 40 * 1024;
 
 std::string compact(const Json::Value& value) {
     static const Json::StreamWriterBuilder builder = [] {
@@ -206,13 +207,22 @@ std::string RelayGameService::handleCommand(const Json::Value& command) {
             line["cmd"] = cmd;
             if (command.isMember("value")) line["value"] = command["value"];
             if (command.isMember("subvalue")) line["subvalue"] = command["subvalue"];
+            if (cmd == "changejavadata" && line["value"].isString() &&
+                line["value"].asString().size() > kSavePart) {
+                // A save that does not fit one line goes in parts the relay puts together.
+                const std::string whole = line["value"].asString();
+                line = Json::Value();
+                line["cmd"] = "changejavadata_parts";
+                line["value"] = whole;
+            }
             if (signedIn)
                 forward(line);
             else {
                 // Kept until the next sign-in; only the newest save matters.
                 if (cmd == "changejavadata")
-                    std::erase_if(m_records,
-                                  [](const Json::Value& r) { return r["cmd"] == "changejavadata"; });
+                    std::erase_if(m_records, [](const Json::Value& r) {
+                        return r["cmd"] == "changejavadata" || r["cmd"] == "changejavadata_parts";
+                    });
                 m_records.push_back(line);
                 if (m_records.size() > kMaxKeptRecords) m_records.pop_front();
             }

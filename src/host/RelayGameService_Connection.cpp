@@ -13,13 +13,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 namespace {
 
-constexpr size_t kMaxLine = 64 * 1024;
+// What the relay sends may be longer than what it takes: a cloud save comes back whole.
+constexpr size_t kMaxLine = 2 * 1024 * 1024;
+constexpr size_t kSavePart = 40 * 1024;
 constexpr size_t kMaxOutput = 4 * 1024 * 1024;
 constexpr auto kConnectTimeout = std::chrono::seconds(3);
 
@@ -38,6 +42,31 @@ std::string text(const Json::Value& v, const char* key, size_t max = kMaxLine) {
     if (!m.isString()) return {};
     std::string s = m.asString();
     return s.size() <= max ? s : std::string();
+}
+
+// A long save as numbered parts, cut between UTF-8 sequences; any other line as it is.
+std::vector<Json::Value> splitSave(const Json::Value& line) {
+    if (line["cmd"].asString() != "changejavadata_parts") return {line};
+    const std::string whole = line["value"].asString();
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at < whole.size()) {
+        size_t end = std::min(whole.size(), at + kSavePart);
+        while (end < whole.size() && end > at + 1 && (static_cast<unsigned char>(whole[end]) & 0xC0) == 0x80)
+            --end;
+        parts.push_back(whole.substr(at, end - at));
+        at = end;
+    }
+    std::vector<Json::Value> out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        Json::Value part;
+        part["cmd"] = "changejavadata_part";
+        part["index"] = static_cast<Json::UInt64>(i);
+        part["count"] = static_cast<Json::UInt64>(parts.size());
+        part["value"] = parts[i];
+        out.push_back(part);
+    }
+    return out;
 }
 
 int connectTo(const std::string& host, uint16_t port) {
@@ -285,9 +314,12 @@ void RelayGameService::run() {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_state.signedIn) {
                 while (!m_outbox.empty()) {
-                    const std::string bytes = compactLine(m_outbox.front());
+                    Json::Value line = std::move(m_outbox.front());
                     m_outbox.pop_front();
-                    if (m_outBuffer.size() + bytes.size() <= kMaxOutput) m_outBuffer += bytes;
+                    for (const Json::Value& piece : splitSave(line)) {
+                        const std::string bytes = compactLine(piece);
+                        if (m_outBuffer.size() + bytes.size() <= kMaxOutput) m_outBuffer += bytes;
+                    }
                 }
             }
         }

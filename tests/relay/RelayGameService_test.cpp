@@ -168,6 +168,38 @@ TEST(RelayGameService, KeepsItsCodeAcrossStartsAndItsRecordsWhileOffline) {
     }));
 }
 
+TEST(RelayGameService, ALongSaveReachesTheSamePlayerOnAnotherMachine) {
+    LocalRelay relay;
+    engine::SettingsStore home(""), laptop("");
+    std::string save = "{\"SVDT_SVIDX\":3";
+    for (int i = 0; save.size() < 150 * 1024; ++i)
+        save += ",\"k" + std::to_string(i) + "\":\"" + std::string(30, 'y') + "\"";
+    save += "}";
+    const RelayGameService::Address server{"127.0.0.1", relay.port()};
+    {
+        Player first(relay.port(), "Ann", home);
+        ASSERT_TRUE(first.signIn());
+        Json::Value c;
+        c["cmd"] = "changejavadata";
+        c["value"] = save;
+        first.service.handleCommand(c);
+        first.command("googleleaderboard"); // answered only after the save's parts
+        ASSERT_TRUE(
+            eventually([&] { return first.service.snapshot().leaderboards.isMember("singlescore"); }));
+    }
+    // The same player on another machine: the code and secret carried over by hand.
+    laptop.setText(RelayGameService::codeKey(server), home.getText(RelayGameService::codeKey(server), ""));
+    laptop.setText(RelayGameService::secretKey(server),
+                   home.getText(RelayGameService::secretKey(server), ""));
+    Player second(relay.port(), "Laptop", laptop);
+    ASSERT_TRUE(second.signIn());
+    const Json::Value event = second.inbox.waitFor("onsetdata", "checksavedata");
+    ASSERT_FALSE(event.isNull());
+    Json::Value inner;
+    ASSERT_TRUE(JsonText::parse(event["rmsg"].asString(), inner));
+    EXPECT_EQ(inner["value"].asString(), save);
+}
+
 TEST(RelayGameService, AnInvitationByCodeIsAnsweredThroughTheGame) {
     LocalRelay relay;
     engine::SettingsStore storeA(""), storeB("");

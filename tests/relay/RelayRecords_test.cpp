@@ -118,3 +118,47 @@ TEST(RelayRecords, TheLastSaveComesBackOnAnotherMachineOnly) {
 }
 
 } // namespace
+
+namespace {
+
+Json::Value part(int index, int count, const std::string& value) {
+    Json::Value m;
+    m["cmd"] = "changejavadata_part";
+    m["index"] = index;
+    m["count"] = count;
+    m["value"] = value;
+    return m;
+}
+
+TEST(RelayRecords, ASaveTooLongForOneLineArrivesInPartsAndComesBackWhole) {
+    LocalRelay relay;
+    Client home(relay.port());
+    const Json::Value hello = home.registerAs("Ann", "home");
+    // About 100 KiB of save record, more than a line may carry.
+    std::string save = "{\"SVDT_SVIDX\":7";
+    for (int i = 0; save.size() < 100 * 1024; ++i)
+        save += ",\"k" + std::to_string(i) + "\":\"" + std::string(40, 'x') + "\"";
+    save += "}";
+    const size_t cut = 40 * 1024;
+    const std::vector<std::string> pieces = {save.substr(0, cut), save.substr(cut, cut),
+                                             save.substr(2 * cut)};
+    // Out of order or inconsistent parts are refused and start the record over.
+    home.send(part(1, 3, pieces[1]));
+    EXPECT_EQ(home.next()->get("reason", "").asString(), "bad save part");
+    home.send(part(0, 40, pieces[0]));
+    EXPECT_EQ(home.next()->get("reason", "").asString(), "bad save part");
+    for (int i = 0; i < 3; ++i)
+        home.send(part(i, 3, pieces[i]));
+    home.send(R"({"cmd":"ping"})");
+    EXPECT_EQ(home.next()->get("cmd", "").asString(), "pong");
+
+    Client laptop(relay.port());
+    EXPECT_EQ(
+        laptop.loginAs(hello["code"].asString(), hello["secret"].asString(), "laptop")["cmd"].asString(),
+        "signedin");
+    const auto event = laptop.waitFor("onsetdata");
+    ASSERT_TRUE(event);
+    EXPECT_EQ(inner(*event)["value"].asString(), save);
+}
+
+} // namespace
