@@ -2,6 +2,8 @@
 
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 #include "util/Log.h"
 
 #include <SDL.h>
@@ -57,6 +59,9 @@ int Application::run() {
     // in page faults. Keep them in the heap instead.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+
+    // One renderer draws the window: pictures need not keep their pixels once it has its copy.
+    Texture::setPixelReloader(&TextureCache::reloadPixels);
 
     Director* director = Director::getInstance();
     // A still screen costs no drawing: the window keeps its last picture until something moves.

@@ -43,6 +43,20 @@ public:
     // A renderer that goes away drops every copy made for it.
     static void forgetRenderer(SDL_Renderer* renderer);
 
+    // With a reloader set, a picture loaded from a file gives up its pixels once a renderer has
+    // its copy (a picture would otherwise be held twice, once in memory and once by the driver);
+    // a later upload for another renderer decodes the file again through the reloader. Pictures
+    // made in memory (labels) always keep theirs. The desktop game sets it; tests do not.
+    using Reloader = SDL_Surface* (*)(const std::string& path);
+    static void setPixelReloader(Reloader reloader);
+    bool hasPixels() const { return m_surface != nullptr; }
+    // Hands the pixels over to the caller (the texture keeps its size and draws nothing after).
+    SDL_Surface* takeSurface() {
+        SDL_Surface* s = m_surface;
+        m_surface = nullptr;
+        return s;
+    }
+
 private:
     Texture() = default;
     void dropCopy();

@@ -1,8 +1,9 @@
-// Relay figures on 127.0.0.1, printed as medians:
+// Relay figures on 127.0.0.1, as medians: "name<TAB>median<TAB>unit" lines on stdout for
+// scripts/bench, and a sentence each on stderr:
 //   - round trip game -> relay -> game -> relay -> game beside a bare TCP echo, in the same run
 //   - messages per second relayed with 1,000 rooms busy at once
 //   - resident memory per signed-in connection of a velumi-relay process with many clients
-// Usage: relay_harness [CLIENTS] (default 10000, capped by the descriptor limit).
+// Usage: relay_figures [CLIENTS] (default 10000, capped by the descriptor limit).
 #include "relay/RedisCluster.h"
 #include "relay/RedisConnection.h"
 #include "relay/RedisStore.h"
@@ -88,7 +89,8 @@ const std::string kSndmsg = "{\"cmd\":\"sndmsg\",\"rmsg\":\"{\\\"cmd\\\":\\\"pin
 
 // Median one-way (game -> relay -> game) and two-way times in microseconds, with the echo's
 // round trip measured in the same loop.
-void roundTrip(asio::io_context& io, uint16_t portA, uint16_t portB, tcp::socket& e, const char* label) {
+void roundTrip(asio::io_context& io, uint16_t portA, uint16_t portB, tcp::socket& e, const char* label,
+               const char* key) {
     auto room = makeRoom(io, portA, portB);
     asio::streambuf eb;
     std::vector<double> relayUs, echoUs, oneWayUs;
@@ -114,7 +116,7 @@ void roundTrip(asio::io_context& io, uint16_t portA, uint16_t portB, tcp::socket
 }
 
 // 1,000 rooms, every player sending a burst at once; the rate is what arrives.
-void busyRooms(asio::io_context& io, uint16_t portA, uint16_t portB, const char* label) {
+void busyRooms(asio::io_context& io, uint16_t portA, uint16_t portB, const char* label, const char* key) {
     constexpr int kRooms = 1000, kPerSide = 50;
     std::vector<std::unique_ptr<Pair>> rooms;
     for (int i = 0; i < kRooms; ++i)
@@ -138,7 +140,8 @@ void busyRooms(asio::io_context& io, uint16_t portA, uint16_t portB, const char*
         const double s = duration<double>(steady_clock::now() - t0).count();
         rates.push_back(2.0 * kRooms * kPerSide / s);
     }
-    std::printf("%s, 1000 rooms: %.0f messages relayed per second (median of 5)\n", label, median(rates));
+    std::fprintf(stderr, "%s, 1000 rooms: %.0f messages relayed per second (median of 5)\n", label, median(rates));
+    std::printf("relay_messages_1000_rooms_%s\t%.0f\tmsg/s\n", key, median(rates));
 }
 
 // A redis-server of the harness's own on a free loopback port, stopped with the object.
@@ -238,14 +241,14 @@ int main(int argc, char** argv) {
 
     asio::io_context io;
     tcp::socket echoClient = connect(io, echo.local_endpoint().port());
-    roundTrip(io, relay.port(), relay.port(), echoClient, "SQLite, one relay");
-    busyRooms(io, relay.port(), relay.port(), "SQLite, one relay");
+    roundTrip(io, relay.port(), relay.port(), echoClient, "SQLite, one relay", "sqlite");
+    busyRooms(io, relay.port(), relay.port(), "SQLite, one relay", "sqlite");
 
     // Two relay nodes on one Redis of our own, each room spanning both.
     {
         std::unique_ptr<LocalRedisServer> redis = LocalRedisServer::start();
         if (!redis) {
-            std::printf("Redis: redis-server did not start; no Redis figures\n");
+            std::fprintf(stderr, "Redis: redis-server did not start; no Redis figures\n");
         } else {
             const RedisAddress address = *RedisAddress::parse(redis->url());
             RedisStore storeOne(address), storeTwo(address);
@@ -262,8 +265,8 @@ int main(int argc, char** argv) {
             one.service().setCluster(&clusterOne);
             two.service().setCluster(&clusterTwo);
             std::thread t1([&] { ioOne.run(); }), t2([&] { ioTwo.run(); });
-            roundTrip(io, one.port(), two.port(), echoClient, "Redis, two nodes");
-            busyRooms(io, one.port(), two.port(), "Redis, two nodes");
+            roundTrip(io, one.port(), two.port(), echoClient, "Redis, two nodes", "redis");
+            busyRooms(io, one.port(), two.port(), "Redis, two nodes", "redis");
             ioOne.stop();
             ioTwo.stop();
             t1.join();
@@ -287,10 +290,13 @@ int main(int argc, char** argv) {
             b.consume(b.size());
         }
         const long after = rssKiB(static_cast<int>(getpid()));
-        std::printf("%zu signed-in clients: %.1f KiB resident per connection (relay and client side of the "
-                    "socket in one process, SQLite in memory)\n",
-                    clients,
-                    clients ? static_cast<double>(after - before) / static_cast<double>(clients) : 0.0);
+        const double perConnection =
+            clients ? static_cast<double>(after - before) / static_cast<double>(clients) : 0.0;
+        std::fprintf(stderr,
+                     "%zu signed-in clients: %.1f KiB resident per connection (relay and client side of the "
+                     "socket in one process, SQLite in memory)\n",
+                     clients, perConnection);
+        std::printf("relay_memory_per_connection\t%.1f\tKiB\n", perConnection);
     }
 
     relayIo.stop();
