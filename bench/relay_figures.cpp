@@ -140,7 +140,8 @@ void busyRooms(asio::io_context& io, uint16_t portA, uint16_t portB, const char*
         const double s = duration<double>(steady_clock::now() - t0).count();
         rates.push_back(2.0 * kRooms * kPerSide / s);
     }
-    std::fprintf(stderr, "%s, 1000 rooms: %.0f messages relayed per second (median of 5)\n", label, median(rates));
+    std::fprintf(stderr, "%s, 1000 rooms: %.0f messages relayed per second (median of 5)\n", label,
+                 median(rates));
     std::printf("relay_messages_1000_rooms_%s\t%.0f\tmsg/s\n", key, median(rates));
 }
 

@@ -126,6 +126,7 @@ void RelayService::signIn(Connection& c, const Json::Value& msg, const std::stri
         reply["code"] = player.code;
         reply["name"] = player.name;
         reply["secret"] = secret;
+        announce(player.code);
         send(c, reply);
         attach(c, player);
         return;
@@ -149,6 +150,7 @@ void RelayService::signIn(Connection& c, const Json::Value& msg, const std::stri
     reply["cmd"] = "signedin";
     reply["code"] = player->code;
     reply["name"] = player->name;
+    announce(player->code);
     send(c, reply);
     attach(c, *player);
 }
@@ -165,18 +167,21 @@ void RelayService::replaced(Connection& old) {
     dropInvitesFrom(code);
 }
 
+void RelayService::announce(const std::string& code) {
+    if (!m_cluster) return;
+    // Before the player hears it is signed in, so whatever it does next finds it on this node.
+    const std::string node = m_cluster->nodeOf(code);
+    if (!node.empty() && node != m_cluster->node()) {
+        Json::Value kick;
+        kick["t"] = "kick";
+        kick["code"] = code;
+        m_cluster->publish(node, RelayJson::write(kick));
+    }
+    m_cluster->present(code);
+}
+
 void RelayService::attach(Connection& c, const Store::Player& player) {
     if (Connection* old = online(player.code); old && old != &c) replaced(*old);
-    if (m_cluster) {
-        const std::string node = m_cluster->nodeOf(player.code);
-        if (!node.empty() && node != m_cluster->node()) {
-            Json::Value kick;
-            kick["t"] = "kick";
-            kick["code"] = player.code;
-            m_cluster->publish(node, RelayJson::write(kick));
-        }
-        m_cluster->present(player.code);
-    }
     c.playerCode = player.code;
     m_online[player.code] = &c;
     if (std::optional<Store::Save> save = m_store.getSave(player.code);

@@ -88,6 +88,7 @@ private:
     };
 
     void signIn(Connection& c, const Json::Value& msg, const std::string& cmd);
+    void announce(const std::string& code);
     void attach(Connection& c, const Store::Player& player);
     void handle(Connection& c, const Json::Value& msg, const std::string& cmd);
 

@@ -116,6 +116,7 @@ TEST_F(RelayClusterTest, ANodeStoppedMidMatchTellsTheOpponentOnTheOtherNode) {
     ASSERT_TRUE(a.waitFor("queued"));
     b.send(R"({"cmd":"quickmatch"})");
     ASSERT_TRUE(b.waitFor("onmessage"));
+    ASSERT_TRUE(a.waitFor("onmessage")); // both are in the match
     one.reset();
     const auto event = b.waitFor("onsetdata");
     ASSERT_TRUE(event);
