@@ -108,11 +108,15 @@ void roundTrip(asio::io_context& io, uint16_t portA, uint16_t portB, tcp::socket
         echoUs.push_back(duration<double, std::micro>(t1 - t0).count());
         relayUs.push_back(duration<double, std::micro>(t2 - t1).count());
     }
-    std::printf(
+    std::fprintf(
+        stderr,
         "%s, median of 5000: bare TCP echo round trip %.1f us; game -> relay -> game %.1f us (%.2f x the "
         "echo); game -> relay -> game -> relay -> game %.1f us (%.2f x)\n",
         label, median(echoUs), median(oneWayUs), median(oneWayUs) / median(echoUs), median(relayUs),
         median(relayUs) / median(echoUs));
+    std::printf("relay_echo_round_trip_%s\t%.1f\tus\n", key, median(echoUs));
+    std::printf("relay_one_way_%s\t%.1f\tus\n", key, median(oneWayUs));
+    std::printf("relay_one_way_vs_echo_%s\t%.2f\tx\n", key, median(oneWayUs) / median(echoUs));
 }
 
 // 1,000 rooms, every player sending a burst at once; the rate is what arrives.
