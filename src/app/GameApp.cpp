@@ -123,8 +123,16 @@ bool GameApp::launchFinished() {
             files->setWritablePath(m_tempDataDir);
         }
     }
-    if (files->getWritablePath().empty())
+    if (files->getWritablePath().empty()) {
         std::fprintf(stderr, "velumi: no writable folder; nothing is saved\n");
+    } else if (!m_instanceLock.acquire(files->getWritablePath())) {
+        // A second game on the same folder would replace the first one's save mid-write.
+        std::fprintf(stderr, "velumi: %s\n", m_instanceLock.message().c_str());
+        return false;
+    }
+    // A scripted or headless run has no use for a sound card (and no reason to complain about
+    // a missing one); an explicit driver choice still wins.
+    if (m_options.headless) ::setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     std::vector<const char*> hostArgv{"velumi"};
     if (!m_options.language.empty()) hostArgv.insert(hostArgv.end(), {"--lang", m_options.language.c_str()});

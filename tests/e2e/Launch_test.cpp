@@ -1,5 +1,6 @@
 // From the start of the program to a played stage, through the real binary and its scripts.
 #include "GameRun.h"
+#include "util/InstanceLock.h"
 
 #include <gtest/gtest.h>
 
@@ -199,3 +200,22 @@ TEST(LaunchTest, TheDataCheckPassesOnTheAssetsAndNamesAMissingPicture) {
 }
 
 } // namespace
+
+TEST(LaunchTest, ASecondGameOnTheSameDataFolderSaysSoAndEndsWithoutTouchingIt) {
+    TempDir data;
+    ASSERT_EQ(runGame(data, {}, "wait 0.1\nquit\n").status, 0);
+    auto saveBytes = [&] {
+        std::ifstream in(data.file("kvgames.sav"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = saveBytes();
+    ASSERT_FALSE(before.empty());
+    InstanceLock firstGame; // stands for a game that is still running on the folder
+    ASSERT_TRUE(firstGame.acquire(data.path().string()));
+    auto second = runGame(data, {}, e2e::toTitle() + "quit\n");
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.output.find("already running"), std::string::npos) << second.output;
+    EXPECT_EQ(saveBytes(), before);
+    firstGame.release();
+    EXPECT_EQ(runGame(data, {}, "wait 0.1\nquit\n").status, 0);
+}
