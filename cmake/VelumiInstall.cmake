@@ -39,7 +39,8 @@ if(TARGET velumi)
 endif()
 if(TARGET velumi-relay)
   install(TARGETS velumi-relay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${_dist}/systemd/velumi-relay.service DESTINATION lib/systemd/system)
+  # Debian 12 keeps the units of its packages in /lib/systemd/system, outside the prefix.
+  install(FILES ${_dist}/systemd/velumi-relay.service DESTINATION /lib/systemd/system)
   install(FILES ${_man_relay} DESTINATION ${CMAKE_INSTALL_MANDIR}/man8)
 endif()
 
