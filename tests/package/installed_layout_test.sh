@@ -24,6 +24,7 @@ for f in bin/velumi share/applications/velumi.desktop share/metainfo/org.velumi.
 done
 if [ -e "$usr/bin/velumi-relay" ]; then
   [ -e "$work/root/lib/systemd/system/velumi-relay.service" ] || { echo "relay without its unit"; exit 1; }
+  [ -e "$usr/share/man/man8/velumi-relay.8.gz" ] || { echo "relay without its manual page"; exit 1; }
 fi
 
 desktop-file-validate "$usr/share/applications/velumi.desktop"
@@ -37,4 +38,12 @@ expect-scene TitleScene
 quit
 SCRIPT
 "$usr/bin/velumi" --headless --data-dir "$work/data" --script "$work/run.script"
+if [ -e "$usr/bin/velumi-relay" ]; then
+  # The relay from the package serves on loopback until it is told to stop.
+  status=0
+  timeout -s TERM 2 "$usr/bin/velumi-relay" --bind 127.0.0.1 --port 0 --db "$work/relay.db" \
+    > "$work/relay.log" 2>&1 || status=$?
+  grep -q "start bind=127.0.0.1" "$work/relay.log" || { echo "relay did not start:"; cat "$work/relay.log"; exit 1; }
+  [ "$status" = 0 ] || [ "$status" = 124 ] || { echo "relay ended with status $status"; exit 1; }
+fi
 echo "package ok: $(basename "$deb")"
