@@ -2,9 +2,9 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
-#include "engine/app/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/SceneHost.h"
 #include "util/Log.h"
 
 #include <algorithm>
@@ -43,7 +43,7 @@ Node* Node::create() {
 }
 
 Node::Node() {
-    Director* d = Director::getInstance();
+    SceneHost* d = SceneHost::current();
     m_scheduler = d->getScheduler();
     m_actionManager = d->getActionManager();
     m_eventDispatcher = d->getEventDispatcher();

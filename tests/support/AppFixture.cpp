@@ -1,4 +1,4 @@
-#include "AppFixture.h"
+#include "support/AppFixture.h"
 
 #include "app/VarList.h"
 #include "engine/platform/FileUtils.h"
