@@ -1,3 +1,4 @@
+#include "engine/app/Singletons.h"
 #include "engine/platform/FileUtils.h"
 
 #include "support/ScopedEnv.h"
@@ -23,11 +24,11 @@ void writeFile(const fs::path& path, const std::string& data) {
 class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FileUtils::destroyInstance();
+        engine::Singletons::resetAll();
         fu = FileUtils::getInstance();
         fu->setAssetRoot(tmp.str());
     }
-    void TearDown() override { FileUtils::destroyInstance(); }
+    void TearDown() override { engine::Singletons::resetAll(); }
 
     testsupport::TempDir tmp;
     FileUtils* fu = nullptr;
