@@ -90,7 +90,8 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
     insertChild(child, localZOrder);
     if (m_running) {
         child->onEnter();
-        child->onEnterTransitionFinished();
+        // While this node's own entering transition runs, the child hears its end with it.
+        if (m_enterTransitionDone) child->onEnterTransitionFinished();
     }
 }
 
@@ -308,6 +309,7 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionFinished() {
+    m_enterTransitionDone = true;
     ChildSnapshot snap(m_children);
     for (Node* c : snap.nodes)
         if (c->m_parent == this) c->onEnterTransitionFinished();
@@ -322,6 +324,7 @@ void Node::onExitTransitionStarted() {
 void Node::onExit() {
     pause();
     m_running = false;
+    m_enterTransitionDone = false;
     ChildSnapshot snap(m_children);
     for (Node* c : snap.nodes)
         if (c->m_parent == this && c->m_running) c->onExit();
