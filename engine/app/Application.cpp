@@ -2,11 +2,14 @@
 
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 #include "util/Log.h"
 
 #include <SDL.h>
 
 #include <cstdio>
+#include <malloc.h>
 
 namespace engine {
 
@@ -51,7 +54,18 @@ int Application::run() {
         Log::warn("engine", "no event subsystem: %s", SDL_GetError());
     if (!launchFinished()) return 1;
 
+    // GL drivers without a GPU allocate and free a large buffer every frame; by default glibc
+    // hands such blocks back to the kernel each time, and the main thread then spends its frame
+    // in page faults. Keep them in the heap instead.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+
+    // One renderer draws the window: pictures need not keep their pixels once it has its copy.
+    Texture::setPixelReloader(&TextureCache::reloadPixels);
+
     Director* director = Director::getInstance();
+    // A still screen costs no drawing: the window keeps its last picture until something moves.
+    director->setDrawOnlyChangedFrames(true);
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     long frames = 0;
@@ -151,6 +165,11 @@ void Application::handleEvent(const SDL_Event& ev) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             screenSizeChanged(ev.window.data1, ev.window.data2);
+            d->invalidateFrame();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+            d->invalidateFrame();
             break;
         default:
             break;

@@ -4,6 +4,7 @@
 #include "engine/app/View.h"
 #include "engine/base/FrameHooks.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/render/FrameRecorder.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
@@ -192,10 +193,28 @@ void Director::stepFrames(int n, float dt) {
 
 void Director::drawFrame() {
     if (!m_renderer) return;
-    m_renderer->beginFrame();
-    if (m_runningScene) m_runningScene->visit(*m_renderer, AffineTransform::identity());
-    if (m_overlay) m_overlay->visit(*m_renderer, AffineTransform::identity());
-    m_renderer->endFrame();
+    Renderer& target = m_recorder ? static_cast<Renderer&>(*m_recorder) : *m_renderer;
+    target.beginFrame();
+    if (m_runningScene) m_runningScene->visit(target, AffineTransform::identity());
+    if (m_overlay) m_overlay->visit(target, AffineTransform::identity());
+    target.endFrame();
+    if (m_recorder) {
+        if (!m_recorder->changed()) return;
+        m_recorder->replay(*m_renderer);
+    }
+    ++m_drawnFrames;
+}
+
+void Director::setDrawOnlyChangedFrames(bool on) {
+    m_drawOnlyChanged = on;
+    if (!on)
+        m_recorder.reset();
+    else if (!m_recorder)
+        m_recorder = std::make_unique<FrameRecorder>();
+}
+
+void Director::invalidateFrame() {
+    if (m_recorder) m_recorder->invalidate();
 }
 
 void Director::pause() {
@@ -247,6 +266,7 @@ Vec2 Director::designToWindow(const Vec2& designPoint) const {
 
 void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
     m_renderer = std::move(renderer);
+    invalidateFrame();
 }
 
 Vec2 Director::windowToDesign(const Vec2& p) const {

@@ -25,6 +25,7 @@ namespace engine {
 class ActionManager;
 class EventDispatcher;
 class Node;
+class FrameRecorder;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -110,6 +111,14 @@ public:
     void setRenderer(std::unique_ptr<Renderer> renderer);
     Renderer* getRenderer() const { return m_renderer.get(); }
     void drawFrame();
+    // With this on, a frame is drawn and presented only when its drawing calls differ from the
+    // frame on screen; the logic still steps every frame. The desktop loop turns it on.
+    void setDrawOnlyChangedFrames(bool on);
+    bool isDrawOnlyChangedFrames() const { return m_drawOnlyChanged; }
+    // The screen must be drawn again next frame (window exposed, resized or remapped).
+    void invalidateFrame();
+    // Frames handed to the renderer since the Director started.
+    unsigned long long getDrawnFrames() const { return m_drawnFrames; }
 
     // --- input (design coordinates, y up) -------------------------------------------------
     void touchBegan(int id, const Vec2& location);
@@ -163,6 +172,9 @@ private:
     Node* m_overlay = nullptr;
     View* m_view = nullptr;
     std::unique_ptr<Renderer> m_renderer;
+    std::unique_ptr<FrameRecorder> m_recorder; // set while only changed frames are drawn
+    bool m_drawOnlyChanged = false;
+    unsigned long long m_drawnFrames = 0;
     std::map<int, Touch*> m_touches; // retained while down
 
     bool m_paused = false;

@@ -14,8 +14,16 @@ View* View::createWithWindow(const std::string& title, int width, int height) {
         Log::warn("engine", "no video: %s", SDL_GetError());
         return nullptr;
     }
-    SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                     height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // The window is made once with the flags its renderer will want and stays hidden until the
+    // renderer exists: SDL would otherwise map it, replace it for OpenGL and map it again.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (!driver || SDL_strncasecmp(driver, "opengl", 6) == 0) flags |= SDL_WINDOW_OPENGL;
+    SDL_Window* w =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!w && (flags & SDL_WINDOW_OPENGL))
+        w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             flags & ~SDL_WINDOW_OPENGL);
     if (!w) {
         Log::warn("engine", "cannot open a window: %s", SDL_GetError());
         return nullptr;

@@ -41,8 +41,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     }
     if (!r) {
         Log::warn("SdlRenderer", "no renderer for the window: %s", SDL_GetError());
+        SDL_ShowWindow(window);
         return nullptr;
     }
+    // The window was made hidden so that it is mapped once, with its renderer in place.
+    SDL_ShowWindow(window);
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(r));
 }
 

@@ -1,6 +1,8 @@
 #include "engine/render/Texture.h"
 #include "util/Log.h"
 
+#include <atomic>
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -55,6 +57,8 @@ Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key
     t->m_width = argb->w;
     t->m_height = argb->h;
     t->m_opaque = allOpaque(argb);
+    static std::atomic<std::uint64_t> s_nextSerial{1};
+    t->m_serial = s_nextSerial.fetch_add(1, std::memory_order_relaxed);
     liveTextures().insert(t);
     return autoreleased(t);
 }
@@ -72,9 +76,31 @@ void Texture::dropCopy() {
     m_blend = -1;
 }
 
+namespace {
+Texture::Reloader s_reloader = nullptr;
+} // namespace
+
+void Texture::setPixelReloader(Reloader reloader) {
+    s_reloader = reloader;
+}
+
 SDL_Texture* Texture::textureFor(SDL_Renderer* renderer, bool smooth) {
     if (m_owner == renderer && m_copy) return m_copy;
     dropCopy();
+    if (!m_surface && s_reloader && !m_path.empty()) {
+        SDL_Surface* again = s_reloader(m_path);
+        if (again && (again->w != m_width || again->h != m_height)) {
+            SDL_FreeSurface(again); // the file changed under us: keep drawing nothing for it
+            again = nullptr;
+        }
+        if (again && again->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            SDL_Surface* argb = SDL_ConvertSurfaceFormat(again, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(again);
+            again = argb;
+        }
+        m_surface = again;
+    }
+    if (!m_surface) return nullptr;
     m_copy = SDL_CreateTextureFromSurface(renderer, m_surface);
     if (!m_copy) {
         Log::warn("Texture", "cannot upload %s: %s", m_path.c_str(), SDL_GetError());
@@ -82,6 +108,10 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer, bool smooth) {
     }
     if (smooth) SDL_SetTextureScaleMode(m_copy, SDL_ScaleModeLinear);
     m_owner = renderer;
+    if (s_reloader && !m_path.empty()) {
+        SDL_FreeSurface(m_surface);
+        m_surface = nullptr;
+    }
     m_tint = Color4B(255, 255, 255, 255);
     return m_copy;
 }

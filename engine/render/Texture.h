@@ -5,6 +5,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
+#include <cstdint>
 #include <string>
 
 struct SDL_Renderer;
@@ -27,6 +28,9 @@ public:
     // True when every pixel is opaque: such pictures are copied without blending.
     bool isOpaque() const { return m_opaque; }
     SDL_Surface* getSurface() const { return m_surface; }
+    // Unique for the life of the process (a new texture never reuses an old one's serial, even
+    // at the same address): what a frame comparison holds on to.
+    std::uint64_t getSerial() const { return m_serial; }
 
     // The renderer's copy, made on first use; null when it cannot be made. Smooth copies are
     // filtered when scaled (window renderers); others take the nearest pixel.
@@ -39,6 +43,20 @@ public:
     // A renderer that goes away drops every copy made for it.
     static void forgetRenderer(SDL_Renderer* renderer);
 
+    // With a reloader set, a picture loaded from a file gives up its pixels once a renderer has
+    // its copy (a picture would otherwise be held twice, once in memory and once by the driver);
+    // a later upload for another renderer decodes the file again through the reloader. Pictures
+    // made in memory (labels) always keep theirs. The desktop game sets it; tests do not.
+    using Reloader = SDL_Surface* (*)(const std::string& path);
+    static void setPixelReloader(Reloader reloader);
+    bool hasPixels() const { return m_surface != nullptr; }
+    // Hands the pixels over to the caller (the texture keeps its size and draws nothing after).
+    SDL_Surface* takeSurface() {
+        SDL_Surface* s = m_surface;
+        m_surface = nullptr;
+        return s;
+    }
+
 private:
     Texture() = default;
     void dropCopy();
@@ -47,6 +65,7 @@ private:
     std::string m_path;
     int m_width = 0, m_height = 0;
     bool m_opaque = false;
+    std::uint64_t m_serial = 0;
 
     SDL_Renderer* m_owner = nullptr;
     SDL_Texture* m_copy = nullptr;

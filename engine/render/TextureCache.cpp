@@ -116,6 +116,13 @@ Texture* TextureCache::addImage(const std::string& filename) {
     return t;
 }
 
+SDL_Surface* TextureCache::reloadPixels(const std::string& path) {
+    std::string bytes;
+    if (!FileUtils::getInstance()->readFile(path, bytes, kMaxFileBytes)) return nullptr;
+    Texture* t = decode(bytes, path);
+    return t ? t->takeSurface() : nullptr;
+}
+
 Texture* TextureCache::getTextureForKey(const std::string& filename) const {
     auto it = m_textures.find(filename);
     if (it == m_textures.end()) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <unordered_map>
 
+struct SDL_Surface;
+
 namespace engine {
 
 class TextureCache {
@@ -33,6 +35,9 @@ public:
     // Decodes a PNG or WebP held in memory; null (and a log line naming `what`) when it is not
     // one, is truncated, or is larger than the limits above.
     static Texture* decode(const std::string& bytes, const std::string& what);
+    // The pixels of a picture file decoded again, with the same checks as a first load (null
+    // when it can no longer be read or decoded): the reloader of textures that dropped theirs.
+    static SDL_Surface* reloadPixels(const std::string& path);
 
 private:
     TextureCache() = default;

@@ -31,7 +31,9 @@ StageData StageSolver::arcadeStageData(int64_t level) {
 }
 
 void StageSolver::setGame() {
-    const int mode = m_scene ? m_scene->gameMode() : MODE_STAGE;
+    // A new board starts without an end found; otherwise the second arcade board could never end.
+    m_endPending = false;
+    const int mode = gameMode();
     switch (mode) {
     case MODE_STAGE:
         loadStageData(m_scene ? m_scene->stageIndex() : 0);
@@ -51,6 +53,7 @@ void StageSolver::setGame() {
         return;
     }
     // A new board of a running arcade run keeps its score and level.
+    discardBursts();
     m_moves = 0;
     m_clearedCards = 0;
     m_removedCards = 0;

@@ -2,10 +2,12 @@
 // without a crash.
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "support/ScreenshotFixture.h"
 #include "support/TempDir.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -95,3 +97,27 @@ TEST_F(TextureCacheTest, BadPicturesGiveAnEmptySpriteAndNoCacheEntry) {
 }
 
 } // namespace
+
+// With a reloader set (the desktop game), a file picture drops its pixels after the first upload
+// and a second renderer gets them decoded again, so both draw the same picture.
+TEST_F(TextureCacheTest, PixelsDroppedAfterUploadComeBackForASecondRenderer) {
+    FileUtils::getInstance()->setAssetRoot(VELUMI_ASSET_DIR);
+    Texture* t = TextureCache::getInstance()->addImage(kWebp);
+    ASSERT_NE(t, nullptr);
+    Texture::setPixelReloader(&TextureCache::reloadPixels);
+    SDL_Surface* a = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* b = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* first = SDL_CreateSoftwareRenderer(a);
+    SDL_Renderer* second = SDL_CreateSoftwareRenderer(b);
+    EXPECT_NE(t->textureFor(first), nullptr);
+    EXPECT_FALSE(t->hasPixels());
+    EXPECT_NE(t->textureFor(second), nullptr);
+    EXPECT_FALSE(t->hasPixels());
+    Texture::setPixelReloader(nullptr);
+    Texture::forgetRenderer(first);
+    Texture::forgetRenderer(second);
+    SDL_DestroyRenderer(first);
+    SDL_DestroyRenderer(second);
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+}

@@ -1,5 +1,6 @@
-#include "rules/SolverScene.h"
 #include "rules/StageSolver.h"
+
+#include "TestSolverScene.h"
 
 #include "util/kvutils.h"
 
@@ -13,15 +14,10 @@
 
 namespace {
 
-class FakeScene : public SolverScene {
+// The solver only asks the stage questions here.
+class FakeScene : public TestSolverScene {
 public:
-    int gameMode() const override { return mode; }
-    int stageIndex() const override { return stage; }
-    int getTutorEnd() const override { return tutorEnd; }
-    void setTutorEnd(int value) override { tutorEnd = value; }
-    int mode = 0;
-    int stage = 0;
-    int tutorEnd = 0;
+    FakeScene() { tutorEnd = 0; }
 };
 
 StageData stage(int size, int cards, int kinds) {
