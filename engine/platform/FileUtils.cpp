@@ -65,6 +65,10 @@ void FileUtils::destroyInstance() {
     s_instance.reset();
 }
 
+#ifndef VELUMI_SOURCE_ASSET_DIR
+#define VELUMI_SOURCE_ASSET_DIR ""
+#endif
+
 FileUtils::FileUtils() : m_assetRoot(defaultAssetRoot()) {}
 
 std::string FileUtils::defaultAssetRoot() {
@@ -72,7 +76,10 @@ std::string FileUtils::defaultAssetRoot() {
         if (isDirectory(env)) return withSlash(fs::absolute(env).lexically_normal().string());
         Log::warn("FileUtils", "VELUMI_ASSETS=%s is not a folder; looking elsewhere", env);
     }
-    std::string dir = executableDir();
+    return assetRootBeside(executableDir(), VELUMI_SOURCE_ASSET_DIR);
+}
+
+std::string FileUtils::assetRootBeside(std::string dir, const std::string& sourceAssets) {
     if (!dir.empty()) {
         const std::string installed = fs::path(dir).parent_path().string() + "/share/velumi";
         if (looksLikeAssets(installed)) return withSlash(installed);
@@ -86,10 +93,8 @@ std::string FileUtils::defaultAssetRoot() {
         if (parent == fs::path(dir)) break;
         dir = parent.string();
     }
-#ifdef VELUMI_SOURCE_ASSET_DIR
     // A build folder outside the source tree: the tree it was configured from.
-    if (looksLikeAssets(VELUMI_SOURCE_ASSET_DIR)) return withSlash(VELUMI_SOURCE_ASSET_DIR);
-#endif
+    if (!sourceAssets.empty() && looksLikeAssets(sourceAssets)) return withSlash(sourceAssets);
     Log::warn("FileUtils", "no assets folder found; using the current directory");
     return withSlash(fs::current_path().string());
 }

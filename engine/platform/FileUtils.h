@@ -23,6 +23,9 @@ public:
     const std::string& getAssetRoot() const { return m_assetRoot; }
     // Used by --assets and by tests; relative search paths follow the new root.
     void setAssetRoot(const std::string& dir);
+    // The root found for a program in `executableDir` (all but the VELUMI_ASSETS step above);
+    // `sourceAssets` is the source tree's assets folder, empty for none.
+    static std::string assetRootBeside(std::string executableDir, const std::string& sourceAssets);
 
     // Search paths in lookup order. Relative entries are taken below the asset root; "" is the
     // root itself. The list starts as {""}; setSearchPaths replaces it whole.
