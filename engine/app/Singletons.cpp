@@ -28,6 +28,10 @@ void Singletons::add(Reset reset) {
 }
 
 void Singletons::resetAll() {
+    // The scenes end first, while everything they may call on the way out still exists (as at
+    // the end of the game); then the objects above the engine, which may still reach the
+    // Director (a fresh, empty one is ended again); last the engine's services they used.
+    Director::destroyInstance();
     const std::vector<Reset> resets = added(); // a reset may make another object, and so add
     for (auto it = resets.rbegin(); it != resets.rend(); ++it)
         (*it)();

@@ -13,8 +13,8 @@ public:
     using Reset = void (*)();
     // Adding the same reset again changes nothing.
     static void add(Reset reset);
-    // The added resets, the last added first (they sit above the engine), then the Director
-    // with its scenes, the HTTP client, sound, picture and font caches, settings and files.
+    // The Director with its scenes, then the added resets, the last added first (they sit above
+    // the engine), then the HTTP client, sound, picture and font caches, settings and files.
     static void resetAll();
 };
 
