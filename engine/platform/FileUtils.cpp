@@ -104,16 +104,17 @@ bool FileUtils::looksLikeAssets(const std::string& dir) {
     return isDirectory(dir + "/raw") || isDirectory(dir + "/gfx");
 }
 
-void FileUtils::setGameSearchPaths(const std::string& languageDir) {
-    std::vector<std::string> paths{kTierDir};
+std::vector<std::string> FileUtils::gameSearchPaths(const std::string& languageDir) {
     // Only a plain directory name: a language code from the host never leaves gfx/game.
     const bool plain = !languageDir.empty() && languageDir.size() <= 16 &&
                        languageDir.find_first_not_of(
                            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_-") == std::string::npos;
-    if (plain && languageDir != "en") paths.push_back("gfx/game/" + languageDir);
-    paths.push_back("gfx/game/en");
-    paths.push_back("");
-    setSearchPaths(paths);
+    return {"", kTierDir, std::string(kGameDir) + (plain ? languageDir : std::string("en")),
+            std::string(kGameDir) + "en"};
+}
+
+void FileUtils::setGameSearchPaths(const std::string& languageDir) {
+    setSearchPaths(gameSearchPaths(languageDir));
 }
 
 void FileUtils::setAssetRoot(const std::string& dir) {

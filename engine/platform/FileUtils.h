@@ -32,8 +32,10 @@ public:
     void setSearchPaths(const std::vector<std::string>& paths);
     void addSearchPath(const std::string& path, bool front = false);
     // The search paths the game, its demos and its tests use for one language directory of
-    // gfx/game ("en", "ja", ...): the picture tier, that language, English, then the root.
+    // gfx/game ("en", "ja", "kor", ...): the root, the picture tier, that language, English.
     void setGameSearchPaths(const std::string& languageDir = "en");
+    static std::vector<std::string> gameSearchPaths(const std::string& languageDir);
+    static constexpr const char* kGameDir = "gfx/game/";
     static constexpr const char* kTierDir = "gfx/game/small";
     const std::vector<std::string>& getSearchPaths() const { return m_searchPaths; }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Points the engine's file lookup at the committed assets with the search paths the game sets
-// at start for one language: the tier directory, the language, English, then the asset root.
+// at start for one language: the asset root, the tier directory, the language, then English.
 #include "engine/app/Singletons.h"
 #include "engine/platform/FileUtils.h"
 

@@ -216,10 +216,10 @@ TEST(FileUtilsAssetRoot, InstalledLayoutBuildTreeOrTheConfiguredSource) {
 // may come from the host) never leads the lookup out of gfx/game.
 TEST_F(FileUtilsTest, GameSearchPathsForALanguage) {
     using Paths = std::vector<std::string>;
-    const Paths english = {"gfx/game/small", "gfx/game/en", ""};
+    const Paths english = {"", "gfx/game/small", "gfx/game/en", "gfx/game/en"};
     const std::pair<std::string, Paths> cases[] = {
-        {"ja", {"gfx/game/small", "gfx/game/ja", "gfx/game/en", ""}},
-        {"zh_cn", {"gfx/game/small", "gfx/game/zh_cn", "gfx/game/en", ""}},
+        {"ja", {"", "gfx/game/small", "gfx/game/ja", "gfx/game/en"}},
+        {"zh_cn", {"", "gfx/game/small", "gfx/game/zh_cn", "gfx/game/en"}},
         {"en", english},
         {"", english},
         {"../../etc", english},

@@ -1,0 +1,370 @@
+#include "app/GameApp.h"
+
+#include "app/AppManager.h"
+#include "app/LanguageCode.h"
+#include "app/SaveData.h"
+#include "app/ScriptRunner.h"
+#include "app/VarList.h"
+#include "engine/app/Director.h"
+#include "engine/app/View.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/render/HeadlessRenderer.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/scene/Scene.h"
+#include "host/DesktopHost.h"
+#include "util/Log.h"
+#include "util/kvutils.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+using namespace engine;
+
+namespace {
+
+// Stops a run that hangs: scripted runs are tests, and a test must end.
+class Watchdog {
+public:
+    explicit Watchdog(int seconds)
+        : m_thread([this, seconds] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_stop; })) {
+                  std::fprintf(stderr, "velumi: watchdog: the run took longer than %d s and was stopped\n",
+                               seconds);
+                  std::fflush(stderr);
+                  std::_Exit(1);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+constexpr double kFrameInterval = 1.0 / 60.0;
+// A headless run without a script waits at most this long (simulated) for the title screen.
+constexpr float kTitleWaitSeconds = 120.0f;
+
+} // namespace
+
+GameApp::GameApp(GameOptions options, FirstScreens screens)
+    : m_options(std::move(options)), m_screens(std::move(screens)),
+      m_createdAt(std::chrono::steady_clock::now()) {}
+
+GameApp::~GameApp() {
+    shutdown();
+}
+
+std::vector<std::string> GameApp::searchPathsFor(const std::string& language) {
+    // The game's one lookup order, for the picture folder of this language.
+    const std::string dir = LanguageCode::pictureDirectory(language);
+    const std::string prefix = engine::FileUtils::kGameDir;
+    return engine::FileUtils::gameSearchPaths(
+        dir.compare(0, prefix.size(), prefix) == 0 ? dir.substr(prefix.size()) : std::string());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start
+
+bool GameApp::setUpWindow() {
+    View* view = View::createWithWindow(kWindowTitle, m_options.windowWidth, m_options.windowHeight);
+    if (!view) {
+        std::fprintf(stderr, "velumi: cannot open a window (%s); try --headless\n", SDL_GetError());
+        return false;
+    }
+    if (m_options.fullscreen) SDL_SetWindowFullscreen(view->getWindow(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    Director* director = Director::getInstance();
+    director->setView(view);
+    auto renderer = SdlRenderer::createForWindow(view->getWindow());
+    if (!renderer) {
+        std::fprintf(stderr, "velumi: cannot draw into the window: %s\n", SDL_GetError());
+        return false;
+    }
+    director->setRenderer(std::move(renderer));
+    return true;
+}
+
+void GameApp::setUpHeadless() {
+    // Nothing is drawn between screenshots: a frame of a scripted run costs only the game's work.
+    Director::getInstance()->setView(View::createHeadless(kDesignWidth, kDesignHeight));
+}
+
+bool GameApp::launchFinished() {
+    if (m_started) return true;
+    m_started = true;
+    auto* files = FileUtils::getInstance();
+    if (!m_options.assetDir.empty()) files->setAssetRoot(m_options.assetDir);
+    // The writable folder is fixed before anything reads it: the core copies it once for the
+    // save file, the settings store takes it on first use, and they must agree.
+    if (!m_options.dataDir.empty()) {
+        files->setWritablePath(m_options.dataDir);
+    } else if (m_options.headless) {
+        std::error_code ec;
+        const auto base = std::filesystem::temp_directory_path(ec);
+        std::string pattern = (ec ? std::filesystem::path("/tmp") : base).string() + "/velumi-run-XXXXXX";
+        if (char* made = ::mkdtemp(pattern.data())) {
+            m_tempDataDir = made;
+            files->setWritablePath(m_tempDataDir);
+        }
+    }
+    if (files->getWritablePath().empty()) {
+        std::fprintf(stderr, "velumi: no writable folder; nothing is saved\n");
+    } else if (!m_instanceLock.acquire(files->getWritablePath())) {
+        // A second game on the same folder would replace the first one's save mid-write.
+        std::fprintf(stderr, "velumi: %s\n", m_instanceLock.message().c_str());
+        return false;
+    }
+    // A scripted or headless run has no use for a sound card (and no reason to complain about
+    // a missing one); an explicit driver choice still wins.
+    if (m_options.headless) ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+    std::vector<const char*> hostArgv{"velumi"};
+    if (!m_options.language.empty()) hostArgv.insert(hostArgv.end(), {"--lang", m_options.language.c_str()});
+    if (!m_options.country.empty()) hostArgv.insert(hostArgv.end(), {"--country", m_options.country.c_str()});
+    for (const auto& arg : m_options.hostArgs)
+        hostArgv.push_back(arg.c_str());
+    DesktopHost::Config config =
+        DesktopHost::Config::fromArgs(static_cast<int>(hostArgv.size()), hostArgv.data());
+    config.dataDir = files->getWritablePath();
+    m_host = std::make_unique<DesktopHost>(config);
+    m_host->install();
+
+    // 1-3: drawing surface, frame rate, design resolution.
+    if (m_options.headless) {
+        setUpHeadless();
+    } else if (!setUpWindow()) {
+        return false;
+    }
+    Director* director = Director::getInstance();
+    m_host->attachWindow();
+    m_host->attachToasts();
+    director->setDisplayStats(false);
+    setAnimationInterval(kFrameInterval);
+    director->getView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                                 ResolutionPolicy::StretchToFill);
+
+    // 4: the core (device variables, sound, texts, save file).
+    AppManager* core = AppManager::sharedAppManager();
+    if (!core) return false;
+    if (m_options.mute) {
+        AppManager::setSoundOn(false);
+        AppManager::setMusicOn(false);
+    }
+    // 5: random numbers; a fixed seed repeats the same deals.
+    if (m_options.seed)
+        kvutils::srand(*m_options.seed);
+    else
+        kvutils::srand();
+
+    // 6-7: every tier uses the same pictures at the design size, so the scale stays 1.
+    director->setContentScaleFactor(static_cast<float>(kDesignHeight) / kDesignHeight);
+    files->setSearchPaths(searchPathsFor(VarList::getInstance()->getSVR_VAR_Language()));
+
+    // 8: the campaign starts with stage 1 open only.
+    lockCampaignOnFirstStart();
+
+    // 9-11: consent, then the first screen.
+    if (m_screens.checkGdpr) m_screens.checkGdpr();
+    Scene* first = nullptr;
+    if (m_screens.agreementDue && m_screens.agreementDue() && m_screens.agreement) {
+        first = m_screens.agreement();
+    } else {
+        if (m_screens.consentRequest) m_screens.consentRequest();
+        if (m_screens.logo) first = m_screens.logo();
+    }
+    if (!first) first = Scene::create();
+    director->runWithScene(first);
+    g_bAppInitEnd = true;
+    // How long a start takes to show something: the hook of the second frame runs once the first
+    // has been drawn.
+    m_frameHook = Director::addFrameHook([this](float) {
+        if (++m_framesSeen < 2) return; // the hook is called through a copy: count in the app
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - m_createdAt);
+        Log::info("app", "first frame drawn %lld ms after start", static_cast<long long>(ms.count()));
+        Director::removeFrameHook(m_frameHook);
+        m_frameHook = 0;
+    });
+    return true;
+}
+
+void GameApp::lockCampaignOnFirstStart() {
+    AppManager* core = AppManager::sharedAppManager();
+    const int starts = AppManager::getPlayCnt() + 1;
+    AppManager::setPlayCnt(starts);
+    if (starts != 1 || !core || !core->m_saveData) return;
+    for (int stage = kFirstLockedStage; stage < kCampaignStages; ++stage)
+        core->m_saveData->setSingleStageLocked(0, 0, stage, 1);
+    core->saveSaveData();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle
+
+void GameApp::enteredBackground() {
+    if (AppManager* core = AppManager::sharedAppManager()) core->applicationDidEnterBackground();
+}
+
+void GameApp::enteringForeground() {
+    if (AppManager* core = AppManager::sharedAppManager()) core->applicationWillEnterForeground();
+}
+
+ContextAttributes GameApp::contextAttributes() const {
+    return ContextAttributes{}; // 8 bits a channel, depth 24, stencil 8, no multisampling
+}
+
+void GameApp::screenSizeChanged(int width, int height) {
+    View* view = Director::getInstance()->getView();
+    if (!view || width <= 0 || height <= 0) return;
+    const Size& frame = view->getFrameSize();
+    if (frame.width == static_cast<float>(width) && frame.height == static_cast<float>(height)) return;
+    const ResolutionPolicy policy = view->getResolutionPolicy();
+    view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    view->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                  policy == ResolutionPolicy::None ? ResolutionPolicy::StretchToFill
+                                                                   : policy);
+}
+
+void GameApp::shutdown() {
+    if (m_shutDown) return;
+    m_shutDown = true;
+    if (m_shotHook) Director::removeFrameHook(m_shotHook);
+    if (m_frameHook) Director::removeFrameHook(m_frameHook);
+    m_shotHook = m_frameHook = 0;
+    if (m_started) {
+        // The running screen goes first: its exit and destructor still talk to the core (music,
+        // listeners, an online result to save), so the core must outlive it.
+        Director::destroyInstance();
+        AppManager::purgeSharedAppManager();
+        VarList::purgeSharedVarLIst();
+        AudioEngine::destroyInstance();
+        // The engine ends: requests in flight are dropped before the managers that asked go.
+        HttpClient::destroyInstance();
+        Director::destroyInstance();
+        if (m_screens.dispose) m_screens.dispose();
+    }
+    m_host.reset();
+    if (!m_tempDataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(m_tempDataDir, ec);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Running
+
+std::string GameApp::runningSceneName() const {
+    Director* director = Director::getInstance();
+    if (director->isInTransition()) return "transition";
+    Scene* scene = director->getRunningScene();
+    if (!scene) return {};
+    if (m_screens.nameOf) return m_screens.nameOf(scene);
+    return scene->getName();
+}
+
+bool GameApp::writeScreenshot(const std::string& file) const {
+    auto renderer = HeadlessRenderer::create(kDesignWidth, kDesignHeight);
+    if (!renderer) return false;
+    Director* director = Director::getInstance();
+    renderer->beginFrame();
+    if (Scene* scene = director->getRunningScene()) scene->visit(*renderer, AffineTransform::identity());
+    if (Node* overlay = director->getOverlayNode()) overlay->visit(*renderer, AffineTransform::identity());
+    renderer->endFrame();
+    return renderer->saveScreenshot(file);
+}
+
+void GameApp::sendKey(const std::string& name) {
+    Director* d = Director::getInstance();
+    if (name == "back" || name == "escape")
+        d->key(KeyCode::BACK);
+    else if (name == "enter")
+        d->key(KeyCode::ENTER);
+    else if (name == "left")
+        d->key(KeyCode::LEFT_ARROW);
+    else if (name == "right")
+        d->key(KeyCode::RIGHT_ARROW);
+    else if (name == "up")
+        d->key(KeyCode::UP_ARROW);
+    else if (name == "down")
+        d->key(KeyCode::DOWN_ARROW);
+    else if (name == "m" && m_host)
+        m_host->onMuteKey();
+}
+
+void GameApp::watchForTitleShot() {
+    // --screenshot without a script: the first frame of the title screen is written, then the
+    // program ends.
+    m_shotHook = Director::addFrameHook([this](float) {
+        if (runningSceneName() != "TitleScene") return;
+        if (!writeScreenshot(m_options.screenshot)) m_shotFailed = true;
+        Director::getInstance()->end();
+    });
+}
+
+int GameApp::runProgram() {
+    if (m_options.headless) return runHeadless();
+    if (!m_options.screenshot.empty()) watchForTitleShot();
+    const int status = run();
+    return status != 0 ? status : (m_shotFailed ? 1 : 0);
+}
+
+int GameApp::runHeadless() {
+    std::vector<ScriptRunner::Command> commands;
+    if (!m_options.script.empty()) {
+        std::string text;
+        // Read before anything starts: a script that cannot run fails without side effects.
+        if (!FileUtils::getInstance()->readFile(m_options.script, text, ScriptRunner::kMaxScriptBytes)) {
+            std::fprintf(stderr, "velumi: cannot read the script %s (missing, or over %zu bytes)\n",
+                         m_options.script.c_str(), ScriptRunner::kMaxScriptBytes);
+            return 1;
+        }
+        std::string error;
+        if (!ScriptRunner::parse(text, commands, error)) {
+            std::fprintf(stderr, "velumi: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    Watchdog watchdog(kWatchdogSeconds);
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) SDL_InitSubSystem(SDL_INIT_EVENTS);
+    if (!launchFinished()) return 1;
+    Director* director = Director::getInstance();
+    int status = 0;
+    if (!m_options.script.empty()) {
+        ScriptRunner::Hooks hooks;
+        hooks.sceneName = [this] { return runningSceneName(); };
+        hooks.shot = [this](const std::string& file) { return writeScreenshot(file); };
+        hooks.key = [this](const std::string& name) { sendKey(name); };
+        std::string error;
+        if (!ScriptRunner::run(commands, hooks, error)) {
+            std::fprintf(stderr, "velumi: %s\n", error.c_str());
+            status = 1;
+        }
+    } else {
+        const int limit = static_cast<int>(kTitleWaitSeconds / kFrameInterval);
+        for (int i = 0; i < limit && !director->isEnded() && runningSceneName() != "TitleScene"; ++i)
+            director->mainLoop(static_cast<float>(kFrameInterval));
+    }
+    if (!m_options.screenshot.empty() && !writeScreenshot(m_options.screenshot)) status = 1;
+    shutdown();
+    return status;
+}

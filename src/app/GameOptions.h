@@ -1,0 +1,43 @@
+#pragma once
+// The program's command line. Every option is checked here, before anything starts: a bad one
+// gives one line of explanation and the program ends with status 2.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct GameOptions {
+    std::string language;  // --lang: device language text ("ko", "pt_BR"); empty: the locale's
+    std::string country;   // --country: region code ("us", "de"); empty: the locale's
+    std::string dataDir;   // --data-dir: saves and settings; empty: the player's own folder
+    std::string assetDir;  // --assets: asset root; empty: searched
+    int windowWidth = 480; // --window WxH
+    int windowHeight = 800;
+    bool fullscreen = false;
+    bool mute = false;
+    bool headless = false;
+    std::string script;     // --script FILE (headless)
+    std::string screenshot; // --screenshot FILE
+    std::optional<uint32_t> seed;
+    bool checkData = false;
+    bool help = false;
+    bool version = false;
+    // Options of the desktop host (links it opens), passed on untouched.
+    std::vector<std::string> hostArgs;
+
+    struct Parsed;
+    // Reads argv[1..argc-1]. On failure `error` holds the line to print.
+    static Parsed parse(int argc, const char* const* argv);
+    static std::string usage();
+    static constexpr const char* kVersion = "1.2.5";
+
+    // Bounds of what the command line may ask for.
+    static constexpr int kMinWindowSide = 120;
+    static constexpr int kMaxWindowSide = 8192;
+    static constexpr size_t kMaxPathLength = 4096;
+};
+
+struct GameOptions::Parsed {
+    GameOptions options;
+    std::string error; // empty when the command line was understood
+};

@@ -1,0 +1,47 @@
+#pragma once
+// Scripted runs: a text of commands, one a line, played against the Director at a simulated 60
+// frames per second, so a script runs much faster than real time.
+//
+//   wait SECONDS             let the game run
+//   tap X Y                  press and release at a design point (origin bottom left)
+//   drag X1 Y1 X2 Y2 SECONDS press at the first point, move to the second, release there
+//   key NAME                 back, escape, enter, m, left, right, up, down
+//   shot FILE.png            write the screen
+//   expect-scene NAME        the screen on show must be NAME, else the run fails
+//   quit                     end the run
+// '#' starts a comment; blank lines are skipped. A fault names its line.
+#include <functional>
+#include <string>
+#include <vector>
+
+class ScriptRunner {
+public:
+    struct Command {
+        enum class Kind { Wait, Tap, Drag, Key, Shot, ExpectScene, Quit };
+        Kind kind = Kind::Wait;
+        int line = 0;
+        float args[5] = {0, 0, 0, 0, 0};
+        std::string text; // key name, file or scene name
+    };
+
+    // What the runner needs from the game.
+    struct Hooks {
+        std::function<std::string()> sceneName;       // the screen on show
+        std::function<bool(const std::string&)> shot; // write the screen; false on failure
+        std::function<void(const std::string&)> key;  // a named key
+    };
+
+    static constexpr size_t kMaxScriptBytes = 1u << 20;
+    static constexpr size_t kMaxLineLength = 1024;
+    static constexpr float kMaxWaitSeconds = 3600;
+    static constexpr float kMaxCoordinate = 100000;
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    // Reads the whole script first, so a typo on the last line fails before anything runs.
+    // False with `error` ("script line N: ...") on the first bad line.
+    static bool parse(const std::string& text, std::vector<Command>& out, std::string& error);
+    static bool isKeyName(const std::string& name);
+
+    // Plays the commands. False with `error` naming the line when a step fails.
+    static bool run(const std::vector<Command>& commands, const Hooks& hooks, std::string& error);
+};
