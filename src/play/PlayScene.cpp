@@ -421,6 +421,8 @@ void PlayScene::changeGameSt(float dt) {
     m_loadingLayer->setVisible(false);
     switch (m_gameData->m_state) {
     case STATE_START_EFFECT: {
+        // The room may have gone during the preview: the stopped game stays stopped.
+        if (m_gamemode == MODE_ONLINE && !onlineMayStart()) break;
         player_data_refresh();
         setState(STATE_PLAY, false);
         m_gameData->gameStart(m_gamemode);
@@ -477,7 +479,8 @@ void PlayScene::setPaues(bool pause) {
         m_pausedInput.solverInput = m_solver->m_inputOn;
         m_pausedInput.solverTouch = m_solver->m_touchOn;
         m_pausedInput.screenTouch = isTouchInputEnabled();
-        if (app) app->m_messagesPaused = true;
+        // An online pause holds no texts: the opponent's resume and the result must get through.
+        if (app && m_gamemode != MODE_ONLINE) app->m_messagesPaused = true;
         pauseGame();
         m_gameData->m_savedState = state;
         m_gameData->m_state = STATE_PAUSE;

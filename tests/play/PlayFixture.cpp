@@ -38,7 +38,7 @@ void PlayFixture::TearDown() {
 
 PlayScene* PlayFixture::open(int mode, int stage) {
     AppManager* app = start();
-    app->m_isDealer = true;
+    app->m_isDealer = dealer;
     PlayScene::m_gamemode = mode;
     PlayScene::m_levelIdx = 0;
     PlayScene::m_stageIdx = stage;

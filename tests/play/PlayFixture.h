@@ -44,6 +44,8 @@ protected:
     // Plays every pair, also across an arcade level change when `followLevels`.
     void clearBoard();
 
+    // Whether this device deals the board (online mode); open() hands it to the core.
+    bool dealer = true;
     // Scene changes requested through the exits, by target.
     int titleExits = 0;
     int stageSelectExits = 0;
