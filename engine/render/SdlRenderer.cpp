@@ -114,7 +114,8 @@ void SdlRenderer::beginFrame() {
         const Size design = host->getDesignSize();
         Quad q;
         if (project(m_toTarget, Rect(0, 0, design.width, design.height), q) &&
-            (q.box.x0 > 0.5f || q.box.y0 > 0.5f || q.box.x1 < m_full.x1 - 0.5f || q.box.y1 < m_full.y1 - 0.5f)) {
+            (q.box.x0 > 0.5f || q.box.y0 > 0.5f || q.box.x1 < m_full.x1 - 0.5f ||
+             q.box.y1 < m_full.y1 - 0.5f)) {
             m_clips.push_back(PixelRect{std::max(0.0f, q.box.x0), std::max(0.0f, q.box.y0),
                                         std::min(m_full.x1, q.box.x1), std::min(m_full.y1, q.box.y1)});
             m_baseClips = 1;
