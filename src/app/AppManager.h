@@ -39,6 +39,8 @@ public:
     static AppManager* sharedAppManager();
     static void purgeSharedAppManager();
     static void allowRestartForTests();
+    // Ends the core and clears the app's process-wide flags; engine::Singletons::resetAll runs it.
+    static void resetForTests();
 
     ~AppManager() override;
     bool init();

@@ -76,7 +76,11 @@ GameApp::~GameApp() {
 }
 
 std::vector<std::string> GameApp::searchPathsFor(const std::string& language) {
-    return {"", kTierDirectory, LanguageCode::pictureDirectory(language), kFallbackDirectory};
+    // The game's one lookup order, for the picture folder of this language.
+    const std::string dir = LanguageCode::pictureDirectory(language);
+    const std::string prefix = engine::FileUtils::kGameDir;
+    return engine::FileUtils::gameSearchPaths(
+        dir.compare(0, prefix.size(), prefix) == 0 ? dir.substr(prefix.size()) : std::string());
 }
 
 // ---------------------------------------------------------------------------------------------

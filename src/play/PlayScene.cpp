@@ -17,6 +17,7 @@
 #include "rules/StageSolver.h"
 #include "ui/NodeUtils.h"
 #include "ui/ProgressTimerProc.h"
+#include "ui/TiledSprite.h"
 #include "ui/finishCreate.h"
 
 using namespace engine;
@@ -292,6 +293,14 @@ void PlayScene::resetGame() {
     m_timeWarnOn = false;
     unschedule(&PlayScene::timeWarnTimer);
     if (m_warningSprite) m_warningSprite->setVisible(false);
+    // A level change or turn banner of the old game may still be under way (a new game from the
+    // pause menu): its next board, time bonus and input switch belong to that game.
+    unschedule(&PlayScene::arcadeNewLevelCardShowEnd);
+    for (Node* banner : {static_cast<Node*>(m_bannerSprite), static_cast<Node*>(m_turnChangeSprite)}) {
+        if (!banner) continue;
+        banner->stopAllActions();
+        banner->setVisible(false);
+    }
     if (localMode(m_gamemode)) {
         m_gameData->m_stateChanged = true;
         m_gameData->m_turn = 0;

@@ -45,10 +45,6 @@ protected:
         ASSERT_TRUE(Mix_QuerySpec(&rate, &format, &channels));
         ASSERT_TRUE(format == AUDIO_S16SYS && channels == 2 && rate == 44100);
     }
-    void TearDown() override {
-        engine::AudioEngine::destroyInstance();
-        AssetFixture::TearDown();
-    }
     static engine::AudioEngine* audio() { return engine::AudioEngine::getInstance(); }
 };
 

@@ -28,11 +28,6 @@ void writeAll(const std::string& path, const std::string& bytes) {
 
 class TextureCacheTest : public testsupport::HeadlessFixture {
 protected:
-    void TearDown() override {
-        TextureCache::destroyInstance();
-        FileUtils::destroyInstance();
-        HeadlessFixture::TearDown();
-    }
     testsupport::TempDir m_dir;
 };
 

@@ -1,5 +1,6 @@
 #include "host/DesktopHost.h"
 
+#include "engine/app/Singletons.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "host/NativeMethods.h"
@@ -22,14 +23,10 @@ namespace {
 class DesktopHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        HostOps::getInstance().clear();
-        engine::SettingsStore::destroyInstance();
+        engine::Singletons::resetAll();
         engine::FileUtils::getInstance()->setWritablePath(dir.str());
     }
-    void TearDown() override {
-        engine::SettingsStore::destroyInstance();
-        HostOps::getInstance().clear();
-    }
+    void TearDown() override { engine::Singletons::resetAll(); }
 
     DesktopHost::Config config() const {
         DesktopHost::Config c;

@@ -19,7 +19,7 @@ void PlayFixture::SetUp() {
     AppFixture::SetUp();
     titleExits = 0;
     stageSelectExits = 0;
-    engine::FileUtils::getInstance()->setSearchPaths({"gfx/game/small", "gfx/game/en", ""});
+    engine::FileUtils::getInstance()->setGameSearchPaths();
     PlayExits::setFactory(PlayExits::Target::Title, [this] {
         ++titleExits;
         return engine::Scene::create();

@@ -8,8 +8,8 @@
 //       clearBoard();
 //       untilState(PlayScene::STATE_DONE);
 //   }
-#include "AppFixture.h"
 #include "play/PlayScene.h"
+#include "support/AppFixture.h"
 
 #include <map>
 #include <string>

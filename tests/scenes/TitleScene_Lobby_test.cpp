@@ -1,6 +1,6 @@
 // The title screen's part of a match: the room's records, the version check, the dealer choice
 // and the switch to the play screen.
-#include "AppFixture.h"
+#include "support/AppFixture.h"
 
 #include "app/GameApp.h"
 #include "engine/platform/FileUtils.h"
