@@ -401,6 +401,20 @@ int GameApp::runHeadless() {
         hooks.sceneName = [this] { return runningSceneName(); };
         hooks.shot = [this](const std::string& file) { return writeScreenshot(file); };
         hooks.key = [this](const std::string& name) { sendKey(name); };
+        // Real time: each frame ends at its own deadline on the wall clock; a late frame does not
+        // make the next ones hurry (the deadlines move on from now).
+        auto deadline = std::chrono::steady_clock::now();
+        if (m_options.realtime)
+            hooks.frameDone = [&deadline] {
+                const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<double>(kFrameInterval));
+                deadline += frame;
+                const auto now = std::chrono::steady_clock::now();
+                if (deadline > now)
+                    std::this_thread::sleep_until(deadline);
+                else
+                    deadline = now;
+            };
         std::string error;
         if (!ScriptRunner::run(commands, hooks, error)) {
             std::fprintf(stderr, "velumi: %s\n", error.c_str());

@@ -64,6 +64,8 @@ std::string GameOptions::usage() {
            "                         down), shot FILE.png,\n"
            "                         expect-scene NAME, quit; '#' starts a comment; design pixels,\n"
            "                         origin at the bottom left of the 720x1280 screen\n"
+           "  --realtime             a headless script takes each 1/60 s frame in real time, so that\n"
+           "                         a game service has time to answer (online runs)\n"
            "  --screenshot FILE      write the screen as PNG: at the end of a script, otherwise once\n"
            "                         the title screen is shown (the program then ends)\n"
            "  --seed N               fix the random deal, for runs that repeat exactly\n"
@@ -131,6 +133,8 @@ GameOptions::Parsed GameOptions::parse(int argc, const char* const* argv) {
             flag(o.mute);
         } else if (arg == "--headless") {
             flag(o.headless);
+        } else if (arg == "--realtime") {
+            flag(o.realtime);
         } else if (arg == "--check-data") {
             flag(o.checkData);
         } else if (arg == "--lang") {
@@ -178,5 +182,6 @@ GameOptions::Parsed GameOptions::parse(int argc, const char* const* argv) {
     if (out.error.empty() && !o.script.empty() && !o.headless) fail("velumi: --script needs --headless");
     if (out.error.empty() && o.keepAspect && o.stretch)
         fail("velumi: --keep-aspect and --stretch exclude each other");
+    if (out.error.empty() && o.realtime && o.script.empty()) fail("velumi: --realtime needs --script");
     return out;
 }

@@ -20,6 +20,7 @@ struct GameOptions {
     bool mute = false;
     bool headless = false;
     std::string script;     // --script FILE (headless)
+    bool realtime = false;  // --realtime: a headless script keeps to the wall clock
     std::string screenshot; // --screenshot FILE
     std::optional<uint32_t> seed;
     bool checkData = false;

@@ -96,8 +96,10 @@ bool ScriptRunner::parse(const std::string& text, std::vector<Command>& out, std
 bool ScriptRunner::run(const std::vector<Command>& commands, const Hooks& hooks, std::string& error) {
     auto* d = engine::Director::getInstance();
     const auto frames = [&](int n) {
-        for (int i = 0; i < n && !d->isEnded(); ++i)
+        for (int i = 0; i < n && !d->isEnded(); ++i) {
             d->mainLoop(kFrame);
+            if (hooks.frameDone) hooks.frameDone();
+        }
     };
     for (const Command& c : commands) {
         if (d->isEnded()) break; // the game quit (the quit popup's yes)

@@ -29,6 +29,7 @@ public:
         std::function<std::string()> sceneName;       // the screen on show
         std::function<bool(const std::string&)> shot; // write the screen; false on failure
         std::function<void(const std::string&)> key;  // a named key
+        std::function<void()> frameDone;              // after each frame (pacing); may be empty
     };
 
     static constexpr size_t kMaxScriptBytes = 1u << 20;

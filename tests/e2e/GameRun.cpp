@@ -6,10 +6,17 @@
 #include "engine/platform/SettingsStore.h"
 #include "util/kvutils.h"
 
+#include <arpa/inet.h>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace e2e {
 
@@ -97,8 +104,108 @@ std::string Stored::settingText(const std::string& key) const {
     return withFolder(dir, [&] { return engine::SettingsStore::getInstance()->getText(key, ""); });
 }
 
+int Stored::onlineWins() const {
+    return loadSave(dir)->getWin();
+}
+int Stored::onlineLosses() const {
+    return loadSave(dir)->getLose();
+}
+
 std::string toTitle() {
     return "wait 3.6\nexpect-scene TitleScene\n";
+}
+
+} // namespace e2e
+
+namespace e2e {
+
+Process::Process(const std::vector<std::string>& argv, const std::string& logFile) {
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const int pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+        }
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("SDL_RENDER_DRIVER", "software", 1);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    m_pid = pid;
+}
+
+Process::~Process() {
+    stop();
+}
+
+int Process::waitUntil(std::chrono::steady_clock::time_point deadline) {
+    while (m_pid > 0) {
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+            m_status = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return m_status;
+}
+
+void Process::stop() {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGTERM);
+    waitUntil(std::chrono::steady_clock::now() + std::chrono::seconds(2));
+}
+
+int freeLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return 0;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+        port = ntohs(addr.sin_port);
+    ::close(fd);
+    return port;
+}
+
+bool waitForListener(int port, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0) return false;
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        ::close(fd);
+        if (ok) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+std::vector<std::string> gameCommand(const testsupport::TempDir& data, const std::vector<std::string>& args) {
+    std::vector<std::string> all{VELUMI_BINARY, "--data-dir", data.str(), "--assets", VELUMI_ASSET_DIR};
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
 }
 
 } // namespace e2e

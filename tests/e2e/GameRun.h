@@ -3,6 +3,7 @@
 // what it left there (save file, settings).
 #include "support/TempDir.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,44 @@ struct Stored {
     bool settingBool(const std::string& key, bool fallback) const;
     int settingInt(const std::string& key, int fallback) const;
     std::string settingText(const std::string& key) const;
+    int onlineWins() const;
+    int onlineLosses() const;
     std::string dir;
 };
 Stored stored(const testsupport::TempDir& data);
 
 // Script lines that go from the start to the title screen.
 std::string toTitle();
+
+} // namespace e2e
+
+namespace e2e {
+
+// A program started in the background, its output to a file; killed when the object goes unless
+// it has ended.
+class Process {
+public:
+    Process(const std::vector<std::string>& argv, const std::string& logFile);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    bool started() const { return m_pid > 0; }
+    // The exit status when the program ends by `deadline`; otherwise it is killed and -1 comes back.
+    int waitUntil(std::chrono::steady_clock::time_point deadline);
+    // SIGTERM, then SIGKILL when it has not ended within two seconds.
+    void stop();
+
+private:
+    int m_pid = -1;
+    int m_status = -1;
+};
+
+// A TCP port on 127.0.0.1 that nothing listens on at the moment of asking; 0 when none.
+int freeLoopbackPort();
+// True once something accepts connections on 127.0.0.1:port within `timeout`.
+bool waitForListener(int port, std::chrono::milliseconds timeout);
+
+// The velumi program's path and the environment its tests run it in.
+std::vector<std::string> gameCommand(const testsupport::TempDir& data, const std::vector<std::string>& args);
 
 } // namespace e2e

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -174,6 +175,7 @@ TEST(LaunchTest, ABadOptionGetsOneLineAndStatusTwo) {
                                                                   {"--lang"},
                                                                   {"--lang", "../../etc"},
                                                                   {"--script", "x.txt"},
+                                                                  {"--realtime"},
                                                                   {"--mute=yes"}}) {
         auto run = e2e::runProgram(args);
         EXPECT_EQ(run.status, 2) << args[0];
@@ -183,8 +185,15 @@ TEST(LaunchTest, ABadOptionGetsOneLineAndStatusTwo) {
     EXPECT_EQ(help.status, 0);
     for (const char* option :
          {"--lang", "--country", "--data-dir", "--assets", "--window", "--fullscreen", "--mute", "--headless",
-          "--script", "--screenshot", "--seed", "--check-data", "--version"})
+          "--script", "--realtime", "--screenshot", "--seed", "--check-data", "--version"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
+}
+
+TEST(LaunchTest, ARealtimeScriptTakesAtLeastItsSimulatedTime) {
+    testsupport::TempDir data;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(runGame(data, {"--realtime"}, "wait 1.5\nquit\n").status, 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
 }
 
 TEST(LaunchTest, TheDataCheckPassesOnTheAssetsAndNamesAMissingPicture) {
