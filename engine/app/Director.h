@@ -33,7 +33,7 @@ class Touch;
 class TransitionScene;
 class View;
 
-class Director : public SceneHost {
+class Director final : public SceneHost {
 public:
     static Director* getInstance();
     // Ends the running scene (exit notifications and clean-up) and frees the Director; the next
