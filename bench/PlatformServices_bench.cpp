@@ -45,7 +45,7 @@ BENCHMARK(BM_LoadStringFile)->Unit(benchmark::kMicrosecond);
 void BM_FullPathThroughSearchPaths(benchmark::State& state) {
     engine::FileUtils* fu = engine::FileUtils::getInstance();
     fu->setAssetRoot(VELUMI_ASSET_DIR);
-    fu->setSearchPaths({"", "gfx/game/small", "gfx/game/ja", "gfx/game/en"});
+    fu->setGameSearchPaths("ja");
     const std::string name = state.range(0) ? "raw/SoundEffects.plist" : "no/such/file.webp";
     for (auto _ : state)
         benchmark::DoNotOptimize(fu->fullPathForFilename(name));

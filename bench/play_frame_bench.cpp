@@ -50,7 +50,7 @@ public:
         std::filesystem::create_directories(m_dir);
         auto* files = FileUtils::getInstance();
         files->setAssetRoot(VELUMI_ASSET_DIR);
-        files->setSearchPaths({"gfx/game/small", "gfx/game/en", ""});
+        files->setGameSearchPaths();
         files->setWritablePath(m_dir.string());
         Director* d = Director::getInstance();
         View* view = View::createHeadless(720, 1280);

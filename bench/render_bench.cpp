@@ -32,7 +32,7 @@ namespace {
 void useAssets() {
     FileUtils* fu = FileUtils::getInstance();
     fu->setAssetRoot(VELUMI_ASSET_DIR);
-    fu->setSearchPaths({"gfx/game/small", "gfx/game/en"});
+    fu->setGameSearchPaths();
 }
 
 struct Board {

@@ -53,7 +53,7 @@ void startEngine(BenchScene& scene) {
     d->setView(view);
     auto* files = FileUtils::getInstance();
     files->setAssetRoot(VELUMI_ASSET_DIR);
-    files->setSearchPaths({"gfx/game/small", "gfx/game/en", ""});
+    files->setGameSearchPaths();
     Scene* root = Scene::create();
     d->runWithScene(root);
     scene.board = Node::create();

@@ -6,6 +6,7 @@
 #include "engine/app/Director.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Layer.h"
 #include "scenes/StageScene.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +29,10 @@ void BM_BuildStageSelect(benchmark::State& state) {
     for (auto _ : state) {
         engine::AutoreleasePool pool;
         StageScene* screen = StageScene::create();
+        if (!screen || screen->m_stageLayers[0]->getChildrenCount() != StageScene::kStages) {
+            state.SkipWithError("the stage select was not built");
+            break;
+        }
         benchmark::DoNotOptimize(screen);
     }
     AppManager::purgeSharedAppManager();

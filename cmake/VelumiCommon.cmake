@@ -22,19 +22,39 @@ find_package(Threads REQUIRED)
 # The folder holding the committed assets; tests and tools find them through this.
 set(VELUMI_ASSET_DIR ${CMAKE_SOURCE_DIR}/assets CACHE PATH "Asset root")
 
-# velumi_folder_library(NAME [DEPS ...]): one static library from every .cpp in the folder.
+# velumi_include_view(TARGET FOLDER): TARGET and whatever links it see FOLDER's headers as
+# "<folder name>/X.h", and nothing else of the tree around it. The view is a folder of the build
+# tree holding one link to FOLDER; a library's include path is its own view plus the views of the
+# libraries it links, so an include of a folder the target does not link fails to compile.
+function(velumi_include_view target folder)
+  get_filename_component(_leaf ${folder} NAME)
+  set(_view ${CMAKE_BINARY_DIR}/include-view/${target})
+  file(MAKE_DIRECTORY ${_view})
+  file(REMOVE ${_view}/${_leaf})
+  file(CREATE_LINK ${folder} ${_view}/${_leaf} SYMBOLIC)
+  get_target_property(_type ${target} TYPE)
+  if(_type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${_view})
+  else()
+    target_include_directories(${target} PUBLIC ${_view})
+  endif()
+endfunction()
+
+# velumi_folder_library(NAME [DEPS ...]): one static library from every .cpp in the folder (an
+# interface library when it holds only headers). DEPS are the libraries it links, and so the only
+# other folders whose headers it may include:
+#   velumi_folder_library(velumi_play DEPS velumi_ui velumi_app velumi_rules velumi_engine)
 function(velumi_folder_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(_srcs)
     add_library(${name} STATIC ${_srcs})
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE velumi_warnings)
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/..)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
+  velumi_include_view(${name} ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
 # velumi_test_folder(NAME LABELS ... DEPS ...): one GoogleTest program from every *_test.cpp in

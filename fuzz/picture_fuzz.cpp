@@ -11,6 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::AutoreleasePool pool; // frees the decoded texture when the input is done
     std::string bytes(reinterpret_cast<const char*>(data), size);
-    if (engine::Texture* t = engine::TextureCache::decode(bytes, "fuzz")) (void)t->getPixelsWide();
+    // Each picture is decoded as the format its name says; try the bytes as both.
+    for (const char* name : {"fuzz.png", "fuzz.webp"})
+        if (engine::Texture* t = engine::TextureCache::decode(bytes, name)) (void)t->getPixelsWide();
     return 0;
 }

@@ -45,6 +45,9 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     action->retain();
     e->actions.push_back(action);
+    // Started from inside this update (a call-back): it takes its first step next frame, as it
+    // would on any other node.
+    if (m_updating) m_startedInUpdate.push_back(action);
     action->startWithTarget(target);
 }
 
@@ -157,7 +160,7 @@ void ActionManager::update(float dt) {
         const std::size_t actionCount = e->actions.size();
         for (std::size_t j = 0; j < actionCount && !e->paused; ++j) {
             Action* a = e->actions[j];
-            if (!a) continue;
+            if (!a || startedInThisUpdate(a)) continue;
             a->retain();
             m_stepping = a;
             m_stopStepping = false;
@@ -172,7 +175,15 @@ void ActionManager::update(float dt) {
         target->release();
     }
     --m_updating;
-    if (!m_updating) sweep();
+    if (!m_updating) {
+        m_startedInUpdate.clear();
+        sweep();
+    }
+}
+
+bool ActionManager::startedInThisUpdate(const Action* action) const {
+    return !m_startedInUpdate.empty() &&
+           std::find(m_startedInUpdate.begin(), m_startedInUpdate.end(), action) != m_startedInUpdate.end();
 }
 
 void ActionManager::sweep() {

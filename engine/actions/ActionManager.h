@@ -49,6 +49,7 @@ private:
     void stopAndDrop(Element& e, std::size_t index);
     void removeByTag(int tag, Node* target, bool all);
     void sweep();
+    bool startedInThisUpdate(const Action* action) const;
 
     std::unordered_map<const Node*, std::unique_ptr<Element>> m_elements;
     std::vector<Element*> m_order;
@@ -56,6 +57,7 @@ private:
     bool m_stopStepping = false;
     int m_updating = 0;
     bool m_dirty = false;
+    std::vector<Action*> m_startedInUpdate; // compared only, never dereferenced
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/app/View.h"
+#include "engine/base/FrameHooks.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/FrameRecorder.h"
 #include "engine/render/Renderer.h"
@@ -14,24 +15,23 @@ namespace engine {
 namespace {
 Director* s_instance = nullptr;
 
-struct HookTable {
-    int nextId = 0;
-    std::vector<std::pair<int, Director::FrameHook>> hooks;
-};
-HookTable& hookTable() {
-    static HookTable table;
-    return table;
-}
+// Scene objects made before anything else start the Director, as they always could.
+const bool s_hostFactory =
+    (SceneHost::setFactory([]() -> SceneHost* { return Director::getInstance(); }), true);
 } // namespace
 
 Director* Director::getInstance() {
-    if (!s_instance) s_instance = new Director();
+    if (!s_instance) {
+        s_instance = new Director();
+        SceneHost::setCurrent(s_instance);
+    }
     return s_instance;
 }
 
 void Director::destroyInstance() {
     delete s_instance;
     s_instance = nullptr;
+    SceneHost::setCurrent(nullptr);
 }
 
 Director::Director() {
@@ -164,17 +164,11 @@ void Director::endTransition(TransitionScene* transition) {
 // Frame loop
 
 int Director::addFrameHook(FrameHook hook) {
-    if (!hook) return 0;
-    auto& t = hookTable();
-    int id = ++t.nextId;
-    t.hooks.emplace_back(id, std::move(hook));
-    return id;
+    return FrameHooks::add(std::move(hook));
 }
 
 void Director::removeFrameHook(int id) {
-    auto& hooks = hookTable().hooks;
-    for (auto& h : hooks)
-        if (h.first == id) h.second = nullptr; // dropped after the current round of hooks
+    FrameHooks::remove(id);
 }
 
 void Director::mainLoop(float dt) {
@@ -182,13 +176,7 @@ void Director::mainLoop(float dt) {
     m_inFrame = true;
     m_deltaTime = dt;
 
-    auto& hooks = hookTable().hooks;
-    for (std::size_t i = 0, n = hooks.size(); i < n && i < hooks.size(); ++i) {
-        if (!hooks[i].second) continue;
-        FrameHook h = hooks[i].second;
-        h(dt);
-    }
-    std::erase_if(hooks, [](const auto& h) { return !h.second; });
+    FrameHooks::run(dt);
 
     if (!m_paused) m_scheduler->update(dt);
     if (m_nextScene) setNextScene();
@@ -264,6 +252,20 @@ Size Director::getVisibleSize() const {
 
 Vec2 Director::getVisibleOrigin() const {
     return m_view ? m_view->getVisibleOrigin() : Vec2();
+}
+
+Size Director::getDesignSize() const {
+    Size design = m_view ? m_view->getDesignResolutionSize() : Size();
+    if (design.width <= 0 || design.height <= 0) design = Size(kDesignWidth, kDesignHeight);
+    return design;
+}
+
+SDL_Window* Director::getWindow() const {
+    return m_view ? m_view->getWindow() : nullptr;
+}
+
+Vec2 Director::designToWindow(const Vec2& designPoint) const {
+    return m_view ? m_view->designToWindow(designPoint) : designPoint;
 }
 
 void Director::setRenderer(std::unique_ptr<Renderer> renderer) {

@@ -12,6 +12,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/input/KeyCode.h"
+#include "engine/scene/SceneHost.h"
 
 #include <functional>
 #include <map>
@@ -32,22 +33,22 @@ class Touch;
 class TransitionScene;
 class View;
 
-class Director {
+class Director : public SceneHost {
 public:
     static Director* getInstance();
     // Ends the running scene (exit notifications and clean-up) and frees the Director; the next
     // getInstance() starts afresh. Tests call it between cases.
     static void destroyInstance();
 
-    Scheduler* getScheduler() const { return m_scheduler; }
-    ActionManager* getActionManager() const { return m_actionManager; }
-    EventDispatcher* getEventDispatcher() const { return m_eventDispatcher; }
+    Scheduler* getScheduler() const override { return m_scheduler; }
+    ActionManager* getActionManager() const override { return m_actionManager; }
+    EventDispatcher* getEventDispatcher() const override { return m_eventDispatcher; }
 
     // --- scenes ---------------------------------------------------------------------------
     // With no running scene the scene starts at once; otherwise it is the same as replaceScene.
     void runWithScene(Scene* scene);
     // Takes effect at the next frame's safe point. Pass a transition scene for a fade or slide.
-    void replaceScene(Scene* scene);
+    void replaceScene(Scene* scene) override;
     Scene* getRunningScene() const { return m_runningScene; }
     // True while a transition runs or is about to start.
     bool isInTransition() const;
@@ -92,9 +93,7 @@ public:
     }
     float getContentScaleFactor() const { return m_contentScale; }
 
-    // Work that must run on the main thread once per frame, before actions and timers, also while
-    // the Director is paused (e.g. delivering finished downloads). Hooks live in the process, not
-    // in one Director, so they survive destroyInstance(); remove them with the returned id.
+    // Work that must run on the main thread once per frame (see FrameHooks).
     using FrameHook = std::function<void(float)>;
     static int addFrameHook(FrameHook hook);
     static void removeFrameHook(int id);
@@ -103,8 +102,11 @@ public:
     void setView(View* view);
     View* getView() const { return m_view; }
     // The design area shown; 720 x 1280 until a view says otherwise.
-    Size getVisibleSize() const;
-    Vec2 getVisibleOrigin() const;
+    Size getVisibleSize() const override;
+    Vec2 getVisibleOrigin() const override;
+    Size getDesignSize() const override;
+    SDL_Window* getWindow() const override;
+    Vec2 designToWindow(const Vec2& designPoint) const override;
     Size getWinSize() const { return getVisibleSize(); }
     void setRenderer(std::unique_ptr<Renderer> renderer);
     Renderer* getRenderer() const { return m_renderer.get(); }

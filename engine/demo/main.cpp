@@ -57,11 +57,8 @@ bool parse(int argc, char** argv, Options& o) {
 
 void useAssets(const Options& o) {
     FileUtils* fu = FileUtils::getInstance();
-    if (!o.assets.empty())
-        fu->setAssetRoot(o.assets);
-    else if (!std::getenv("VELUMI_ASSETS"))
-        fu->setAssetRoot(VELUMI_ASSET_DIR);
-    fu->setSearchPaths({"gfx/game/small", "gfx/game/en", ""});
+    if (!o.assets.empty()) fu->setAssetRoot(o.assets);
+    fu->setGameSearchPaths();
 }
 
 int runHeadless(const Options& o) {

@@ -177,10 +177,10 @@ void EventDispatcher::dispatchTouchEvent(EventTouch& event, const std::vector<No
             if (phase == EventTouch::Phase::Began) {
                 if (!l->onTouchBegan) continue;
                 bool claimed = l->onTouchBegan(touch, &event);
-                if (claimed && l->m_registered) {
-                    l->m_claimed.push_back(touch);
-                    if (l->m_swallow) swallowed = true;
-                }
+                // A listener removed by its own began call-back (a button that closes its popup)
+                // hears no more of the touch, but the touch it claimed is still used up.
+                if (claimed && l->m_swallow) swallowed = true;
+                if (claimed && l->m_registered) l->m_claimed.push_back(touch);
             } else {
                 if (!l->hasClaimed(touch)) continue;
                 if (phase == EventTouch::Phase::Moved) {

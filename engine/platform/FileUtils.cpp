@@ -65,6 +65,10 @@ void FileUtils::destroyInstance() {
     s_instance.reset();
 }
 
+#ifndef VELUMI_SOURCE_ASSET_DIR
+#define VELUMI_SOURCE_ASSET_DIR ""
+#endif
+
 FileUtils::FileUtils() : m_assetRoot(defaultAssetRoot()) {}
 
 std::string FileUtils::defaultAssetRoot() {
@@ -72,19 +76,45 @@ std::string FileUtils::defaultAssetRoot() {
         if (isDirectory(env)) return withSlash(fs::absolute(env).lexically_normal().string());
         Log::warn("FileUtils", "VELUMI_ASSETS=%s is not a folder; looking elsewhere", env);
     }
-    std::string dir = executableDir();
-    // Beside the executable first (an installed game), then up the tree: a build folder inside
-    // the source tree finds the committed assets. A few levels are enough for build/tests/engine.
-    // The build tree has "assets" folders of its own (CMake's), so the asset folders must be there.
+    return assetRootBeside(executableDir(), VELUMI_SOURCE_ASSET_DIR);
+}
+
+std::string FileUtils::assetRootBeside(std::string dir, const std::string& sourceAssets) {
+    if (!dir.empty()) {
+        const std::string installed = fs::path(dir).parent_path().string() + "/share/velumi";
+        if (looksLikeAssets(installed)) return withSlash(installed);
+    }
+    // Beside the executable, then up the tree: a build folder inside the source tree finds the
+    // committed assets. A few levels are enough for build/tests/engine.
     for (int level = 0; level < 5 && !dir.empty(); ++level) {
         std::string candidate = dir + "/assets";
-        if (isDirectory(candidate + "/raw") || isDirectory(candidate + "/gfx")) return withSlash(candidate);
+        if (looksLikeAssets(candidate)) return withSlash(candidate);
         fs::path parent = fs::path(dir).parent_path();
         if (parent == fs::path(dir)) break;
         dir = parent.string();
     }
+    // A build folder outside the source tree: the tree it was configured from.
+    if (!sourceAssets.empty() && looksLikeAssets(sourceAssets)) return withSlash(sourceAssets);
     Log::warn("FileUtils", "no assets folder found; using the current directory");
     return withSlash(fs::current_path().string());
+}
+
+// The build tree has "assets" folders of its own (CMake's), so the asset folders must be there.
+bool FileUtils::looksLikeAssets(const std::string& dir) {
+    return isDirectory(dir + "/raw") || isDirectory(dir + "/gfx");
+}
+
+std::vector<std::string> FileUtils::gameSearchPaths(const std::string& languageDir) {
+    // Only a plain directory name: a language code from the host never leaves gfx/game.
+    const bool plain = !languageDir.empty() && languageDir.size() <= 16 &&
+                       languageDir.find_first_not_of(
+                           "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_-") == std::string::npos;
+    return {"", kTierDir, std::string(kGameDir) + (plain ? languageDir : std::string("en")),
+            std::string(kGameDir) + "en"};
+}
+
+void FileUtils::setGameSearchPaths(const std::string& languageDir) {
+    setSearchPaths(gameSearchPaths(languageDir));
 }
 
 void FileUtils::setAssetRoot(const std::string& dir) {

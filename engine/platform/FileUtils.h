@@ -16,16 +16,27 @@ public:
     static FileUtils* getInstance();
     static void destroyInstance();
 
-    // The asset root: VELUMI_ASSETS when set, else an "assets" folder beside the executable,
-    // else one in a folder above it (a build tree inside the source tree). Always ends in '/'.
+    // The asset root, the first of: VELUMI_ASSETS; <prefix>/share/velumi for an executable in
+    // <prefix>/bin (an installed game); an "assets" folder beside the executable or in a folder
+    // above it; the source tree's assets the build was configured with (a build folder anywhere).
+    // Always ends in '/'.
     const std::string& getAssetRoot() const { return m_assetRoot; }
     // Used by --assets and by tests; relative search paths follow the new root.
     void setAssetRoot(const std::string& dir);
+    // The root found for a program in `executableDir` (all but the VELUMI_ASSETS step above);
+    // `sourceAssets` is the source tree's assets folder, empty for none.
+    static std::string assetRootBeside(std::string executableDir, const std::string& sourceAssets);
 
     // Search paths in lookup order. Relative entries are taken below the asset root; "" is the
     // root itself. The list starts as {""}; setSearchPaths replaces it whole.
     void setSearchPaths(const std::vector<std::string>& paths);
     void addSearchPath(const std::string& path, bool front = false);
+    // The search paths the game, its demos and its tests use for one language directory of
+    // gfx/game ("en", "ja", "kor", ...): the root, the picture tier, that language, English.
+    void setGameSearchPaths(const std::string& languageDir = "en");
+    static std::vector<std::string> gameSearchPaths(const std::string& languageDir);
+    static constexpr const char* kGameDir = "gfx/game/";
+    static constexpr const char* kTierDir = "gfx/game/small";
     const std::vector<std::string>& getSearchPaths() const { return m_searchPaths; }
 
     // The first existing regular file for `filename` along the search paths; an absolute name
@@ -58,6 +69,7 @@ public:
 private:
     FileUtils();
     static std::string defaultAssetRoot();
+    static bool looksLikeAssets(const std::string& dir);
     static std::string defaultWritablePath();
     std::string resolveSearchPath(const std::string& entry) const;
 

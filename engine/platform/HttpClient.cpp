@@ -1,6 +1,6 @@
 #include "engine/platform/HttpClient.h"
 
-#include "engine/app/Director.h"
+#include "engine/base/FrameHooks.h"
 #include "util/Log.h"
 
 #include <algorithm>
@@ -124,7 +124,7 @@ struct HttpClient::Job {
 HttpClient* HttpClient::getInstance() {
     // One frame hook for the life of the process delivers to whichever client exists; it is never
     // removed, so shutting down at exit does not touch the hook table (gone by then).
-    static const bool hooked = Director::addFrameHook([](float) {
+    static const bool hooked = FrameHooks::add([](float) {
                                    if (s_instance) s_instance->processCompleted();
                                }) != 0;
     (void)hooked;

@@ -1,5 +1,7 @@
 #include "engine/platform/PlistParser.h"
 
+#include "util/Log.h"
+
 #include <cstdio>
 #include <cstring>
 #include <tinyxml2.h>
@@ -86,6 +88,13 @@ bool convert(const XMLElement* el, int depth, Value& out) {
 } // namespace
 
 Value PlistParser::parse(std::string_view xml) {
+    // Every element costs at least one '<' (its tag); counting them bounds the tree up front.
+    std::size_t tags = 0;
+    for (char c : xml)
+        if (c == '<' && ++tags > 2 * kMaxElements + 16) {
+            Log::warn("PlistParser", "refusing a list of more than %zu elements", kMaxElements);
+            return Value();
+        }
     tinyxml2::XMLDocument doc;
     if (doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) return Value();
     const XMLElement* root = doc.RootElement();

@@ -20,6 +20,9 @@ public:
 
     // Deeper documents are refused: the game's lists are two or three levels deep.
     static constexpr int kMaxDepth = 64;
+    // Longer documents are refused before any parsing: the game's largest holds a few dozen
+    // elements, and the parsed tree of a huge one would take memory in proportion.
+    static constexpr std::size_t kMaxElements = 65536;
 };
 
 } // namespace engine

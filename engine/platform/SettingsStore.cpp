@@ -3,8 +3,11 @@
 #include "engine/platform/FileUtils.h"
 #include "util/Log.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <sqlite3.h>
@@ -93,6 +96,12 @@ void SettingsStore::open() {
     std::string aside = m_path + ".corrupt";
     bool reopened = false;
     if ((rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) && std::rename(m_path.c_str(), aside.c_str()) == 0) {
+        // The journal belongs to the damaged file: left behind, the fresh database would take it
+        // for its own and play it back.
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            if (std::rename((m_path + suffix).c_str(), (aside + suffix).c_str()) != 0 && errno != ENOENT)
+                Log::warn("SettingsStore", "cannot move %s%s aside: %s", m_path.c_str(), suffix,
+                          std::strerror(errno));
         Log::warn("SettingsStore", "%s was damaged (%zu values saved); moved to %s", m_path.c_str(),
                   salvaged.size(), aside.c_str());
         reopened = openFile() == SQLITE_OK;
@@ -150,7 +159,7 @@ int SettingsStore::loadAll() {
         case SQLITE_TEXT:
         case SQLITE_BLOB: {
             const unsigned char* v = sqlite3_column_text(stmt.get(), 1);
-            int n = sqlite3_column_bytes(stmt.get(), 1);
+            const int n = std::max(0, sqlite3_column_bytes(stmt.get(), 1));
             m_values[key] =
                 std::string(v ? reinterpret_cast<const char*>(v) : "", v ? static_cast<size_t>(n) : 0);
             break;
@@ -241,25 +250,36 @@ bool SettingsStore::flush() {
     for (auto it = m_pending.begin(); ok && it != m_pending.end(); ++it) {
         const std::string& key = it->first;
         sqlite3_stmt* s = it->second ? upsert.get() : erase.get();
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        if (it->second) {
+        // Every step is checked: a statement left bound to the last key must not store this one.
+        ok = sqlite3_reset(s) == SQLITE_OK && sqlite3_clear_bindings(s) == SQLITE_OK &&
+             sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+        if (ok && it->second) {
             if (const int64_t* i = std::get_if<int64_t>(&*it->second)) {
-                sqlite3_bind_int64(s, 2, *i);
+                ok = sqlite3_bind_int64(s, 2, *i) == SQLITE_OK;
             } else {
                 const std::string& text = std::get<std::string>(*it->second);
-                sqlite3_bind_text(s, 2, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+                ok = sqlite3_bind_text64(s, 2, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) ==
+                     SQLITE_OK;
             }
         }
-        ok = sqlite3_step(s) == SQLITE_DONE;
+        ok = ok && sqlite3_step(s) == SQLITE_DONE;
     }
     if (ok && exec(m_db, "COMMIT")) {
         m_pending.clear();
         return true;
     }
-    Log::warn("SettingsStore", "flush to %s failed: %s", m_path.c_str(), sqlite3_errmsg(m_db));
-    exec(m_db, "ROLLBACK");
+    Log::warn("SettingsStore", "flush to %s failed: %s; the changes stay pending", m_path.c_str(),
+              sqlite3_errmsg(m_db));
+    // A transaction left open would hold the write lock and swallow the next BEGIN; when even
+    // the rollback fails the connection is no use and is opened afresh.
+    if (sqlite3_get_autocommit(m_db) == 0 && !exec(m_db, "ROLLBACK")) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        if (openFile() != SQLITE_OK && m_db) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+        }
+    }
     return false;
 }
 

@@ -1,7 +1,6 @@
 #include "engine/render/HeadlessRenderer.h"
 
-#include "engine/app/Director.h"
-#include "engine/app/View.h"
+#include "engine/scene/SceneHost.h"
 #include "util/Log.h"
 
 #include <SDL.h>
@@ -39,10 +38,7 @@ HeadlessRenderer::~HeadlessRenderer() {
 
 AffineTransform HeadlessRenderer::designToTarget() const {
     // The picture is the design area itself, whatever window the view may describe.
-    Size design(Director::kDesignWidth, Director::kDesignHeight);
-    if (View* view = Director::getInstance()->getView()) design = view->getDesignResolutionSize();
-    if (design.width <= 0 || design.height <= 0)
-        design = Size(Director::kDesignWidth, Director::kDesignHeight);
+    const Size design = SceneHost::current()->getDesignSize();
     float sx = static_cast<float>(m_surface->w) / design.width,
           sy = static_cast<float>(m_surface->h) / design.height;
     return AffineTransform{sx, 0, 0, -sy, 0, static_cast<float>(m_surface->h)};

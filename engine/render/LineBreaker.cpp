@@ -1,6 +1,13 @@
 #include "engine/render/LineBreaker.h"
 
+#include "util/Log.h"
+
+#include <linebreak.h>
+#include <thai/thbrk.h>
+#include <thai/thwbrk.h>
+
 #include <algorithm>
+#include <mutex>
 
 namespace engine {
 
@@ -9,30 +16,54 @@ bool in(char32_t c, char32_t lo, char32_t hi) {
     return c >= lo && c <= hi;
 }
 
-// Marks that may not start a line (closing brackets and stops, small kana, Thai following vowels).
-bool noBreakBefore(char32_t c) {
-    static const std::u32string kSet = U"!%),.:;?]}"
-                                       U"¢°’”‰′″℃、。〉》」』】〕〗〙〛〜〞ゝゞ・ヽヾーァィゥェォッャュョヮヵ"
-                                       U"ヶぁぃぅぇぉっゃゅょゎ々！％），．：；？］｝～｡｣､ｰ";
-    return kSet.find(c) != std::u32string::npos || c == 0x0e30 || c == 0x0e32 || c == 0x0e33 || c == 0x0e45 ||
-           c == 0x0e46;
-}
-
-// Marks that may not end a line (opening brackets, Thai leading vowels).
-bool noBreakAfter(char32_t c) {
-    static const std::u32string kSet = U"([{‘“〈《「『【〔〖〘〚〝（［｛｢";
-    return kSet.find(c) != std::u32string::npos || in(c, 0x0e40, 0x0e44);
-}
-
 // Devanagari and the other Indic scripts join a consonant after a virama into one cluster.
 bool joinsNext(char32_t c) {
     return c == 0x094d || c == 0x09cd || c == 0x200d;
 }
 
-// Scripts written without spaces between words but with spaces between phrases.
-bool spacedScript(char32_t c) {
-    return in(c, 0x0e00, 0x0eff) || in(c, 0x1000, 0x109f) || in(c, 0x1780, 0x17ff);
+// Thai vowels written before the consonant they follow in speech: they belong to the next letter.
+bool isThaiLeadingVowel(char32_t c) {
+    return in(c, 0x0e40, 0x0e44);
 }
+
+bool isThai(char32_t c) {
+    return in(c, 0x0e01, 0x0e7f);
+}
+
+// libthai's word breaker with its dictionary; one for the process, used under a lock.
+class ThaiWords {
+public:
+    static ThaiWords& get() {
+        static ThaiWords words;
+        return words;
+    }
+    // Marks the word breaks inside text[from, to) (a run of Thai letters) in `breaks`.
+    void mark(const std::u32string& text, std::size_t from, std::size_t to, std::vector<bool>& breaks) {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        if (!m_brk || to <= from + 1) return;
+        const std::size_t n = to - from;
+        std::vector<thwchar_t> run(text.begin() + static_cast<std::ptrdiff_t>(from),
+                                   text.begin() + static_cast<std::ptrdiff_t>(to));
+        run.push_back(0);
+        std::vector<int> pos(n);
+        const int count = th_brk_wc_find_breaks(m_brk, run.data(), pos.data(), pos.size());
+        for (int k = 0; k < count; ++k) {
+            if (pos[static_cast<std::size_t>(k)] > 0 &&
+                static_cast<std::size_t>(pos[static_cast<std::size_t>(k)]) < n)
+                breaks[from + static_cast<std::size_t>(pos[static_cast<std::size_t>(k)])] = true;
+        }
+    }
+
+private:
+    ThaiWords() : m_brk(th_brk_new(nullptr)) {
+        if (!m_brk) Log::warn("LineBreaker", "no Thai dictionary; Thai breaks only at spaces");
+    }
+    ~ThaiWords() {
+        if (m_brk) th_brk_delete(m_brk);
+    }
+    std::mutex m_mutex;
+    ThBrk* m_brk;
+};
 
 std::u32string trimmed(const std::u32string& s, std::size_t from, std::size_t to) {
     while (to > from && LineBreaker::isSpace(s[to - 1]))
@@ -68,6 +99,33 @@ bool LineBreaker::breaksBetweenLetters(char32_t c) {
            in(c, 0x20000, 0x3134f);
 }
 
+std::vector<bool> LineBreaker::breakOpportunities(const std::u32string& text) {
+    const std::size_t n = text.size();
+    std::vector<bool> soft(n + 1, false);
+    soft[0] = soft[n] = true;
+    if (n < 2) return soft;
+    static std::once_flag ready;
+    std::call_once(ready, [] { init_linebreak(); });
+    static_assert(sizeof(utf32_t) == sizeof(char32_t));
+    std::vector<char> brks(n);
+    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(text.data()), n, nullptr, brks.data());
+    for (std::size_t i = 1; i < n; ++i)
+        soft[i] = brks[i - 1] == LINEBREAK_ALLOWBREAK || brks[i - 1] == LINEBREAK_MUSTBREAK;
+    // The rules leave runs of Thai unbroken (they need a dictionary): add its word breaks.
+    for (std::size_t i = 0; i < n;) {
+        if (!isThai(text[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < n && isThai(text[end]))
+            ++end;
+        ThaiWords::get().mark(text, i, end, soft);
+        i = end;
+    }
+    return soft;
+}
+
 std::vector<std::u32string> LineBreaker::wrap(const std::u32string& text, float maxWidth,
                                               const Measure& measure) {
     std::vector<std::u32string> lines;
@@ -80,38 +138,28 @@ std::vector<std::u32string> LineBreaker::wrap(const std::u32string& text, float 
             lines.push_back(para);
         } else {
             const std::size_t n = para.size();
-            // cluster[i]: a line may be cut before i without splitting a character from its marks.
-            // soft[i]: a line may break before i by the rules of the script.
-            // weak[i]: a break between letters of Thai and its neighbours, which do put spaces
-            // between phrases: used only when no space on the line allows a break.
-            std::vector<bool> cluster(n + 1, true), soft(n + 1, false), weak(n + 1, false);
-            soft[n] = true;
+            // soft[i]: a line may break before i. cluster[i]: a word too wide for the line may be
+            // cut before i without splitting a character from its marks.
+            std::vector<bool> soft = breakOpportunities(para);
+            std::vector<bool> cluster(n + 1, true);
             for (std::size_t i = 1; i < n; ++i) {
                 char32_t a = para[i - 1], b = para[i];
-                cluster[i] = !isCombining(b) && !joinsNext(a);
-                if (!cluster[i]) continue;
-                if (isSpace(b)) continue; // break after the spaces, not before them
-                if (isSpace(a)) {
-                    soft[i] = true;
-                } else if ((breaksBetweenLetters(a) || breaksBetweenLetters(b)) && !noBreakBefore(b) &&
-                           !noBreakAfter(a)) {
-                    (spacedScript(a) && spacedScript(b) ? weak : soft)[i] = true;
-                }
+                cluster[i] = !isCombining(b) && !joinsNext(a) && !isThaiLeadingVowel(a);
+                if (!cluster[i]) soft[i] = false;
             }
             std::size_t from = 0;
             while (from < n) {
-                std::size_t best = 0, bestWeak = 0, bestCluster = 0;
+                std::size_t best = 0, bestCluster = 0;
                 for (std::size_t i = from + 1; i <= n; ++i) {
                     if (!cluster[i] && i < n) continue;
-                    // Once a space break fits, only further space breaks matter.
+                    // Once a break fits, only further breaks matter.
                     if (!soft[i] && best != 0) continue;
                     bool fits = measure(trimmed(para, from, i)) <= maxWidth;
                     if (!fits) break;
                     if (soft[i]) best = i;
-                    if (weak[i]) bestWeak = i;
                     bestCluster = i;
                 }
-                std::size_t cut = best ? best : bestWeak ? bestWeak : bestCluster;
+                std::size_t cut = best ? best : bestCluster;
                 if (cut == 0) {
                     // Not even one character fits: take one cluster anyway.
                     cut = from + 1;

@@ -1,9 +1,11 @@
 #pragma once
-// Breaks text into lines that fit a width. Lines break at spaces, between the characters of
-// scripts written without spaces (Chinese, Japanese, Thai), and - only when a single word is
-// wider than the line - between any two characters. A character is never separated from the
-// marks that combine with it, closing punctuation never starts a line and opening punctuation
-// never ends one. '\n' always breaks; spaces at a break are dropped.
+// Breaks text into lines that fit a width. Break opportunities follow the Unicode line breaking
+// rules (UAX #14, through libunibreak) for every script: spaces, between the characters of
+// Chinese and Japanese, never before closing or after opening punctuation. Thai, written
+// without spaces between words, breaks between its words as libthai's dictionary finds them.
+// Only a single word wider than the line is cut between characters, and never inside a
+// character with its marks, a conjunct, or after a Thai leading vowel. '\n' always breaks;
+// spaces at a break are dropped.
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,10 +20,15 @@ public:
     static std::vector<std::u32string> wrap(const std::u32string& text, float maxWidth,
                                             const Measure& measure);
 
-    // Character classes the rules above use (exposed for the font choice and tests).
+    // Character classes (exposed for the font choice and tests).
     static bool isSpace(char32_t c);
     static bool isCombining(char32_t c);
+    // Scripts written without spaces between words (Chinese, Japanese, Thai, ...).
     static bool breaksBetweenLetters(char32_t c);
+
+    // Where a line may break before each position of `text` (entry i: before text[i]; entry 0
+    // and entry text.size() are always true).
+    static std::vector<bool> breakOpportunities(const std::u32string& text);
 };
 
 } // namespace engine

@@ -1,8 +1,7 @@
 #include "engine/render/SdlRenderer.h"
 
-#include "engine/app/Director.h"
-#include "engine/app/View.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/SceneHost.h"
 #include "util/Log.h"
 
 #include <SDL.h>
@@ -77,11 +76,11 @@ const char* SdlRenderer::getDriverName() const {
 AffineTransform SdlRenderer::designToTarget() const {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(m_sdl, &ow, &oh);
-    View* view = Director::getInstance()->getView();
-    SDL_Window* window = view ? view->getWindow() : nullptr;
-    if (!view || !window) {
-        float sx = static_cast<float>(ow) / Director::kDesignWidth,
-              sy = static_cast<float>(oh) / Director::kDesignHeight;
+    const SceneHost* host = SceneHost::current();
+    SDL_Window* window = host->getWindow();
+    if (!window) {
+        const Size design = host->getDesignSize();
+        float sx = static_cast<float>(ow) / design.width, sy = static_cast<float>(oh) / design.height;
         return AffineTransform{sx, 0, 0, -sy, 0, static_cast<float>(oh)};
     }
     // The view maps design pixels to window points; the output may have more pixels (high DPI).
@@ -89,8 +88,8 @@ AffineTransform SdlRenderer::designToTarget() const {
     SDL_GetWindowSize(window, &ww, &wh);
     float kx = static_cast<float>(ow) / static_cast<float>(std::max(ww, 1));
     float ky = static_cast<float>(oh) / static_cast<float>(std::max(wh, 1));
-    Vec2 o = view->designToWindow(Vec2(0, 0)), ex = view->designToWindow(Vec2(1, 0)) - o,
-         ey = view->designToWindow(Vec2(0, 1)) - o;
+    Vec2 o = host->designToWindow(Vec2(0, 0)), ex = host->designToWindow(Vec2(1, 0)) - o,
+         ey = host->designToWindow(Vec2(0, 1)) - o;
     return AffineTransform{ex.x * kx, ex.y * ky, ey.x * kx, ey.y * ky, o.x * kx, o.y * ky};
 }
 

@@ -6,8 +6,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace engine {
 
@@ -21,17 +24,54 @@ std::uint32_t le24(const unsigned char* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16;
 }
 
-// Reads the picture size from a PNG or WebP header so that a hostile header cannot make the
-// decoder allocate a huge surface. False when the bytes are neither format.
-bool headerSize(const std::string& bytes, long long& w, long long& h) {
+enum class Format { None, Png, Webp };
+
+// The format the file name announces. Only that decoder ever sees the bytes: the image library's
+// own sniffing would hand a file named .webp to whichever of its decoders claims it first (one
+// that rasterises vector text at the size the text asks for, past every check here).
+Format formatOfName(const std::string& name) {
+    auto endsWith = [&](const char* suffix) {
+        const std::size_t n = std::strlen(suffix);
+        if (name.size() < n) return false;
+        for (std::size_t i = 0; i < n; ++i)
+            if (std::tolower(static_cast<unsigned char>(name[name.size() - n + i])) != suffix[i])
+                return false;
+        return true;
+    };
+    if (endsWith(".png")) return Format::Png;
+    if (endsWith(".webp")) return Format::Webp;
+    return Format::None;
+}
+
+// Every chunk of a PNG must lie inside the bytes, up to IEND. The PNG decoder reads through a
+// stream that gives it nothing (and no error) past the end, so one chunk claiming megabytes in a
+// short file sends it through megabytes of nothing, checksum and all.
+bool pngChunksFit(const std::string& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t at = 8;
+    while (bytes.size() - at >= 12) {
+        const std::uint32_t length = be32(p + at);
+        if (length > bytes.size() - at - 12) return false;
+        const bool end = std::equal(p + at + 4, p + at + 8, "IEND");
+        at += 12 + std::size_t(length);
+        if (end) return true;
+    }
+    return false;
+}
+
+// Reads the picture size from the header of the named format so that a hostile header cannot
+// make the decoder allocate a huge surface. False when the bytes do not start as that format.
+bool headerSize(Format format, const std::string& bytes, long long& w, long long& h) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t n = bytes.size();
     static const unsigned char pngSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (n >= 24 && std::equal(pngSig, pngSig + 8, p) && std::equal(p + 12, p + 16, "IHDR")) {
+    if (format == Format::Png) {
+        if (n < 24 || !std::equal(pngSig, pngSig + 8, p) || !std::equal(p + 12, p + 16, "IHDR")) return false;
         w = be32(p + 16);
         h = be32(p + 20);
-        return true;
+        return pngChunksFit(bytes);
     }
+    if (format != Format::Webp) return false;
     if (n < 30 || !std::equal(p, p + 4, "RIFF") || !std::equal(p + 8, p + 12, "WEBP")) return false;
     const unsigned char* c = p + 12; // first chunk header, its data at c + 8
     if (std::equal(c, c + 4, "VP8X")) {
@@ -70,9 +110,13 @@ void TextureCache::destroyInstance() {
 }
 
 Texture* TextureCache::decode(const std::string& bytes, const std::string& what) {
+    const Format format = formatOfName(what);
     long long w = 0, h = 0;
-    if (!headerSize(bytes, w, h)) {
-        Log::warn("TextureCache", "%s is not a PNG or WebP picture", what.c_str());
+    if (!headerSize(format, bytes, w, h)) {
+        Log::warn("TextureCache", "%s is not a %s picture", what.c_str(),
+                  format == Format::Png    ? "PNG"
+                  : format == Format::Webp ? "WebP"
+                                           : "PNG or WebP");
         return nullptr;
     }
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels) {
@@ -80,7 +124,11 @@ Texture* TextureCache::decode(const std::string& bytes, const std::string& what)
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* surface = nullptr;
+    if (rw) {
+        surface = format == Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadWEBP_RW(rw);
+        SDL_RWclose(rw);
+    }
     if (!surface) {
         Log::warn("TextureCache", "cannot decode %s: %s", what.c_str(), IMG_GetError());
         return nullptr;

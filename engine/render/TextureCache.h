@@ -32,8 +32,9 @@ public:
     static constexpr long long kMaxPixels = 16LL * 1024 * 1024;
     static constexpr std::size_t kMaxFileBytes = 32u * 1024u * 1024u;
 
-    // Decodes a PNG or WebP held in memory; null (and a log line naming `what`) when it is not
-    // one, is truncated, or is larger than the limits above.
+    // Decodes a PNG or WebP held in memory, as the format the name `what` ends in (".png",
+    // ".webp"); null (and a log line naming `what`) for any other name, bytes that are not that
+    // format, a truncated picture, or one larger than the limits above.
     static Texture* decode(const std::string& bytes, const std::string& what);
     // The pixels of a picture file decoded again, with the same checks as a first load (null
     // when it can no longer be read or decoded): the reloader of textures that dropped theirs.

@@ -1,7 +1,7 @@
 #include "engine/scene/Layer.h"
 
-#include "engine/app/Director.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/SceneHost.h"
 
 namespace engine {
 
@@ -22,7 +22,7 @@ Layer* Layer::create() {
 bool Layer::init() {
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setPositionAtCorner(true);
-    setContentSize(Director::getInstance()->getVisibleSize());
+    setContentSize(SceneHost::current()->getVisibleSize());
     return true;
 }
 
@@ -53,7 +53,7 @@ bool ColorLayer::init() {
 }
 
 bool ColorLayer::initWithColor(const Color4B& color) {
-    Size s = Director::getInstance()->getVisibleSize();
+    Size s = SceneHost::current()->getVisibleSize();
     return initWithColor(color, s.width, s.height);
 }
 

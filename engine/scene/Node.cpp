@@ -2,9 +2,9 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
-#include "engine/app/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/SceneHost.h"
 #include "util/Log.h"
 
 #include <algorithm>
@@ -43,7 +43,7 @@ Node* Node::create() {
 }
 
 Node::Node() {
-    Director* d = Director::getInstance();
+    SceneHost* d = SceneHost::current();
     m_scheduler = d->getScheduler();
     m_actionManager = d->getActionManager();
     m_eventDispatcher = d->getEventDispatcher();
@@ -90,7 +90,8 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
     insertChild(child, localZOrder);
     if (m_running) {
         child->onEnter();
-        child->onEnterTransitionFinished();
+        // While this node's own entering transition runs, the child hears its end with it.
+        if (m_enterTransitionDone) child->onEnterTransitionFinished();
     }
 }
 
@@ -308,6 +309,7 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionFinished() {
+    m_enterTransitionDone = true;
     ChildSnapshot snap(m_children);
     for (Node* c : snap.nodes)
         if (c->m_parent == this) c->onEnterTransitionFinished();
@@ -322,6 +324,7 @@ void Node::onExitTransitionStarted() {
 void Node::onExit() {
     pause();
     m_running = false;
+    m_enterTransitionDone = false;
     ChildSnapshot snap(m_children);
     for (Node* c : snap.nodes)
         if (c->m_parent == this && c->m_running) c->onExit();

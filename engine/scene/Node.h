@@ -233,6 +233,7 @@ private:
     mutable bool m_transformDirty = true;
 
     bool m_running = false;
+    bool m_enterTransitionDone = false; // heard "enter transition finished" since its last enter
     bool m_paused = false;
 };
 

@@ -1,6 +1,6 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/app/Director.h"
+#include "engine/scene/SceneHost.h"
 
 namespace engine {
 
@@ -16,7 +16,7 @@ Scene* Scene::create() {
 bool Scene::init() {
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setPositionAtCorner(true);
-    setContentSize(Director::getInstance()->getVisibleSize());
+    setContentSize(SceneHost::current()->getVisibleSize());
     return true;
 }
 

@@ -19,6 +19,7 @@ struct Scheduler::Timer {
     unsigned fired = 0;
     bool waitingDelay = false;
     bool removed = false;
+    unsigned long long bornInUpdate = 0; // the update() it was scheduled from, 0 outside one
 };
 
 struct Scheduler::Entry {
@@ -86,6 +87,7 @@ void Scheduler::schedule(Callback cb, void* target, std::string_view key, float 
     t->repeat = repeat;
     t->delay = std::max(0.0f, delay);
     t->waitingDelay = delay > 0;
+    if (m_updating) t->bornInUpdate = m_updateSerial;
     e.timers.push_back(std::move(t));
 }
 
@@ -186,6 +188,7 @@ bool Scheduler::isTargetPaused(const void* target) const {
 
 void Scheduler::update(float dt) {
     dt *= m_timeScale;
+    if (!m_updating) ++m_updateSerial;
     ++m_updating;
 
     // Entries added during this update are not run until the next one.
@@ -205,7 +208,9 @@ void Scheduler::update(float dt) {
         for (std::size_t j = 0; j < timerCount; ++j) {
             if (e->paused || e->removed) break;
             Timer* t = e->timers[j].get();
-            if (t->removed) continue;
+            // A timer scheduled during this update counts from the next one, whichever target it
+            // belongs to: timers started by one call stay in step.
+            if (t->removed || t->bornInUpdate == m_updateSerial) continue;
             t->elapsed += dt;
             float due = t->waitingDelay ? t->delay : t->interval;
             if (t->elapsed + kTimeEpsilon < due) continue;

@@ -98,6 +98,7 @@ private:
     int m_updating = 0;
     bool m_dirty = false;
     unsigned long long m_arrival = 0;
+    unsigned long long m_updateSerial = 0;
 };
 
 } // namespace engine

@@ -1,7 +1,7 @@
 #include "engine/scene/TransitionFade.h"
 
-#include "engine/app/Director.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/SceneHost.h"
 
 #include <cmath>
 
@@ -25,7 +25,7 @@ std::uint8_t TransitionFade::coverOpacity() const {
 
 void TransitionFade::draw(Renderer& renderer, const AffineTransform& world) {
     visitScene(getProgress() < 0.5f ? getOutScene() : getInScene(), renderer, world);
-    Director* d = Director::getInstance();
+    SceneHost* d = SceneHost::current();
     Vec2 o = d->getVisibleOrigin();
     Size s = d->getVisibleSize();
     renderer.fillRect(AffineTransform::identity(), Rect(o, s), Color4B(m_color, coverOpacity()));

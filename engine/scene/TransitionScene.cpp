@@ -1,7 +1,7 @@
 #include "engine/scene/TransitionScene.h"
 
 #include "engine/actions/Action.h"
-#include "engine/app/Director.h"
+#include "engine/scene/SceneHost.h"
 
 #include <algorithm>
 
@@ -46,7 +46,7 @@ void TransitionScene::update(float dt) {
     progressChanged(done ? 1.0f : getProgress());
     if (done) {
         m_finishRequested = true;
-        Director::getInstance()->replaceScene(m_inScene);
+        SceneHost::current()->replaceScene(m_inScene);
     }
 }
 

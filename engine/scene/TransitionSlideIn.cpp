@@ -1,6 +1,6 @@
 #include "engine/scene/TransitionSlideIn.h"
 
-#include "engine/app/Director.h"
+#include "engine/scene/SceneHost.h"
 
 namespace engine {
 
@@ -19,7 +19,7 @@ void TransitionSlideIn::progressChanged(float progress) {
         m_started = true;
         m_restPosition = in->getPosition();
     }
-    float width = Director::getInstance()->getVisibleSize().width;
+    float width = SceneHost::current()->getVisibleSize().width;
     in->setPosition(m_restPosition + Vec2(width * (1 - progress), 0));
 }
 

@@ -3,6 +3,7 @@
 #include "app/SaveData.h"
 #include "app/VarList.h"
 #include "engine/app/Director.h"
+#include "engine/app/Singletons.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scheduler.h"
@@ -26,6 +27,7 @@ const bool s_receiverInstalled = (NativeMethods::setReceiver(&AppManager::native
 
 AppManager* AppManager::sharedAppManager() {
     if (!s_sharedAppManager && !s_purged) {
+        engine::Singletons::add(&AppManager::resetForTests);
         // Published before init so that code run by the start sequence reaches this same core.
         s_sharedAppManager = new AppManager();
         s_sharedAppManager->init();
@@ -45,6 +47,13 @@ void AppManager::purgeSharedAppManager() {
 
 void AppManager::allowRestartForTests() {
     s_purged = false;
+}
+
+void AppManager::resetForTests() {
+    purgeSharedAppManager();
+    allowRestartForTests();
+    g_pauseApp = false;
+    g_bAppInitEnd = false;
 }
 
 AppManager::AppManager() {

@@ -21,6 +21,9 @@
 namespace engine {
 class AudioEngine;
 }
+namespace Json {
+class Value;
+}
 class PlayerDataInfo;
 class SaveData;
 
@@ -36,6 +39,8 @@ public:
     static AppManager* sharedAppManager();
     static void purgeSharedAppManager();
     static void allowRestartForTests();
+    // Ends the core and clears the app's process-wide flags; engine::Singletons::resetAll runs it.
+    static void resetForTests();
 
     ~AppManager() override;
     bool init();
@@ -141,8 +146,19 @@ public:
     void onLoginInvited() override { m_loginInvitePending = true; }
     void onInvited() override { m_invitePending = true; }
     void onError(const std::string&) override {}
-    void onMessage(const std::string&) override {}
-    void onSetData(const std::string&) override {}
+    // The opponent's identity and record ("sendmydata", "sendsavedata").
+    void onMessage(const std::string& text) override;
+    // The room's identities ("setmy", "setopp") and a save record kept by the service.
+    void onSetData(const std::string& text) override;
+
+    // A command to the game service through the host; its answer is not read.
+    static void sendGameCommand(const Json::Value& command);
+    // A match message to the opponent ("sndmsg").
+    static void sendMatchMessage(const Json::Value& message);
+    // This player's online record and protocol version to the opponent.
+    void sendMyWinLose();
+    // Raises the save index and hands the whole save record to the host.
+    void setMyWinLose();
 
     // --- members --------------------------------------------------------------------------
     int64_t m_svrTimeMs = 0;
@@ -161,6 +177,9 @@ public:
     bool m_titleActive = false;
     bool m_playActive = false;
     bool m_isDealer = false;
+    // A room's "setopp" arrived and no match has started from it yet: only then may the
+    // opponent's "sendsavedata" start a match (a later one belongs to a finished game).
+    bool m_roomReady = false;
     SaveData* m_saveData = nullptr;
     LayerListener* m_mainLayer = nullptr;
 

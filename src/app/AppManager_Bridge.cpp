@@ -2,6 +2,8 @@
 // decoded and handed to every registered listener.
 #include "app/AppManager.h"
 
+#include "host/HostOps.h"
+#include "online/MatchMessage.h"
 #include "util/JsonText.h"
 #include "util/Log.h"
 #include "util/kvutils.h"
@@ -33,15 +35,19 @@ void AppManager::setGameMessage(const std::string& text) {
 
 void AppManager::gameMessageTimer(float) {
     if (m_messagesPaused) return;
-    ULockGuard hold(msglock);
-    if (!s_kvPlayGameMessageArr.empty()) {
-        const std::string text = s_kvPlayGameMessageArr.front();
-        KvPlayGameMessageEnd(text);
+    std::string text;
+    {
+        // Only taking the text is locked: a listener may send a command whose host answers on
+        // this thread at once, and that answer queues under the same (non-recursive) lock.
+        ULockGuard hold(msglock);
+        if (s_kvPlayGameMessageArr.empty()) return;
+        text = s_kvPlayGameMessageArr.front();
         // Identical texts queued together are handled once.
         s_kvPlayGameMessageArr.erase(
             std::remove(s_kvPlayGameMessageArr.begin(), s_kvPlayGameMessageArr.end(), text),
             s_kvPlayGameMessageArr.end());
     }
+    KvPlayGameMessageEnd(text);
 }
 
 void AppManager::notifyListeners(const std::function<void(KvPlayGameListener*)>& call) {
@@ -108,4 +114,13 @@ void AppManager::removeKvPlayGameListener(KvPlayGameListener* listener) {
 
 void AppManager::setKvPlayGameListener(std::vector<KvPlayGameListener*>* list) {
     m_listeners.reset(list);
+}
+
+void AppManager::sendGameCommand(const Json::Value& command) {
+    // Every outcome that matters comes back later as a host text; the answer is not read.
+    HostOps::kvPlayGameMessage(command);
+}
+
+void AppManager::sendMatchMessage(const Json::Value& message) {
+    sendGameCommand(MatchMessage::sndmsg(message));
 }

@@ -4,12 +4,20 @@
 #include "app/SaveData.h"
 #include "app/SaveFile.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
+#include "host/AnalyticsLog.h"
 #include "rules/StageSolver.h"
+#include "util/AtomicFile.h"
+#include "util/InstanceLock.h"
 #include "util/Log.h"
 #include "util/kvutils.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -18,6 +26,35 @@ namespace {
 bool isPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find(',') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The game's own files share the writable directory with the downloads: the save and the
+// settings with their temporary, journal and set-aside files, the list itself, the lock and the
+// logs (with their older copies). None of them is ever a download, whatever the list says.
+bool isGameOwnFile(const std::string& name) {
+    static const char* const kOwnPrefixes[] = {
+        SaveFile::kFileName,     engine::SettingsStore::kFileName, AppManager::kDownListFile,
+        AnalyticsLog::kFileName, InstanceLock::kFileName,          AppManager::kLogFile,
+    };
+    for (const char* prefix : kOwnPrefixes)
+        if (startsWith(name, prefix)) return true;
+    const std::string logSuffix = ".log";
+    return name.size() >= logSuffix.size() &&
+           name.compare(name.size() - logSuffix.size(), logSuffix.size(), logSuffix) == 0;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
 }
 } // namespace
 
@@ -31,16 +68,23 @@ bool AppManager::saveSaveData() {
 
 std::string AppManager::readStageFile() {
     std::string bytes;
-    if (!engine::FileUtils::getInstance()->readFile(StageSolver::kStageFile, bytes) || bytes.empty()) {
-        Log::warn("stages", "%s not found; stage games get the smallest board", StageSolver::kStageFile);
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!files->readFile(StageSolver::kStageFile, bytes, StageSolver::kMaxStageFileBytes) || bytes.empty()) {
+        // Say which: a missing file and one that is there but refused need different fixes.
+        if (files->fullPathForFilename(StageSolver::kStageFile).empty())
+            Log::warn("stages", "%s not found; stage games get the smallest board", StageSolver::kStageFile);
+        else
+            Log::warn("stages",
+                      "%s is empty, unreadable or larger than %zu bytes; stage games get the smallest board",
+                      StageSolver::kStageFile, StageSolver::kMaxStageFileBytes);
         return std::string();
     }
     return bytes;
 }
 
 void AppManager::addDownImgFiles(const std::string& fileName) {
-    if (!isPlainFileName(fileName)) {
-        Log::warn("downloads", "not recording \"%s\": not a plain file name", fileName.c_str());
+    if (!isPlainFileName(fileName) || isGameOwnFile(fileName)) {
+        Log::warn("downloads", "not recording \"%s\": not a downloaded file's name", fileName.c_str());
         return;
     }
     const std::string dir = kvutils::getWritablePath();
@@ -49,29 +93,60 @@ void AppManager::addDownImgFiles(const std::string& fileName) {
     std::string entry = fileName + ",";
     SaveFile::mask(entry);
     const std::string path = dir + kDownListFile;
-    FILE* f = std::fopen(path.c_str(), "ab");
-    if (!f) return;
-    std::fwrite(entry.data(), 1, entry.size(), f);
-    std::fclose(f);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Log::warn("downloads", "cannot open %s: %s; \"%s\" stays on disk", path.c_str(), std::strerror(errno),
+                  fileName.c_str());
+        return;
+    }
+    struct stat st {};
+    const bool sized = ::fstat(fd, &st) == 0;
+    bool ok = writeAll(fd, entry);
+    // Half an entry would glue itself to the next name: cut the list back to what it was.
+    if (!ok && sized && ::ftruncate(fd, st.st_size) != 0)
+        Log::warn("downloads", "%s may end in a partial entry", path.c_str());
+    ok = ::close(fd) == 0 && ok;
+    if (!ok)
+        Log::warn("downloads", "could not record \"%s\" in %s; it stays on disk", fileName.c_str(),
+                  path.c_str());
 }
 
 void AppManager::checkDownImgFiles() {
     const std::string dir = kvutils::getWritablePath();
     // Without a writable directory the names would be taken in the current folder.
-    if (dir.empty() || !kvutils::bExistFile(dir + kDownListFile)) return;
+    if (dir.empty()) return;
+    AtomicFile::removeLeftovers(dir, kDownListFile); // a rewrite of the list cut short by a crash
+    if (!kvutils::bExistFile(dir + kDownListFile)) return;
     size_t length = 0;
     auto bytes = kvutils::loadFile(kDownListFile, "rb", length);
-    if (!bytes || length == 0) return; // an empty list stays where it is
+    if (!bytes || length == 0) return; // an empty (or unreadable) list stays where it is
     SaveFile::mask(bytes.get(), length);
     std::string text(reinterpret_cast<const char*>(bytes.get()), length);
     // A zero byte cannot be part of a name; treat it as a separator so no entry hides behind it.
     std::replace(text.begin(), text.end(), '\0', ',');
+    std::string remaining; // names whose files are still there after a failed delete
     for (const std::string& name : kvutils::split(text.data(), ",")) {
-        if (!isPlainFileName(name)) {
-            Log::warn("downloads", "refusing to delete \"%s\": not a plain file name", name.c_str());
+        if (!isPlainFileName(name) || isGameOwnFile(name)) {
+            Log::warn("downloads", "refusing to delete \"%s\": not a downloaded file", name.c_str());
             continue;
         }
-        ::unlink((dir + name).c_str()); // files only, never a directory; one already gone is fine
+        // Files only, never a directory; one already gone is fine. A name no retry could delete
+        // is dropped too; only a file that is there and may go later stays listed.
+        if (::unlink((dir + name).c_str()) == 0 || errno == ENOENT || errno == EISDIR || errno == ENOTDIR ||
+            errno == ENAMETOOLONG || errno == ELOOP || errno == EINVAL)
+            continue;
+        Log::warn("downloads", "cannot delete %s%s: %s; kept in the list", dir.c_str(), name.c_str(),
+                  std::strerror(errno));
+        remaining += name + ",";
     }
-    std::remove((dir + kDownListFile).c_str());
+    if (remaining.empty()) {
+        if (::unlink((dir + kDownListFile).c_str()) != 0 && errno != ENOENT)
+            Log::warn("downloads", "cannot remove %s%s: %s", dir.c_str(), kDownListFile,
+                      std::strerror(errno));
+        return;
+    }
+    // Keep what is left for the next run instead of forgetting files still on disk.
+    SaveFile::mask(remaining);
+    if (!kvutils::saveFile(kDownListFile, remaining.data(), remaining.size()))
+        Log::warn("downloads", "could not rewrite %s%s", dir.c_str(), kDownListFile);
 }

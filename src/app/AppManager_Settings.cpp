@@ -3,6 +3,7 @@
 #include "app/AppManager.h"
 
 #include "engine/platform/SettingsStore.h"
+#include "util/Log.h"
 
 #include <cstdio>
 #include <string>
@@ -19,14 +20,22 @@ int readInt(const std::string& key, int fallback) {
     return store()->getInt(key, fallback);
 }
 
+// A failed flush loses nothing yet: the value reads back for the rest of the run and the store
+// tries again at its next flush. Said so, rather than passed over.
+void flushAfter(const std::string& key) {
+    if (!store()->flush() && store()->isPersistent())
+        Log::warn("settings", "\"%s\" is not on disk yet; kept for this run, retried on the next change",
+                  key.c_str());
+}
+
 void writeBool(const char* key, bool value) {
     store()->setBool(key, value);
-    store()->flush();
+    flushAfter(key);
 }
 
 void writeInt(const std::string& key, int value) {
     store()->setInt(key, value);
-    store()->flush();
+    flushAfter(key);
 }
 
 std::string indexed(const char* pattern, int index) {

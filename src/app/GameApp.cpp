@@ -76,7 +76,11 @@ GameApp::~GameApp() {
 }
 
 std::vector<std::string> GameApp::searchPathsFor(const std::string& language) {
-    return {"", kTierDirectory, LanguageCode::pictureDirectory(language), kFallbackDirectory};
+    // The game's one lookup order, for the picture folder of this language.
+    const std::string dir = LanguageCode::pictureDirectory(language);
+    const std::string prefix = engine::FileUtils::kGameDir;
+    return engine::FileUtils::gameSearchPaths(
+        dir.compare(0, prefix.size(), prefix) == 0 ? dir.substr(prefix.size()) : std::string());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -123,8 +127,16 @@ bool GameApp::launchFinished() {
             files->setWritablePath(m_tempDataDir);
         }
     }
-    if (files->getWritablePath().empty())
+    if (files->getWritablePath().empty()) {
         std::fprintf(stderr, "velumi: no writable folder; nothing is saved\n");
+    } else if (!m_instanceLock.acquire(files->getWritablePath())) {
+        // A second game on the same folder would replace the first one's save mid-write.
+        std::fprintf(stderr, "velumi: %s\n", m_instanceLock.message().c_str());
+        return false;
+    }
+    // A scripted or headless run has no use for a sound card (and no reason to complain about
+    // a missing one); an explicit driver choice still wins.
+    if (m_options.headless) ::setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     std::vector<const char*> hostArgv{"velumi"};
     if (!m_options.language.empty()) hostArgv.insert(hostArgv.end(), {"--lang", m_options.language.c_str()});

@@ -7,6 +7,7 @@
 // The screens live above this layer, so the program hands in how to make them (FirstScreens).
 #include "app/GameOptions.h"
 #include "engine/app/Application.h"
+#include "util/InstanceLock.h"
 
 #include <chrono>
 #include <functional>
@@ -91,4 +92,5 @@ private:
     bool m_started = false;
     bool m_shutDown = false;
     bool m_shotFailed = false;
+    InstanceLock m_instanceLock; // held for the whole run: one game per data folder
 };

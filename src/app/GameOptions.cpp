@@ -64,6 +64,9 @@ std::string GameOptions::usage() {
            "  --screenshot FILE      write the screen as PNG: at the end of a script, otherwise once\n"
            "                         the title screen is shown (the program then ends)\n"
            "  --seed N               fix the random deal, for runs that repeat exactly\n"
+           "  --server HOST:PORT     the game service for online play (velumi-relay; default: the\n"
+           "                         RELAY_SERVER setting, none: online stays unavailable)\n"
+           "  --name NAME            the display name a new online player registers with\n"
            "  --check-data           load every picture, font, text, sound table and the stage file\n"
            "                         for every language; status 1 and the file named on a fault\n"
            "Exit status: 0 done, 1 a failed script or data check, 2 a bad command line.\n";
@@ -154,7 +157,7 @@ GameOptions::Parsed GameOptions::parse(int argc, const char* const* argv) {
                     fail("velumi: --seed needs a whole number from 0 to 4294967295, not '" + text + "'");
             }
         } else if (arg == "--store-url" || arg == "--maker-url" || arg == "--channel-url" ||
-                   arg == "--share-url") {
+                   arg == "--share-url" || arg == "--server" || arg == "--name") {
             std::string text;
             if (take(text)) {
                 o.hostArgs.push_back(arg);

@@ -3,6 +3,7 @@
 // best score, lock and cleared flags. Everything lives in one encoded store; the record turns
 // into one JSON document for the save file and for the game service, and a save index inside
 // the document decides whether an incoming document may replace what the player has.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -61,10 +62,13 @@ public:
     // The whole record as an indented JSON document; every entry is written, set or not.
     std::string toJsonStr() const;
 
+    // Documents longer than this are refused unread.
+    static constexpr size_t kMaxDocumentBytes = 1024 * 1024;
+
     enum class ApplyResult {
         Applied,
         NotNewer, // a valid document whose save index is not above ours: ignored as a whole
-        Invalid,  // not JSON, or a member of the wrong type: nothing applied
+        Invalid,  // not JSON, too long, or of the wrong shape: nothing applied
     };
     // Applies a document. The whole document is checked before anything changes, so a bad one
     // never leaves the record half replaced.

@@ -1,10 +1,14 @@
 #include "app/SaveData.h"
 
 #include "util/JsonText.h"
+#include "util/kvutils.h"
 
 #include <json/value.h>
 #include <json/writer.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 std::string SaveData::toJsonStr() const {
@@ -48,44 +52,84 @@ std::string SaveData::toJsonStr() const {
 }
 
 namespace {
-// Member readers: a missing (or null) member reads 0; a member of another type makes the whole
-// document unusable.
-bool readInt64(const Json::Value& object, const char* name, int64_t& out) {
-    const Json::Value& v = object[name];
+// Member readers: a missing (or null) member reads 0. A whole number is read whatever JSON type
+// carries it (5, 5.0, "5", true), since older writers and cloud copies differ there; a fraction
+// keeps its whole part. Anything else (a word, a list, an object, a number the member cannot
+// hold) is the wrong shape and makes the whole document unusable.
+bool readWhole(const Json::Value& v, int64_t lo, int64_t hi, int64_t& out) {
+    int64_t n = 0;
     if (v.isNull()) {
-        out = 0;
-        return true;
+        n = 0;
+    } else if (v.isBool()) {
+        n = v.asBool() ? 1 : 0;
+    } else if (v.isInt64()) {
+        n = v.asInt64();
+    } else if (v.isDouble()) {
+        // Whole doubles within range are isInt64 above; here only fractions and huge values.
+        const double d = v.asDouble();
+        if (!(d > -9.2e18 && d < 9.2e18)) return false;
+        n = static_cast<int64_t>(d);
+    } else if (v.isString()) {
+        const std::string text = v.asString();
+        const size_t digits = text.size() > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+        if (digits == text.size() || text.size() > 20) return false;
+        for (size_t j = digits; j < text.size(); ++j)
+            if (text[j] < '0' || text[j] > '9') return false;
+        n = kvutils::parseInt64(text);
+        if ((n == std::numeric_limits<int64_t>::max() || n == std::numeric_limits<int64_t>::min()) &&
+            text.size() >= 19)
+            return false; // saturated: beyond every member's range
+    } else {
+        return false; // a list or an object where a number belongs
     }
-    if (!v.isInt64()) return false;
-    out = v.asInt64();
+    if (n < lo || n > hi) return false; // a number the member cannot hold
+    out = n;
     return true;
+}
+
+bool readInt64(const Json::Value& object, const char* name, int64_t& out) {
+    return readWhole(object[name], std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(),
+                     out);
 }
 
 bool readInt32(const Json::Value& object, const char* name, int32_t& out) {
-    const Json::Value& v = object[name];
-    if (v.isNull()) {
-        out = 0;
-        return true;
-    }
-    if (!v.isInt()) return false;
-    out = v.asInt();
+    int64_t v = 0;
+    if (!readWhole(object[name], std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), v))
+        return false;
+    out = static_cast<int32_t>(v);
     return true;
 }
 
-// The entries a list really holds, never more than its declared count.
-bool readList(const Json::Value& root, const char* countName, const char* listName,
+// The entries a list really holds, never more than its declared count nor than the record has
+// room for (entries beyond are ignored unread).
+bool readList(const Json::Value& root, const char* countName, const char* listName, int64_t most,
               std::vector<const Json::Value*>& out) {
     int32_t count = 0;
     if (!readInt32(root, countName, count)) return false;
     const Json::Value& list = root[listName];
     if (!list.isNull() && !list.isArray()) return false;
-    const Json::ArrayIndex available = list.isArray() ? list.size() : 0;
-    const Json::ArrayIndex wanted = count > 0 ? static_cast<Json::ArrayIndex>(count) : 0;
-    for (Json::ArrayIndex i = 0; i < wanted && i < available; ++i) {
+    const int64_t available = list.isArray() ? list.size() : 0;
+    const int64_t wanted = std::min<int64_t>({count, available, most});
+    for (Json::ArrayIndex i = 0; static_cast<int64_t>(i) < wanted; ++i) {
         if (!list[i].isObject()) return false;
         out.push_back(&list[i]);
     }
     return true;
+}
+
+int64_t questSlots() {
+    int64_t n = 0;
+    for (int mode = 0; mode < SaveData::kModeCount; ++mode)
+        n += SaveData::levelCount(mode);
+    return n;
+}
+
+int64_t stageSlots() {
+    int64_t n = 0;
+    for (int mode = 0; mode < SaveData::kModeCount; ++mode)
+        for (int level = 0; level < SaveData::levelCount(mode); ++level)
+            n += SaveData::stageCount(mode, level);
+    return n;
 }
 
 struct Quest {
@@ -98,6 +142,9 @@ struct Stage {
 } // namespace
 
 SaveData::ApplyResult SaveData::setData(const std::string& text) {
+    // A full record is about 80 KB; a document far beyond that is not one of ours, and parsing
+    // it would cost memory in proportion.
+    if (text.size() > kMaxDocumentBytes) return ApplyResult::Invalid;
     Json::Value root;
     if (!JsonText::parse(text, root) || !root.isObject()) return ApplyResult::Invalid;
 
@@ -110,8 +157,8 @@ SaveData::ApplyResult SaveData::setData(const std::string& text) {
         return ApplyResult::Invalid;
 
     std::vector<const Json::Value*> questEntries, stageEntries;
-    if (!readList(root, "questidxcnt", "questidxlist", questEntries) ||
-        !readList(root, "levelStageDataListCnt", "levelStageDataList", stageEntries))
+    if (!readList(root, "questidxcnt", "questidxlist", questSlots(), questEntries) ||
+        !readList(root, "levelStageDataListCnt", "levelStageDataList", stageSlots(), stageEntries))
         return ApplyResult::Invalid;
 
     std::vector<Quest> quests;
@@ -132,6 +179,7 @@ SaveData::ApplyResult SaveData::setData(const std::string& text) {
             !readInt64(*e, "score", s.score) || !readInt32(*e, "locked", s.locked) ||
             !readInt32(*e, "clred", s.cleared))
             return ApplyResult::Invalid;
+        s.star = std::clamp(s.star, 0, 3); // a stage has at most three stars, never fewer than none
         stages.push_back(s);
     }
 

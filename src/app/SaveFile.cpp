@@ -1,41 +1,40 @@
 #include "app/SaveFile.h"
 
 #include "app/SaveData.h"
+#include "util/AtomicFile.h"
 #include "util/Log.h"
 #include "util/kvutils.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-std::function<void()>& beforeRenameHook() {
-    static std::function<void()> hook;
-    return hook;
-}
-
-std::string inWritable(const char* name) {
+std::string inWritable(const std::string& name) {
     return kvutils::getWritablePath() + name;
 }
 
-// A rename is only durable once the directory that holds the name is synced too.
-bool syncDirectory(const std::string& dir) {
-    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
+// "kvgames.sav.bad" is the newest unreadable file, "kvgames.sav.bad.1" the one before, and so
+// on: a second bad file never overwrites the first, and only the oldest beyond the few kept goes.
 void keepAside() {
+    auto slot = [](int n) {
+        return inWritable(n == 0 ? std::string(SaveFile::kBadFileName)
+                                 : std::string(SaveFile::kBadFileName) + "." + std::to_string(n));
+    };
+    ::unlink(slot(SaveFile::kKeptBadFiles - 1).c_str());
+    for (int n = SaveFile::kKeptBadFiles - 2; n >= 0; --n)
+        if (exists(slot(n)) && std::rename(slot(n).c_str(), slot(n + 1).c_str()) != 0) break;
     const std::string path = inWritable(SaveFile::kFileName);
-    const std::string bad = inWritable(SaveFile::kBadFileName);
-    if (std::rename(path.c_str(), bad.c_str()) == 0) {
-        syncDirectory(kvutils::getWritablePath());
+    if (!exists(slot(0)) && std::rename(path.c_str(), slot(0).c_str()) == 0) {
+        AtomicFile::syncDirectory(kvutils::getWritablePath());
         Log::warn("save", "%s could not be read; kept as %s, starting from a fresh record",
                   SaveFile::kFileName, SaveFile::kBadFileName);
     } else {
@@ -54,31 +53,22 @@ void SaveFile::mask(std::string& bytes) {
 }
 
 void SaveFile::setBeforeRenameHook(std::function<void()> hook) {
-    beforeRenameHook() = std::move(hook);
+    AtomicFile::setBeforeRenameHook(std::move(hook));
 }
 
 bool SaveFile::writeDurably(const std::string& fileName, const std::string& bytes) {
     const std::string dir = kvutils::getWritablePath();
-    if (dir.empty()) return false; // never into whatever folder the game was started from
-    const std::string path = dir + fileName;
-    const std::string tmp = path + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = true;
-    for (size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        done += ok ? static_cast<size_t>(n) : 0;
+    switch (AtomicFile::write(dir, fileName, bytes.data(), bytes.size())) {
+    case AtomicFile::Result::Replaced:
+        return true;
+    case AtomicFile::Result::ReplacedNotDurable:
+        // The new file is in place and reads back; only a power cut now could undo the rename.
+        Log::warn("save", "%s written, but %s could not be synced", fileName.c_str(), dir.c_str());
+        return true;
+    case AtomicFile::Result::Failed:
+        break;
     }
-    ok = ::fdatasync(fd) == 0 && ok; // the data and its length; the rename carries the rest
-    ok = ::close(fd) == 0 && ok;
-    if (ok && beforeRenameHook()) beforeRenameHook()();
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return syncDirectory(dir);
+    return false;
 }
 
 bool SaveFile::save(SaveData& data) {
@@ -88,19 +78,21 @@ bool SaveFile::save(SaveData& data) {
     std::string bytes = data.toJsonStr();
     mask(bytes);
     if (writeDurably(kFileName, bytes)) return true;
-    Log::warn("save", "could not write %s in %s", kFileName, kvutils::getWritablePath().c_str());
+    Log::warn("save", "could not write %s in \"%s\"; the previous save is kept", kFileName,
+              kvutils::getWritablePath().c_str());
     return false;
 }
 
 SaveFile::LoadResult SaveFile::load(SaveData& data) {
+    if (kvutils::getWritablePath().empty()) return LoadResult::Missing;
+    AtomicFile::removeLeftovers(kvutils::getWritablePath(), kFileName);
     struct stat st {};
-    if (kvutils::getWritablePath().empty() || ::stat(inWritable(kFileName).c_str(), &st) != 0 ||
-        st.st_size == 0)
-        return LoadResult::Missing;
+    if (::stat(inWritable(kFileName).c_str(), &st) != 0 || st.st_size == 0) return LoadResult::Missing;
     size_t length = 0;
-    auto bytes = kvutils::loadFile(kFileName, "rb", length);
+    auto bytes = static_cast<size_t>(st.st_size) <= kMaxFileBytes ? kvutils::loadFile(kFileName, "rb", length)
+                                                                  : nullptr;
     if (!bytes || length == 0) {
-        // Present but unreadable (or beyond the read limit): not something to overwrite.
+        // Present but unreadable (or far bigger than any record): not something to overwrite.
         keepAside();
         return LoadResult::Bad;
     }

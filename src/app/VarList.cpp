@@ -1,5 +1,7 @@
 #include "app/VarList.h"
 
+#include "engine/app/Singletons.h"
+
 #include "host/HostOps.h"
 #include "util/kvutils.h"
 
@@ -27,7 +29,10 @@ std::unique_ptr<VarList>& instance() {
 
 VarList* VarList::getInstance() {
     auto& list = instance();
-    if (!list) list.reset(new VarList());
+    if (!list) {
+        engine::Singletons::add(&VarList::purgeSharedVarLIst);
+        list.reset(new VarList());
+    }
     return list.get();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "host/NativeMethods.h"
+#include "util/JsonText.h"
 #include "util/Log.h"
 
 #include <cctype>
@@ -84,6 +85,13 @@ DesktopHost::Config DesktopHost::Config::fromArgs(int argc, const char* const* a
             config.channelUrl = value;
         } else if (value = optionValue(arg, "--share-url", i, argc, argv, matched); matched) {
             config.shareUrl = value;
+        } else if (value = optionValue(arg, "--server", i, argc, argv, matched); matched) {
+            if (RelayGameService::Address::parse(value))
+                config.server = value;
+            else
+                std::fprintf(stderr, "host: --server needs HOST:PORT; ignored\n");
+        } else if (value = optionValue(arg, "--name", i, argc, argv, matched); matched) {
+            config.playerName = value.substr(0, 32);
         }
     }
     return config;
@@ -99,9 +107,13 @@ DesktopHost::DesktopHost(Config config, HostOps& ops)
 }
 
 DesktopHost::~DesktopHost() {
+    if (m_overlayHook) engine::Director::removeFrameHook(m_overlayHook);
+    m_overlay.reset();
+    setGameService(nullptr);
+    m_network.reset();
     detachWindow();
     if (m_toastHook) engine::Director::removeFrameHook(m_toastHook);
-    if (m_toastView && engine::Director::getInstance()->getOverlayNode() == m_toastView->node())
+    if (m_overlayRoot && engine::Director::getInstance()->getOverlayNode() == m_overlayRoot.get())
         engine::Director::getInstance()->setOverlayNode(nullptr);
     for (const auto& entry : m_installed)
         m_ops.unregisterOp(entry.classPath, entry.name, entry.signature);
@@ -121,7 +133,14 @@ void DesktopHost::install() {
     add(J, "showMidAd", "(I)I", [](const HostOps::Args&) { return HostValue{int32_t{0}}; });
     add(J, "hideMidAd", "()V", nothing);
     add(J, "showFullAd", "()V", nothing);
-    add(J, "plusBtn_visible", "(ZZ)V", nothing);
+    add(J, "plusBtn_visible", "(ZZ)V", [this](const HostOps::Args& a) {
+        auto flag = [&](size_t i) {
+            return i < a.size() && std::holds_alternative<bool>(a[i]) && std::get<bool>(a[i]);
+        };
+        m_serviceButtons = flag(0) || flag(1);
+        if (m_overlay) m_overlay->setButtonsVisible(m_serviceButtons);
+        return HostValue{};
+    });
 
     add(J, "makeToast", "(Ljava/lang/String;)V", [this](const HostOps::Args& a) {
         m_toasts.push(textArg(a, 0));
@@ -179,11 +198,46 @@ void DesktopHost::install() {
     add(G, "getConsentProcessEnd", "()Z", [](const HostOps::Args&) { return HostValue{true}; });
     add(G, "consentRequest", "()V", nothing);
     add(G, "showPrivacyOptions", "()V", nothing);
+
+    // The relay, when one is named; otherwise online stays unavailable.
+    if (!m_gameService) startNetworkService();
+}
+
+void DesktopHost::setGameService(GameServiceClient* client) {
+    const char* A = HostOps::kAppActivity;
+    const char* name = "kvPlayGameMessage";
+    const char* signature = "(Ljava/lang/String;)Ljava/lang/String;";
+    if (m_gameService) {
+        m_gameService->setHostTextSink(nullptr);
+        m_ops.unregisterOp(A, name, signature);
+        std::erase_if(m_installed, [&](const HostOps::OpName& e) { return std::strcmp(e.name, name) == 0; });
+    }
+    m_gameService = client;
+    if (!client) return;
+    client->setHostTextSink([](const std::string& text) {
+        // Through the native callback, which bounds the text and only queues it.
+        Java_com_kelvra_util_NativeMethods_NativeKvPlayGameMessageEnd(text.c_str());
+    });
+    add(A, name, signature, [client](const HostOps::Args& a) {
+        Json::Value command;
+        if (!JsonText::parse(textArg(a, 0), command) || !command.isObject()) return HostValue{std::string()};
+        return HostValue{client->handleCommand(command)};
+    });
+}
+
+engine::Node* DesktopHost::overlayRoot() {
+    if (!m_overlayRoot) m_overlayRoot = engine::Node::create();
+    engine::Director::getInstance()->setOverlayNode(m_overlayRoot.get());
+    return m_overlayRoot.get();
 }
 
 void DesktopHost::attachToasts() {
-    if (!m_toastView) m_toastView = std::make_unique<ToastView>();
-    engine::Director::getInstance()->setOverlayNode(m_toastView->node());
+    if (!m_toastView) {
+        m_toastView = std::make_unique<ToastView>();
+        // Toasts above the service overlay.
+        overlayRoot()->addChild(m_toastView->node(), 10);
+    }
+    overlayRoot();
     if (!m_toastHook) {
         m_toastHook = engine::Director::addFrameHook([this](float dt) {
             if (m_toasts.update(dt)) m_toastView->show(m_toasts.current());
@@ -219,6 +273,32 @@ std::string DesktopHost::makeDeviceId() {
                   bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
                   bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
     return text;
+}
+
+bool DesktopHost::startNetworkService() {
+    auto* settings = engine::SettingsStore::getInstance();
+    const std::string text =
+        m_config.server.empty() ? settings->getText(RelayGameService::kServerKey, "") : m_config.server;
+    const std::optional<RelayGameService::Address> address = RelayGameService::Address::parse(text);
+    if (!address) return false;
+    RelayGameService::Options options;
+    options.device = deviceId();
+    if (!m_config.playerName.empty()) options.displayName = m_config.playerName;
+    if (m_overlay) {
+        m_overlayRoot->removeChild(m_overlay->node());
+        m_overlay.reset();
+    }
+    setGameService(nullptr);
+    m_network = std::make_unique<RelayGameService>(*address, *settings, options);
+    setGameService(m_network.get());
+    m_overlay = std::make_unique<ServiceOverlay>(*m_network);
+    m_overlay->setButtonsVisible(m_serviceButtons);
+    overlayRoot()->addChild(m_overlay->node());
+    if (!m_overlayHook)
+        m_overlayHook = engine::Director::addFrameHook([this](float) {
+            if (m_overlay) m_overlay->update();
+        });
+    return true;
 }
 
 std::string DesktopHost::deviceId() {

@@ -5,7 +5,10 @@
 // turns window events into the native callbacks a phone host would send.
 #include "host/AnalyticsLog.h"
 #include "host/DesktopLocale.h"
+#include "host/GameServiceClient.h"
 #include "host/HostOps.h"
+#include "host/RelayGameService.h"
+#include "host/ServiceOverlay.h"
 #include "host/ToastQueue.h"
 #include "host/ToastView.h"
 #include "host/UrlOpener.h"
@@ -26,7 +29,9 @@ public:
         std::string channelUrl; // --channel-url: the maker's video channel
         std::string shareUrl;   // --share-url: what "share" opens
         std::string opener = "xdg-open";
-        std::string dataDir; // where the analytics go; empty: the engine's writable directory
+        std::string dataDir;    // where the analytics go; empty: the engine's writable directory
+        std::string server;     // --server HOST:PORT of the relay; empty: the RELAY_SERVER setting
+        std::string playerName; // --name: the display name a new player registers with
 
         // Takes the options above ("--lang ko" or "--lang=ko") and leaves everything else for
         // other readers. Unreadable values are ignored with a line on stderr.
@@ -41,8 +46,20 @@ public:
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
 
-    // Registers every operation except the game service, which another host provides.
+    // Registers every operation; the game service only when a relay is named (see
+    // startNetworkService) and no other client has been set.
     void install();
+
+    // Routes "kvPlayGameMessage" to `client` (not owned; it must outlive the route) and its host
+    // texts to the game's native callback. Null removes the route: every command then reads
+    // "ret_code" "50001" again, as on a host without a game service.
+    void setGameService(GameServiceClient* client);
+    GameServiceClient* gameService() const { return m_gameService; }
+    // Connects to the relay named by --server or the RELAY_SERVER setting and routes the game
+    // service to it. False (online stays unavailable) when neither names a readable address.
+    bool startNetworkService();
+    RelayGameService* networkService() const { return m_network.get(); }
+    ServiceOverlay* serviceOverlay() const { return m_overlay.get(); }
 
     const std::string& language() const { return m_locale.language; }
     const std::string& country() const { return m_locale.country; }
@@ -70,6 +87,7 @@ public:
     void onSdlEvent(const SDL_Event& event);
 
 private:
+    engine::Node* overlayRoot();
     void add(const char* classPath, const char* name, const char* signature, HostOps::Operation op);
     void open(const std::string& url) const;
     void detachWindow();
@@ -83,6 +101,12 @@ private:
     UrlOpener m_opener;
     std::vector<HostOps::OpName> m_installed;
     bool m_watchingWindow = false;
+    GameServiceClient* m_gameService = nullptr;
+    std::unique_ptr<RelayGameService> m_network;
+    std::unique_ptr<ServiceOverlay> m_overlay;
+    engine::RefPtr<engine::Node> m_overlayRoot; // toasts and the service overlay
+    int m_overlayHook = 0;
+    bool m_serviceButtons = false;
     std::unique_ptr<ToastView> m_toastView;
     int m_toastHook = 0;
 };

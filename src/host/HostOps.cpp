@@ -1,4 +1,6 @@
 #include "host/HostOps.h"
+
+#include "engine/app/Singletons.h"
 #include "util/Log.h"
 
 #include <cstdio>
@@ -24,6 +26,8 @@ bool fits(const HostValue& value, HostType type) {
 
 HostOps& HostOps::getInstance() {
     static HostOps instance;
+    static const bool reset = (engine::Singletons::add([] { HostOps::getInstance().clear(); }), true);
+    (void)reset;
     return instance;
 }
 

@@ -17,6 +17,7 @@
 #include "rules/StageSolver.h"
 #include "ui/NodeUtils.h"
 #include "ui/ProgressTimerProc.h"
+#include "ui/TiledSprite.h"
 #include "ui/finishCreate.h"
 
 using namespace engine;
@@ -292,6 +293,14 @@ void PlayScene::resetGame() {
     m_timeWarnOn = false;
     unschedule(&PlayScene::timeWarnTimer);
     if (m_warningSprite) m_warningSprite->setVisible(false);
+    // A level change or turn banner of the old game may still be under way (a new game from the
+    // pause menu): its next board, time bonus and input switch belong to that game.
+    unschedule(&PlayScene::arcadeNewLevelCardShowEnd);
+    for (Node* banner : {static_cast<Node*>(m_bannerSprite), static_cast<Node*>(m_turnChangeSprite)}) {
+        if (!banner) continue;
+        banner->stopAllActions();
+        banner->setVisible(false);
+    }
     if (localMode(m_gamemode)) {
         m_gameData->m_stateChanged = true;
         m_gameData->m_turn = 0;
@@ -421,6 +430,8 @@ void PlayScene::changeGameSt(float dt) {
     m_loadingLayer->setVisible(false);
     switch (m_gameData->m_state) {
     case STATE_START_EFFECT: {
+        // The room may have gone during the preview: the stopped game stays stopped.
+        if (m_gamemode == MODE_ONLINE && !onlineMayStart()) break;
         player_data_refresh();
         setState(STATE_PLAY, false);
         m_gameData->gameStart(m_gamemode);
@@ -477,7 +488,8 @@ void PlayScene::setPaues(bool pause) {
         m_pausedInput.solverInput = m_solver->m_inputOn;
         m_pausedInput.solverTouch = m_solver->m_touchOn;
         m_pausedInput.screenTouch = isTouchInputEnabled();
-        if (app) app->m_messagesPaused = true;
+        // An online pause holds no texts: the opponent's resume and the result must get through.
+        if (app && m_gamemode != MODE_ONLINE) app->m_messagesPaused = true;
         pauseGame();
         m_gameData->m_savedState = state;
         m_gameData->m_state = STATE_PAUSE;

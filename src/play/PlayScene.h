@@ -18,6 +18,7 @@
 // back key, buttons). The online match fills the hooks marked "online" in PlayScene_Online.cpp.
 #include "app/KvPlayGameListener.h"
 #include "engine/base/RefPtr.h"
+#include "online/OnlineMatch.h"
 #include "rules/SolverScene.h"
 #include "ui/ClickCallback.h"
 #include "ui/KvLayer.h"
@@ -202,44 +203,62 @@ public:
     void onLogoutSuccess() override {}
     void onLogoutFail() override {}
     void onLoginInvited() override {}
-    void onInvited() override {}
-    void onError(const std::string&) override {}
-    void onMessage(const std::string&) override {}
-    void onSetData(const std::string&) override {}
+    void onInvited() override;
+    void onError(const std::string& text) override;
+    void onMessage(const std::string& text) override;
+    void onSetData(const std::string& text) override;
 
-    // --- online hooks: empty here, filled by the online match (PlayScene_Online.cpp) --------
-    virtual void buildOnlineHud() {}
-    virtual void buildOnlineResult() {}
+    // --- online match (PlayScene_Online.cpp) ------------------------------------------------
+    void buildOnlineHud();
+    void buildOnlineResult();
     // STATE_INIT online: the dealer deals and sends the board; both show the waiting overlay.
-    virtual void onlineStateInit() {}
+    void onlineStateInit();
     // STATE_MULTI_RESULT: the online result (state is already STATE_DONE).
-    virtual void processOnlineResult() {}
-    // The online start animation; it must call showStartEffectEnd when it finishes.
-    virtual void showOnlineStartEffect() { showStartEffectEnd(nullptr); }
+    void processOnlineResult();
+    // The online start animation; it calls showStartEffectEnd when it finishes.
+    void showOnlineStartEffect();
     // The online panel (showEffectLayer type 3, kind 0 won, 1 lost).
-    virtual void showOnlineResult(int kind) {}
+    void showOnlineResult(int kind);
     // Per-frame clocks of an online game.
-    virtual void onlineClockWork(float dt) {}
+    void onlineClockWork(float dt);
     // Remaining time in the online HUD (m_timeSecLabel, m_timeCentiLabel).
-    virtual void refreshOnlineTime(float remainSeconds) {}
-    virtual void refreshOnlineHud() {}
+    void refreshOnlineTime(float remainSeconds);
+    void refreshOnlineHud();
     // The solver ended an online game.
-    virtual void onlineGameEnd(bool won) {}
-    void checkMultiEvent(bool flag, int score, const std::string& text) override {}
-    virtual void onlineBackKey() {}
-    virtual void onlineAppPause() {}
-    virtual void onlineResetGame() {}
+    void onlineGameEnd(bool won);
+    void checkMultiEvent(bool flag, int score, const std::string& text) override;
+    void onlineBackKey();
+    void onlineAppPause();
+    void onlineResetGame();
     // The pause menu's confirmed retry gives an online game up.
-    virtual void onlineGiveUpFromPause() {}
-    virtual void onlineLeave() {}
-    virtual void onlineDestroy() {}
-    virtual void initMultiBoard() {}
-    virtual bool OnClick_multiresult_menu(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool) {
-        return false;
-    }
-    virtual bool OnClick_multiresult_retry(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool) {
-        return false;
-    }
+    void onlineGiveUpFromPause();
+    void onlineLeave();
+    void onlineDestroy();
+    // False once the room went away: the preview's end must not start the stopped game.
+    bool onlineMayStart();
+    void initMultiBoard();
+    bool OnClick_multiresult_menu(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag,
+                                  bool inside);
+    bool OnClick_multiresult_retry(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase,
+                                   int tag, bool inside);
+    void onlineUpdate(float dt);
+    void onlineIntroStep(engine::Node* node, int64_t* value);
+    void onlineIntroEnd(engine::Node* node, int64_t* value);
+    void sendLeaderBoardScore_MultiWin();
+    void sendMultiAchievement();
+    // Records an online result in the save record, both identity copies and the host's copy.
+    void recordOnlineResult(bool won);
+    void onlineLeaveToTitle(float fadeSeconds);
+    OnlineMatch* onlineMatch() const { return m_match.get(); }
+    OnlineMatch& ensureMatch();
+    // GameData's copies of what the match decided.
+    void syncMatchFlags();
+    void showOnlinePopup(const char* key, bool yesNo);
+    void onRoomNoticeOk();
+    void onPingErrorYes();
+    void onPingErrorNo();
+    void onOnlineErrorOk();
+    void onOnlineGiveUpYes();
 
     // --- members ----------------------------------------------------------------------------
     GameData* m_gameData = nullptr;
@@ -402,6 +421,10 @@ public:
     int m_pingLevel = 4;
     bool m_localLeft = false;
     bool m_oppLeft = false;
+    // An invitation came during play: no full-screen advert when the screen is left.
+    bool m_invitedDuringPlay = false;
+    std::unique_ptr<OnlineMatch::Screen> m_matchLink;
+    std::unique_ptr<OnlineMatch> m_match;
 
 protected:
     PlayScene();

@@ -61,6 +61,9 @@ bool PlayScene::OnClick_Pause(Ref*, Touch*, tagCLICK_EVENT_ID phase, int, bool i
 // Leaving
 
 void PlayScene::leaveCommon() {
+    // A result's restart still waiting for its advert would start a game under the fade-out.
+    unschedule(&PlayScene::OnClick_playerresult_retry_fullad_timer);
+    unschedule(&PlayScene::OnClick_playerresult_next_fullad_timer);
     HostOps::hideMidAd();
     if (m_gamemode != MODE_ONLINE) HostOps::showAd(0);
     setTouchInputEnabled(false);

@@ -17,7 +17,8 @@ void StageData::setDataByte(const unsigned char* file, size_t length, int index)
     if (tableEnd > length) return;
     const int64_t offset = bytesToInt(file + kHeaderSize + 4 * static_cast<size_t>(index), 4);
     const int64_t start = static_cast<int64_t>(tableEnd) + offset;
-    if (start < 0 || static_cast<uint64_t>(start) > length) return;
+    // Records lie after the table: an offset back into the header or the table is no record.
+    if (offset < 0 || static_cast<uint64_t>(start) > length) return;
     setDataByteOne(file + start, length - static_cast<size_t>(start));
 }
 

@@ -15,6 +15,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,6 +38,8 @@ public:
     // The campaign's stage file, found through the asset search paths; the application reads it
     // and hands its bytes to the solver.
     static constexpr const char* kStageFile = "raw/stage_all.dat";
+    // 500 records of 38 bytes and their header; anything near this size is not a stage file.
+    static constexpr size_t kMaxStageFileBytes = 1024 * 1024;
 
     // Timings of the game, in seconds.
     static constexpr float kBurstDelay = 0.25f;         // a pair bursts this long after its second card

@@ -2,6 +2,25 @@
 
 #include "util/kvutils.h"
 
+namespace {
+// Draws until `isFree` accepts the value. A generator caught in a short cycle would redraw
+// forever, so after this many misses the next free value above the last draw is taken.
+constexpr int kMaxRedraws = 1 << 16;
+
+template <typename Free> uint32_t drawFree(uint32_t range, Free isFree) {
+    uint32_t v = kvutils::rand() % range;
+    for (int misses = 0; !isFree(v); ++misses) {
+        if (misses == kMaxRedraws) {
+            while (!isFree(v))
+                v = (v + 1) % range;
+            break;
+        }
+        v = kvutils::rand() % range;
+    }
+    return v;
+}
+} // namespace
+
 std::vector<int> StageSolver::dealKinds() const {
     return dealKinds(m_stageData->cardCount, m_stageData->kindCount);
 }
@@ -19,18 +38,15 @@ std::vector<int> StageSolver::dealKinds(int cardCount, int kindCount) {
     std::vector<int> pool(static_cast<size_t>(n), 0);
     std::vector<char> chosen(static_cast<size_t>(kindCount) + 1, 0);
     for (int i = 0; i < pairs; ++i) {
-        int kind = static_cast<int>(kvutils::rand() % k) + 1;
-        while (i < kindCount && chosen[kind])
-            kind = static_cast<int>(kvutils::rand() % k) + 1;
+        const int kind =
+            static_cast<int>(drawFree(k, [&](uint32_t v) { return i >= kindCount || !chosen[v + 1]; })) + 1;
         chosen[kind] = 1;
         pool[i] = kind;
     }
     // Second copies in a random slot order, after the first copies.
     int* slots = pool.data() + pairs;
     for (int i = 0; i < pairs; ++i) {
-        uint32_t slot = kvutils::rand() % p;
-        while (slots[slot] != 0)
-            slot = kvutils::rand() % p;
+        const uint32_t slot = drawFree(p, [&](uint32_t v) { return slots[v] == 0; });
         slots[slot] = pool[i];
     }
     // Each card draws a pool entry not yet taken.
@@ -38,9 +54,7 @@ std::vector<int> StageSolver::dealKinds(int cardCount, int kindCount) {
     std::vector<char> taken(static_cast<size_t>(n), 0);
     const uint32_t un = static_cast<uint32_t>(n);
     for (int i = 0; i < n; ++i) {
-        uint32_t e = kvutils::rand() % un;
-        while (taken[e])
-            e = kvutils::rand() % un;
+        const uint32_t e = drawFree(un, [&](uint32_t v) { return !taken[v]; });
         taken[e] = 1;
         kinds[i] = pool[e];
     }

@@ -2,10 +2,18 @@
 // achievement buttons, invitations, errors, and the messages that lead into an online match.
 #include "app/AppManager.h"
 #include "host/HostOps.h"
+#include "online/MatchMessage.h"
+#include "online/MatchRules.h"
+#include "online/RoomEvent.h"
+#include "play/PlayScene.h"
+#include "rules/PlayerDataInfo.h"
+#include "scenes/PlayLink.h"
 #include "scenes/TitleScene.h"
 #include "ui/TouchSprite.h"
 
 #include <json/value.h>
+
+#include <algorithm>
 
 using namespace engine;
 
@@ -14,6 +22,13 @@ void sendCommand(const char* cmd) {
     Json::Value command(Json::objectValue);
     command["cmd"] = cmd;
     HostOps::kvPlayGameMessage(command); // every outcome that matters comes back as a host text
+}
+// A localised text with its "|" as line breaks.
+std::string lineText(const char* key) {
+    AppManager* core = AppManager::sharedAppManager();
+    std::string s = core ? core->getstringDataStr(key) : std::string();
+    std::replace(s.begin(), s.end(), '|', '\n');
+    return s;
 }
 bool signedIn() {
     AppManager* core = AppManager::sharedAppManager();
@@ -118,10 +133,7 @@ void TitleScene::checkGoogleInvite() {
 }
 
 bool TitleScene::strCompareLeftBig(const std::string& a, const std::string& b) {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i)
-        if (a[i] != b[i]) return static_cast<signed char>(b[i]) - '0' < static_cast<signed char>(a[i]) - '0';
-    return true;
+    return MatchRules::strCompareLeftBig(a, b);
 }
 
 void TitleScene::onLoginSuccess() {
@@ -161,7 +173,45 @@ void TitleScene::onError(const std::string& text) {
     showNotice("\n[" + text + "]");
 }
 
-// Match messages and room events: a host without a game service sends none, so the title has
-// nothing to start here.
-void TitleScene::onMessage(const std::string&) {}
-void TitleScene::onSetData(const std::string&) {}
+// The opponent's record, sent when the room is set up: the version check, the dealer choice
+// and the switch to the play screen. The core has stored the record already.
+void TitleScene::onMessage(const std::string& text) {
+    AppManager* core = AppManager::sharedAppManager();
+    if (!core || !core->m_titleActive || !core->m_myInfo || !core->m_oppInfo) return;
+    const auto message = MatchMessage::read(text);
+    if (!message || message->kind != MatchMessage::Kind::SendSaveData) return;
+    switch (MatchRules::checkVersion(message->ver)) {
+    case MatchRules::Version::Start: {
+        // Only a room the service has just announced starts a match: the record a finished game
+        // sends afterwards belongs to a room that is gone.
+        if (!core->m_roomReady) return;
+        core->m_roomReady = false;
+        core->m_oppInfo->m_wins = message->win;
+        core->m_oppInfo->m_losses = message->lose;
+        core->m_oppInfo->m_country = message->country;
+        core->m_isDealer = MatchRules::isDealer(
+            {core->m_myInfo->m_wins, core->m_myInfo->m_losses, core->m_myInfo->m_text4},
+            {core->m_oppInfo->m_wins, core->m_oppInfo->m_losses, core->m_oppInfo->m_text4});
+        setTouchInputEnabled(false);
+        PlayLink::open(PlayScene::MODE_ONLINE, 0, 0);
+        sendCommand("gamestart");
+        break;
+    }
+    case MatchRules::Version::Refuse:
+        sendCommand("leavematch");
+        setTouchInputEnabled(true);
+        showNotice(lineText("gameprotocolversionerror"));
+        break;
+    case MatchRules::Version::Ignore:
+        break;
+    }
+}
+
+void TitleScene::onSetData(const std::string& text) {
+    AppManager* core = AppManager::sharedAppManager();
+    if (!core || !core->m_titleActive) return;
+    const auto event = RoomEvent::read(text);
+    if (!event) return;
+    if (event->kind == RoomEvent::Kind::DisconRoom) showNotice(lineText("roomdisconnected"));
+    if (event->kind == RoomEvent::Kind::OppOut) showNotice(lineText("oppout"));
+}

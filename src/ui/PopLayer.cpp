@@ -17,6 +17,8 @@ constexpr const char* kClosePicture = "common/close.webp";
 const Rect kPanelInsets(31, 31, 34, 34);
 constexpr std::uint8_t kDimOpacity = 196;
 constexpr float kMessageFontSize = 30;
+// The heavy face the interface pictures are lettered in; scripts it lacks fall back per character.
+constexpr const char* kMessageFont = "Noto Sans Black";
 // The message keeps 31 px of panel border plus some air on each side.
 constexpr float kMessageMargin = 62;
 constexpr float kMessageRise = 40;
@@ -61,9 +63,9 @@ bool PopLayer::init() {
     m_closeBtn->setSelectedImageAutoCreate();
     m_popBg->addChild(m_closeBtn, kCloseZ);
 
-    m_messageLabel =
-        Label::createWithSystemFont("", "", kMessageFontSize, Size(kDefaultWidth - kMessageMargin, 0),
-                                    TextHAlignment::CENTER, TextVAlignment::TOP);
+    m_messageLabel = Label::createWithSystemFont("", kMessageFont, kMessageFontSize,
+                                                 Size(kDefaultWidth - kMessageMargin, 0),
+                                                 TextHAlignment::CENTER, TextVAlignment::TOP);
     if (!m_messageLabel) return false;
     m_messageLabel->setTextColor(Color4B(0, 0, 0, 255));
     m_popBg->addChild(m_messageLabel, kMessageZ);

@@ -83,9 +83,13 @@ bool TouchSprite::onTouchBegan(Touch* touch, Event*) {
     m_clickEventId = CLICK_EVENT_BEGAN;
     const int tag = getTag();
     if (!containsTouchLocation(touch) || !canHandleTouch() || !hasCallback()) return false;
-    if (!m_callback(this, touch, CLICK_EVENT_BEGAN, tag, true)) return false;
-    selected();
-    return true;
+    // The call-back may remove this sprite (a button that closes its own popup): keep it alive
+    // until this call is over. The touch stays claimed, so nothing below gets it.
+    retain();
+    const bool claimed = m_callback(this, touch, CLICK_EVENT_BEGAN, tag, true);
+    if (claimed) selected();
+    release();
+    return claimed;
 }
 
 void TouchSprite::onTouchMoved(Touch* touch, Event*) {

@@ -1,5 +1,7 @@
 #include "util/kvutils.h"
 
+#include "util/AtomicFile.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -10,8 +12,9 @@
 namespace kvutils {
 
 namespace {
+// Before any srand the state is that of srand(0): an all-zero state would only ever give 0.
 uint32_t randHigh = 0;
-uint32_t randLow = 0;
+uint32_t randLow = 0x49616E42u;
 std::string writablePath;
 
 std::string fullPath(const std::string& fileName) {
@@ -26,6 +29,15 @@ void srand(uint32_t seed) {
 
 void srand() {
     srand(static_cast<uint32_t>(std::time(nullptr)));
+}
+
+RandState randState() {
+    return {randHigh, randLow};
+}
+
+void setRandState(RandState state) {
+    randHigh = state.high;
+    randLow = state.low;
 }
 
 uint32_t rand() {
@@ -53,7 +65,8 @@ bool readWhole(const std::string& path, const char* mode, size_t maxSize, std::v
     if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
     if (size > 0 && static_cast<unsigned long>(size) <= maxSize && std::fseek(f, 0, SEEK_SET) == 0) {
         out.resize(static_cast<size_t>(size));
-        out.resize(std::fread(out.data(), 1, out.size(), f));
+        // A short read (an error, or a file cut while we read it) is not the whole file.
+        if (std::fread(out.data(), 1, out.size(), f) != out.size()) out.clear();
     }
     std::fclose(f);
     return !out.empty();
@@ -75,17 +88,9 @@ std::unique_ptr<unsigned char[]> loadFile(const std::string& fileName, const cha
 }
 
 bool saveFile(const std::string& fileName, const void* data, size_t length) {
-    const std::string path = fullPath(fileName);
-    const std::string tmp = path + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = length == 0 || std::fwrite(data, 1, length, f) == length;
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(::fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) == 0) return true;
-    std::remove(tmp.c_str());
-    return false;
+    // Without a writable folder there is nowhere to write: never the folder the game started in.
+    if (writablePath.empty()) return false;
+    return AtomicFile::write(writablePath, fileName, data, length) != AtomicFile::Result::Failed;
 }
 
 bool bExistFile(const std::string& path) {

@@ -14,6 +14,13 @@ namespace kvutils {
 void srand(uint32_t seed);
 void srand(); // seeds with the current time in seconds
 uint32_t rand();
+// The generator's whole state, so a deal can be replayed from the same point.
+struct RandState {
+    uint32_t high = 0;
+    uint32_t low = 0;
+};
+RandState randState();
+void setRandState(RandState state);
 
 // Folder that loadFile/saveFile work in. The text is used as a prefix; a missing trailing
 // '/' is added. The application points it at the engine's writable directory, tests at a
@@ -31,8 +38,8 @@ bool readFile(const std::string& path, std::vector<unsigned char>& out, size_t m
 // Reads the whole file `fileName` of the writable directory. Returns nothing (and length 0)
 // when it cannot be opened, is empty or is larger than kMaxLoadFileSize.
 std::unique_ptr<unsigned char[]> loadFile(const std::string& fileName, const char* mode, size_t& outLength);
-// Writes the whole file; the data goes to a temporary file that is renamed over the old one,
-// so a crash never leaves half a file. False when anything fails.
+// Writes the whole file of the writable directory through AtomicFile, so a crash never leaves
+// half a file. False when the old file was not replaced, and always without a writable directory.
 bool saveFile(const std::string& fileName, const void* data, size_t length);
 
 bool bExistFile(const std::string& path);

@@ -1,10 +1,11 @@
-#include "AppFixture.h"
+#include "support/AppFixture.h"
 
 #include "app/SaveData.h"
 #include "app/SaveFile.h"
 #include "engine/platform/FileUtils.h"
 #include "rules/StageData.h"
 #include "rules/StageSolver.h"
+#include "util/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,29 @@ TEST_F(DownloadListTest, WithoutAWritableDirectoryTheCurrentFolderIsLeftAlone) {
     EXPECT_EQ(ss.str(), list);
 }
 
+// The list is a file anyone with access to the folder can change; the game's own files are never
+// downloads, whatever it says.
+TEST_F(DownloadListTest, TheGamesOwnFilesAreNeverDeletedThroughTheList) {
+    AppManager* core = start();
+    const std::string own[] = {"kvgames.sav",         "kvgames.sav.bad", "kvgames.sav.bad.2",
+                               "kvgames.sav.tmp.1.1", "settings.db",     "settings.db-journal",
+                               "settings.db.corrupt", "analytics.jsonl", "velumi.lock",
+                               "velumi.log"};
+    std::string list;
+    for (const std::string& name : own) {
+        if (!exists(writable(name))) touch(writable(name));
+        list += name + ",";
+    }
+    touch(writable("promo.png"));
+    writeList(list + "promo.png,");
+    core->addDownImgFiles("kvgames.sav");
+    core->checkDownImgFiles();
+    for (const std::string& name : own)
+        EXPECT_TRUE(exists(writable(name))) << name;
+    EXPECT_FALSE(exists(writable("promo.png")));
+    EXPECT_FALSE(exists(writable(AppManager::kDownListFile)));
+}
+
 TEST_F(DownloadListTest, AnEmptyListStaysInPlace) {
     AppManager* core = start();
     std::ofstream(writable(AppManager::kDownListFile)).close();
@@ -148,6 +172,34 @@ TEST_F(DownloadListTest, StageFileIsReadFromTheAssetsForTheSolver) {
 
     engine::FileUtils::getInstance()->setAssetRoot(dir.str());
     EXPECT_TRUE(AppManager::readStageFile().empty());
+}
+
+// A stage file far bigger than any real one is refused unread, and the log says so instead of
+// claiming the file is missing.
+TEST_F(DownloadListTest, AHugeStageFileIsReportedAsTooBigNotAsMissing) {
+    std::vector<std::string> lines;
+    Log::setDefaultLevel(Log::Level::Warn);
+    Log::setSink([&](Log::Level, const std::string& line) { lines.push_back(line); });
+    engine::FileUtils::getInstance()->setAssetRoot(dir.str());
+    std::filesystem::create_directory(dir.path() / "raw");
+    const auto path = dir.path() / StageSolver::kStageFile;
+    struct Case {
+        std::uintmax_t size; // 0: no file at all
+        const char* said;
+    } cases[] = {{0, "not found"}, {100u * 1024u * 1024u, "larger than"}};
+    for (const auto& c : cases) {
+        std::filesystem::remove(path);
+        if (c.size > 0) {
+            std::ofstream(path).close();
+            std::filesystem::resize_file(path, c.size); // sparse: costs no disk
+        }
+        lines.clear();
+        EXPECT_TRUE(AppManager::readStageFile().empty());
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find(c.said), std::string::npos) << lines.back();
+    }
+    Log::setSink(nullptr);
+    Log::setDefaultLevel(Log::Level::Off);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/AppManager.h"
+#include "engine/app/Singletons.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "support/TempDir.h"
@@ -15,10 +16,10 @@ namespace {
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::SettingsStore::destroyInstance();
+        engine::Singletons::resetAll();
         engine::FileUtils::getInstance()->setWritablePath(dir.str());
     }
-    void TearDown() override { engine::SettingsStore::destroyInstance(); }
+    void TearDown() override { engine::Singletons::resetAll(); }
     testsupport::TempDir dir;
 };
 

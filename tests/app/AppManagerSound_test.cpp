@@ -1,4 +1,4 @@
-#include "AppFixture.h"
+#include "support/AppFixture.h"
 
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"

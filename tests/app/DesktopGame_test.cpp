@@ -1,5 +1,5 @@
 // The core started on the desktop host, as a desktop player gets it.
-#include "AppFixture.h"
+#include "support/AppFixture.h"
 
 #include "app/VarList.h"
 #include "engine/platform/FileUtils.h"

@@ -139,17 +139,18 @@ TEST(SaveData, MalformedDocumentsChangeNothing) {
         "{\"m_saveIdx\": 5,",
         "[1, 2, 3]",
         "\"m_saveIdx\"",
-        R"({"m_saveIdx": "5"})",
-        R"({"m_saveIdx": 5, "m_win": "3"})",
-        R"({"m_saveIdx": 5, "m_win": 1.5})",
         R"({"m_saveIdx": 5, "m_win": 4294967296})",
-        R"({"m_saveIdx": 5, "itemcnt": true})",
+        R"({"m_saveIdx": 5, "m_win": "4294967296"})",
+        R"({"m_saveIdx": "99999999999999999999"})",
+        R"({"m_saveIdx": 5, "m_win": "lots"})",
+        R"({"m_saveIdx": 5, "m_win": "3 "})",
+        R"({"m_saveIdx": 5, "m_win": 1e300})",
+        R"({"m_saveIdx": 5, "m_win": {}})",
+        "{\"m_saveIdx\": 5, \"x\": \"" + std::string(SaveData::kMaxDocumentBytes, 'x') + "\"}",
         R"({"m_saveIdx": 18446744073709551615})",
         R"({"m_saveIdx": 5, "questidxcnt": 1, "questidxlist": {"mode": 0}})",
         R"({"m_saveIdx": 5, "questidxcnt": 1, "questidxlist": [7]})",
-        R"({"m_saveIdx": 5, "questidxcnt": "1", "questidxlist": []})",
         R"({"m_saveIdx": 5, "levelStageDataListCnt": 2, "levelStageDataList": [{"star": 1}, {"star": [1]}]})",
-        R"({"m_saveIdx": 5, "levelStageDataListCnt": 1, "levelStageDataList": [{"score": "9"}]})",
     };
     for (const std::string& doc : docs) {
         SaveData d;
@@ -158,6 +159,61 @@ TEST(SaveData, MalformedDocumentsChangeNothing) {
         EXPECT_EQ(d.setData(doc), SaveData::ApplyResult::Invalid) << doc;
         EXPECT_EQ(d.toJsonStr(), before) << doc;
     }
+}
+
+// Older writers and cloud copies carry some numbers as text or as doubles: the record reads the
+// number rather than throwing the player's whole progress away.
+TEST(SaveData, WholeNumbersInAnotherJsonTypeReadAsThatNumber) {
+    struct Case {
+        const char* member;
+        const char* json;
+        int64_t expected;
+    } cases[] = {
+        {"m_win", R"("5")", 5},       {"m_win", "5.0", 5},
+        {"m_win", "true", 1},         {"m_win", R"("-7")", -7},
+        {"m_win", "1.5", 1},          {"itemcnt", R"("+3")", 3},
+        {"logtime", R"("-12")", -12}, {"zerotime", R"("1766448000123")", 1766448000123LL},
+    };
+    for (const auto& c : cases) {
+        SaveData d;
+        const std::string doc = std::string("{\"m_saveIdx\": 2, \"") + c.member + "\": " + c.json + "}";
+        ASSERT_EQ(d.setData(doc), SaveData::ApplyResult::Applied) << doc;
+        const Json::Value back = parse(d.toJsonStr());
+        EXPECT_EQ(back[c.member].asInt64(), c.expected) << doc;
+    }
+    SaveData d;
+    ASSERT_EQ(d.setData(R"({"m_saveIdx": 1, "questidxcnt": "1", "questidxlist": [{"value": "40"}],
+        "levelStageDataListCnt": 1.0, "levelStageDataList": [{"stage": "9", "star": "3", "score": 1.5}]})"),
+              SaveData::ApplyResult::Applied);
+    EXPECT_EQ(d.getQuestIndex(0, 0), 40);
+    EXPECT_EQ(d.getSingleStageStarPoint(0, 0, 9), 3);
+    EXPECT_EQ(d.getSingleStageScore(0, 0, 9), 1);
+}
+
+// Stars outside 0-3 would move the totals; entries beyond the record's 503 stages are never
+// read, so a huge list costs nothing past them.
+TEST(SaveData, StarsAreClampedAndEntriesBeyondTheRecordIgnored) {
+    Json::Value doc(Json::objectValue);
+    doc["m_saveIdx"] = 1;
+    Json::Value& list = doc["levelStageDataList"];
+    const int stars[] = {-5, 4, 2, 1000};
+    for (int i = 0; i < 4; ++i) {
+        Json::Value e(Json::objectValue);
+        e["stage"] = i;
+        e["star"] = stars[i];
+        list.append(e);
+    }
+    for (int i = 4; i < 503; ++i)
+        list.append(Json::Value(Json::objectValue));
+    list.append("not an entry"); // the 504th: never looked at
+    doc["levelStageDataListCnt"] = 100000;
+    SaveData d;
+    ASSERT_EQ(d.setData(write(doc)), SaveData::ApplyResult::Applied);
+    EXPECT_EQ(d.getSingleStageStarPoint(0, 0, 0), 0);
+    EXPECT_EQ(d.getSingleStageStarPoint(0, 0, 1), 3);
+    EXPECT_EQ(d.getSingleStageStarPoint(0, 0, 2), 2);
+    EXPECT_EQ(d.getSingleStageStarPoint(0, 0, 3), 3);
+    EXPECT_EQ(d.getSingleStageStarAllTotalPoint(0), 8);
 }
 
 TEST(SaveData, TotalsSumTheStagesOfALevelOrMode) {

@@ -215,4 +215,72 @@ TEST_F(SaveFileTest, AKillDuringSaveLeavesAReadableFile) {
     EXPECT_GT(lastIdx, 1);
 }
 
+// A link planted where a fixed temporary name used to be must neither be written through nor
+// become the save file.
+TEST_F(SaveFileTest, APlantedLinkIsNeitherFollowedNorTakenOver) {
+    testsupport::TempDir outside;
+    const std::string victim = outside.file("victim.txt");
+    std::ofstream(victim) << "not the game's";
+    for (const std::string& planted :
+         {std::string(SaveFile::kFileName) + ".tmp",
+          std::string(SaveFile::kFileName) + ".tmp." + std::to_string(::getpid())}) {
+        ASSERT_EQ(::symlink(victim.c_str(), dir.file(planted).c_str()), 0);
+    }
+    SaveData d;
+    d.setWin(4);
+    ASSERT_TRUE(SaveFile::save(d));
+    std::ifstream in(victim);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "not the game's");
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.file(SaveFile::kFileName).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    SaveData back;
+    ASSERT_EQ(SaveFile::load(back), SaveFile::LoadResult::Loaded);
+    EXPECT_EQ(back.getWin(), 4);
+}
+
+// Each unreadable file is kept: the newest as ".bad", earlier ones numbered, only a few.
+TEST_F(SaveFileTest, EarlierBadFilesAreKeptNumbered) {
+    const int rounds = SaveFile::kKeptBadFiles + 2;
+    for (int i = 0; i < rounds; ++i) {
+        writeRaw("bad number " + std::to_string(i));
+        SaveData d;
+        ASSERT_EQ(SaveFile::load(d), SaveFile::LoadResult::Bad);
+    }
+    EXPECT_EQ(read(SaveFile::kBadFileName), "bad number " + std::to_string(rounds - 1));
+    for (int n = 1; n < SaveFile::kKeptBadFiles; ++n)
+        EXPECT_EQ(read(std::string(SaveFile::kBadFileName) + "." + std::to_string(n)),
+                  "bad number " + std::to_string(rounds - 1 - n));
+    EXPECT_FALSE(exists(std::string(SaveFile::kBadFileName) + "." + std::to_string(SaveFile::kKeptBadFiles)));
+}
+
+// A file far bigger than any record is set aside without being parsed.
+TEST_F(SaveFileTest, AnOversizedFileIsSetAsideUnread) {
+    writeRaw(std::string(SaveFile::kMaxFileBytes + 1, ' '));
+    SaveData d;
+    EXPECT_EQ(SaveFile::load(d), SaveFile::LoadResult::Bad);
+    EXPECT_TRUE(exists(SaveFile::kBadFileName));
+}
+
+// A writer killed between creating its temporary file and renaming it leaves that file; the next
+// start removes it, but never one whose writer still runs.
+TEST_F(SaveFileTest, LeftoversOfDeadWritersAreRemovedAtLoad) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = std::string(SaveFile::kFileName) + ".tmp." + std::to_string(child) + ".1a";
+    const std::string live = std::string(SaveFile::kFileName) + ".tmp." + std::to_string(::getppid()) + ".1a";
+    const std::string other = "kvgames.save.tmp.1.1";
+    for (const std::string& name : {dead, live, other})
+        std::ofstream(dir.file(name)) << "partial";
+    SaveData d;
+    SaveFile::load(d);
+    EXPECT_FALSE(exists(dead));
+    EXPECT_TRUE(exists(live));
+    EXPECT_TRUE(exists(other));
+}
+
 } // namespace

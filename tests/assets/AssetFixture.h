@@ -1,6 +1,7 @@
 #pragma once
 // Points the engine's file lookup at the committed assets with the search paths the game sets
 // at start for one language: the asset root, the tier directory, the language, then English.
+#include "engine/app/Singletons.h"
 #include "engine/platform/FileUtils.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,10 @@
 class AssetFixture : public ::testing::Test {
 protected:
     void SetUp() override { files()->setAssetRoot(VELUMI_ASSET_DIR); }
-    void TearDown() override { engine::FileUtils::destroyInstance(); }
+    void TearDown() override { engine::Singletons::resetAll(); }
 
     static engine::FileUtils* files() { return engine::FileUtils::getInstance(); }
-    void useLanguageDir(const std::string& dir) {
-        files()->setSearchPaths({"", "gfx/game/small", "gfx/game/" + dir, "gfx/game/en"});
-    }
+    void useLanguageDir(const std::string& dir) { files()->setGameSearchPaths(dir); }
     // Path below the asset root, e.g. "gfx/game/small/game/bg.webp"; empty when not found.
     std::string resolve(const std::string& name) const {
         std::string full = files()->fullPathForFilename(name);

@@ -1,5 +1,6 @@
 // The effect table names a playable file for every effect id and the engine preloads each one;
-// effects are short and unclipped; the music loads and its end runs into its start without a jump.
+// effects are short, unclipped and above the range small speakers lose; the music loads, runs at
+// least 90 s and its end runs into its start without a jump.
 #include "AssetCatalog.h"
 #include "AssetFixture.h"
 
@@ -9,6 +10,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -42,10 +44,6 @@ protected:
         Uint16 format = 0;
         ASSERT_TRUE(Mix_QuerySpec(&rate, &format, &channels));
         ASSERT_TRUE(format == AUDIO_S16SYS && channels == 2 && rate == 44100);
-    }
-    void TearDown() override {
-        engine::AudioEngine::destroyInstance();
-        AssetFixture::TearDown();
     }
     static engine::AudioEngine* audio() { return engine::AudioEngine::getInstance(); }
 };
@@ -94,4 +92,57 @@ TEST_F(Sounds, MusicLoadsAndLoopsWithoutAJump) {
             seam = std::max(seam, bend(i)); // the frames on both sides
         EXPECT_LE(seam, typical) << "channel " << ch << " bends by " << seam << " at the loop point";
     }
+}
+
+namespace {
+
+// Share of a mono signal's energy below `hz`, from the spectrum of Hann-windowed 4096-sample frames.
+double energyShareBelow(const Samples& s, double hz) {
+    const size_t n = 4096, frames = s.data.size() / 2;
+    const size_t top = size_t(hz * double(n) / 44100);
+    double low = 0, all = 0;
+    std::vector<double> x(n);
+    for (size_t start = 0; start + n <= frames || start == 0; start += n / 2) {
+        for (size_t i = 0; i < n; ++i) {
+            size_t k = start + i;
+            double v = k < frames ? (s.data[k * 2] + s.data[k * 2 + 1]) / 2.0 : 0.0;
+            x[i] = v * (0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(n - 1)));
+        }
+        for (size_t bin = 1; bin < n / 2; ++bin) {
+            if (bin > top && bin % 8) continue; // above the line a sparse sample of bins is enough
+            double re = 0, im = 0;
+            for (size_t i = 0; i < n; ++i) {
+                double a = 2 * M_PI * double(bin * i % n) / double(n);
+                re += x[i] * std::cos(a);
+                im -= x[i] * std::sin(a);
+            }
+            double e = re * re + im * im;
+            if (bin <= top)
+                low += e, all += e;
+            else
+                all += e * 8;
+        }
+        if (start + n > frames) break;
+    }
+    return all > 0 ? low / all : 0;
+}
+
+} // namespace
+
+// A phone's small speaker hardly plays below 300 Hz: a cue carried there (a low buzzer, a bass
+// chord) goes unheard. The mismatch and the online loss once were exactly that.
+TEST_F(Sounds, EffectsSoundAbove300Hz) {
+    engine::ValueMap table = files()->getValueMapFromFile("raw/SoundEffects.plist");
+    for (const char* id : {"CARD_WRONG", "MULTI_LOSE", "MULTI_WIN", "STAGE_ARCADE_RESULT"}) {
+        auto it = table.find(id);
+        ASSERT_NE(it, table.end()) << id;
+        Samples s = decode(files()->fullPathForFilename("mfx/" + it->second.asString()));
+        ASSERT_FALSE(s.data.empty()) << id;
+        EXPECT_LT(energyShareBelow(s, 300), 0.10) << id;
+    }
+}
+
+TEST_F(Sounds, MusicRunsAtLeastNinetySecondsBeforeItRepeats) {
+    Samples s = decode(files()->fullPathForFilename("mfx/01.ogg"));
+    EXPECT_GE(s.seconds, 90.0);
 }

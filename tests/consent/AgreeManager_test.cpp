@@ -1,5 +1,5 @@
 // The terms decision at start and the policy-version check, with a clock of the test's own.
-#include "AppFixture.h"
+#include "support/AppFixture.h"
 
 #include "consent/AgreeManager.h"
 #include "engine/platform/HttpClient.h"

@@ -1,5 +1,5 @@
 // The EU check: the country list, and the EU-IP request against a server on 127.0.0.1.
-#include "AppFixture.h"
+#include "support/AppFixture.h"
 
 #include "consent/GdprManager.h"
 #include "engine/platform/HttpClient.h"

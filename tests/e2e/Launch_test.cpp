@@ -1,9 +1,12 @@
 // From the start of the program to a played stage, through the real binary and its scripts.
 #include "GameRun.h"
+#include "util/InstanceLock.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using e2e::runGame;
 using e2e::stored;
@@ -88,6 +91,26 @@ TEST(LaunchTest, TheOptionsPanelSwitchesSoundAndCardTheme) {
     EXPECT_FALSE(stored(data).settingBool("snd_on", true));
     EXPECT_FALSE(stored(data).settingBool("music_on", true));
     EXPECT_EQ(stored(data).settingInt("cardidx", 0), 2);
+}
+
+TEST(LaunchTest, TheNextBoardShowsTheChosenCardTheme) {
+    // The same deal under two themes, caught during the face-up preview: the faces differ.
+    auto board = [](const std::string& themeTaps) {
+        TempDir data;
+        const std::string shot = data.file("board.png");
+        auto run = runGame(data, {},
+                           e2e::toTitle() + themeTaps +
+                               "tap 542 777\nwait 2.6\nexpect-scene PlayScene\nshot " + shot + "\n");
+        EXPECT_EQ(run.status, 0) << run.output;
+        std::ifstream in(shot, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string first = board("");
+    const std::string second = board("tap 665 1101\nwait 0.2\ntap 435 922\ntap 360 247\nwait 0.2\n");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first, board("")); // the same theme and seed draw the same board
 }
 
 TEST(LaunchTest, BackOnTheTitleAsksToQuitAndYesEndsTheProgram) {
@@ -177,3 +200,22 @@ TEST(LaunchTest, TheDataCheckPassesOnTheAssetsAndNamesAMissingPicture) {
 }
 
 } // namespace
+
+TEST(LaunchTest, ASecondGameOnTheSameDataFolderSaysSoAndEndsWithoutTouchingIt) {
+    TempDir data;
+    ASSERT_EQ(runGame(data, {}, "wait 0.1\nquit\n").status, 0);
+    auto saveBytes = [&] {
+        std::ifstream in(data.file("kvgames.sav"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = saveBytes();
+    ASSERT_FALSE(before.empty());
+    InstanceLock firstGame; // stands for a game that is still running on the folder
+    ASSERT_TRUE(firstGame.acquire(data.path().string()));
+    auto second = runGame(data, {}, e2e::toTitle() + "quit\n");
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.output.find("already running"), std::string::npos) << second.output;
+    EXPECT_EQ(saveBytes(), before);
+    firstGame.release();
+    EXPECT_EQ(runGame(data, {}, "wait 0.1\nquit\n").status, 0);
+}

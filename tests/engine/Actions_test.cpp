@@ -231,3 +231,27 @@ TEST_F(ActionsTest, FrameAnimationKeepsLastOrRestoresOriginal) {
     step(300);
     EXPECT_EQ(sprite->getDisplayFrame(), original);
 }
+
+// A call-back that starts moves on several nodes: each takes its first step on the next frame,
+// so nodes listed after the caller (with or without running actions) stay in step with it.
+TEST_F(ActionsTest, ActionsStartedFromACallbackStartOnTheNextFrameForEveryNode) {
+    Node* busy = Node::create();
+    Node* idle = Node::create();
+    node->getParent()->addChild(busy);
+    node->getParent()->addChild(idle);
+    std::vector<Node*> movers = {node, busy, idle};
+    node->runAction(CallFunc::create([&] {
+        for (Node* n : movers)
+            n->runAction(MoveBy::create(0.05f, Vec2(30, 0)));
+    }));
+    busy->runAction(DelayTime::create(1)); // already listed when the call-back runs
+    step();                                // the call-back runs; nothing has moved yet
+    for (Node* n : movers)
+        EXPECT_FLOAT_EQ(n->getPosition().x, 0);
+    step();
+    for (Node* n : movers)
+        EXPECT_NEAR(n->getPosition().x, 10, 1e-3f);
+    step(2);
+    for (Node* n : movers)
+        EXPECT_NEAR(n->getPosition().x, 30, 1e-3f);
+}

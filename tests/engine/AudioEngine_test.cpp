@@ -1,3 +1,4 @@
+#include "engine/app/Singletons.h"
 #include "engine/platform/AudioEngine.h"
 
 #include "engine/platform/FileUtils.h"
@@ -49,8 +50,7 @@ std::string makeWav(double seconds) {
 class AudioEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AudioEngine::destroyInstance();
-        engine::FileUtils::destroyInstance();
+        engine::Singletons::resetAll();
         engine::FileUtils::getInstance()->setAssetRoot(tmp.str());
         write("mfx/tone.wav", makeWav(3.0));
         write("mfx/tone2.wav", makeWav(3.0));
@@ -58,10 +58,7 @@ protected:
         write("mfx/truncated.wav", makeWav(1.0).substr(0, 30));
         write("mfx/empty.ogg", "");
     }
-    void TearDown() override {
-        AudioEngine::destroyInstance();
-        engine::FileUtils::destroyInstance();
-    }
+    void TearDown() override { engine::Singletons::resetAll(); }
     void write(const std::string& name, const std::string& data) {
         std::filesystem::create_directories(tmp.path() / "mfx");
         std::ofstream(tmp.file(name), std::ios::binary) << data;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,21 @@ struct LoggingScene : Scene {
     void onExit() override {
         Scene::onExit();
         m_log->push_back(getName() + ".exit");
+    }
+    std::vector<std::string>* m_log = nullptr;
+};
+
+struct LoggingNode : Node {
+    static LoggingNode* make(std::vector<std::string>* log, const std::string& name) {
+        auto* n = new LoggingNode();
+        n->init();
+        n->m_log = log;
+        n->setName(name);
+        return autoreleased(n);
+    }
+    void onEnterTransitionFinished() override {
+        Node::onEnterTransitionFinished();
+        m_log->push_back(getName() + ".entered");
     }
     std::vector<std::string>* m_log = nullptr;
 };
@@ -237,4 +253,23 @@ TEST_F(DirectorTest, StretchToFillMapsWindowPixelsToDesignPixels) {
     view->setFrameSize(1000, 1000); // not the same aspect: still fills both ways
     EXPECT_TRUE(director()->windowToDesign(Vec2(500, 250)).fuzzyEquals(Vec2(360, 960), 1e-3f));
     EXPECT_TRUE(view->designToWindow(Vec2(360, 960)).fuzzyEquals(Vec2(500, 250), 1e-3f));
+}
+
+// A screen that adds its parts while it is still fading in: each part hears "enter transition
+// finished" once, with the scene, and a part added afterwards hears it at once.
+TEST_F(DirectorTest, ChildAddedDuringTheEnteringTransitionHearsItsEndOnce) {
+    runScene();
+    auto* b = LoggingScene::make(&log, "b");
+    director()->replaceScene(TransitionFade::create(0.5f, b));
+    step();
+    b->addChild(LoggingNode::make(&log, "early"));
+    step(10);
+    b->addChild(LoggingNode::make(&log, "middle"));
+    EXPECT_EQ(log, (std::vector<std::string>{"b.enter"}));
+    step(20);
+    EXPECT_EQ(log, (std::vector<std::string>{"b.enter", "early.entered", "middle.entered", "b.entered"}));
+    b->addChild(LoggingNode::make(&log, "late"));
+    step(5);
+    EXPECT_EQ(log.back(), "late.entered");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "early.entered"), 1);
 }

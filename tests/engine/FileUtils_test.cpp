@@ -1,3 +1,4 @@
+#include "engine/app/Singletons.h"
 #include "engine/platform/FileUtils.h"
 
 #include "support/ScopedEnv.h"
@@ -23,11 +24,11 @@ void writeFile(const fs::path& path, const std::string& data) {
 class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FileUtils::destroyInstance();
+        engine::Singletons::resetAll();
         fu = FileUtils::getInstance();
         fu->setAssetRoot(tmp.str());
     }
-    void TearDown() override { FileUtils::destroyInstance(); }
+    void TearDown() override { engine::Singletons::resetAll(); }
 
     testsupport::TempDir tmp;
     FileUtils* fu = nullptr;
@@ -176,5 +177,56 @@ TEST_F(FileUtilsTest, AssetRootComesFromTheEnvironmentOrTheTreeAroundTheExecutab
         if (!fs::is_directory(fs::path(VELUMI_ASSET_DIR) / "raw"))
             GTEST_SKIP() << "the committed assets are not generated yet";
         EXPECT_EQ(fs::path(FileUtils::getInstance()->getAssetRoot()), fs::path(VELUMI_ASSET_DIR) / "");
+    }
+}
+
+// Where the assets are found for a program in a given folder: an installed game, a build folder
+// inside the tree, one anywhere else (the tree it was configured from), in that order.
+TEST(FileUtilsAssetRoot, InstalledLayoutBuildTreeOrTheConfiguredSource) {
+    testsupport::TempDir tmp;
+    const fs::path t = tmp.path();
+    auto folder = [&](const std::string& rel) {
+        fs::create_directories(t / rel);
+        return (t / rel).string();
+    };
+    folder("prefix/bin");
+    folder("prefix/share/velumi/raw");
+    folder("tree/build/tests/engine/assets"); // CMake's own, holding no game assets
+    folder("tree/assets/gfx");
+    folder("elsewhere/build/tests");
+    folder("source/assets/raw");
+    const std::string source = (t / "source/assets").string();
+    struct Case {
+        const char* name;
+        std::string exeDir, sourceAssets, want;
+    };
+    const Case cases[] = {
+        {"installed", (t / "prefix/bin").string(), source, (t / "prefix/share/velumi/").string()},
+        {"build folder in the tree", (t / "tree/build/tests/engine").string(), source,
+         (t / "tree/assets/").string()},
+        {"build folder anywhere", (t / "elsewhere/build/tests").string(), source, source + "/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FileUtils::assetRootBeside(c.exeDir, c.sourceAssets), c.want);
+    }
+}
+
+// The game's lookup order for one language; a language text that is not a plain folder name (it
+// may come from the host) never leads the lookup out of gfx/game.
+TEST_F(FileUtilsTest, GameSearchPathsForALanguage) {
+    using Paths = std::vector<std::string>;
+    const Paths english = {"", "gfx/game/small", "gfx/game/en", "gfx/game/en"};
+    const std::pair<std::string, Paths> cases[] = {
+        {"ja", {"", "gfx/game/small", "gfx/game/ja", "gfx/game/en"}},
+        {"zh_cn", {"", "gfx/game/small", "gfx/game/zh_cn", "gfx/game/en"}},
+        {"en", english},
+        {"", english},
+        {"../../etc", english},
+        {"ja/../..", english},
+    };
+    for (const auto& [language, want] : cases) {
+        fu->setGameSearchPaths(language);
+        EXPECT_EQ(fu->getSearchPaths(), want) << language;
     }
 }

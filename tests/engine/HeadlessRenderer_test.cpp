@@ -20,10 +20,6 @@ namespace {
 
 class HeadlessRendererTest : public testsupport::ScreenshotFixture {
 protected:
-    void TearDown() override {
-        ScreenshotFixture::TearDown();
-        TextureCache::destroyInstance();
-    }
     // A few overlapping, turned, faded and squeezed pictures over a colour layer.
     void buildScene() {
         ASSERT_TRUE(testsupport::writePng(m_dir.file("grad.png"), 64, 32, [](int x, int y) {

@@ -1,3 +1,4 @@
+#include "engine/app/Singletons.h"
 #include "engine/platform/HttpClient.h"
 
 #include "engine/app/Director.h"
@@ -60,8 +61,8 @@ sockaddr_in bindLoopback(int fd) {
 
 class HttpClientTest : public ::testing::Test {
 protected:
-    void SetUp() override { HttpClient::destroyInstance(); }
-    void TearDown() override { HttpClient::destroyInstance(); }
+    void SetUp() override { engine::Singletons::resetAll(); }
+    void TearDown() override { engine::Singletons::resetAll(); }
 
     // Sends one request and runs the main loop's delivery until its call-back has run.
     HttpResponse fetch(HttpRequest req, int timeoutMs = 10000) {

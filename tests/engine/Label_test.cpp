@@ -51,13 +51,6 @@ protected:
         m_scene = runScene();
         m_scene->addChild(ColorLayer::create(kWhite));
     }
-    void TearDown() override {
-        ScreenshotFixture::TearDown();
-        BitmapFont::purgeCache();
-        TextureCache::destroyInstance();
-        FontCache::destroyInstance();
-        FileUtils::destroyInstance();
-    }
     Label* tiny(const std::string& text, TextHAlignment a = TextHAlignment::LEFT) {
         Label* l = Label::createWithBMFont(m_dir.file("tiny.fnt"), text, a);
         EXPECT_NE(l, nullptr);

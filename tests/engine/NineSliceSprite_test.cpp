@@ -37,11 +37,6 @@ protected:
         m_scene = runScene();
         m_scene->addChild(ColorLayer::create(Color4B(255, 255, 255, 255)));
     }
-    void TearDown() override {
-        ScreenshotFixture::TearDown();
-        TextureCache::destroyInstance();
-        FileUtils::destroyInstance();
-    }
     NineSliceSprite* panel(const Size& size) {
         NineSliceSprite* n = NineSliceSprite::create(m_dir.file("panel.png"), Rect(10, 10, 10, 10));
         n->setContentSize(size);

@@ -109,3 +109,20 @@ TEST(PlistParser, MalformedNumbersReadLenientlyWithoutLosingTheFile) {
     EXPECT_DOUBLE_EQ(m.at("r").asDouble(), 0.0);
     EXPECT_EQ(m.at("s").asString(), "kept");
 }
+
+namespace {
+std::string arrayOf(std::size_t entries) {
+    std::string xml = "<plist><array>";
+    for (std::size_t i = 0; i < entries; ++i)
+        xml += "<true/>";
+    return xml + "</array></plist>";
+}
+} // namespace
+
+// A list far beyond any the game has is refused before a tree is built for it; one within the
+// bound still reads whole.
+TEST(PlistParser, ElementCountIsBounded) {
+    EXPECT_EQ(engine::PlistParser::parseVector(arrayOf(engine::PlistParser::kMaxElements)).size(),
+              engine::PlistParser::kMaxElements);
+    EXPECT_TRUE(engine::PlistParser::parseVector(arrayOf(1000000)).empty());
+}

@@ -170,3 +170,26 @@ TEST_F(SchedulerTest, MemberFunctionKeysIdentifyTheFunction) {
     EXPECT_TRUE(s->isScheduled(&Obj::stepB, &obj));
     EXPECT_FALSE(s->isScheduled(&Obj::stepA, &obj));
 }
+
+// One call-back starting 0.05 s timers on several targets: every one of them fires on the same
+// frame, whether its target comes later in the list with live timers, is new, or is the caller.
+TEST_F(SchedulerTest, TimersStartedByOneCallbackFireOnTheSameFrame) {
+    int busy = 0, fresh = 0, starter = 0;
+    std::vector<int> firedOn(3, 0);
+    int frame = 0;
+    s->schedule([](float) {}, &starter, "live", 0.5f, false);
+    s->schedule(
+        [&](float) {
+            for (void* target :
+                 {static_cast<void*>(&starter), static_cast<void*>(&busy), static_cast<void*>(&fresh)}) {
+                const int slot = target == &starter ? 0 : target == &busy ? 1 : 2;
+                s->schedule([&, slot](float) { firedOn[slot] = frame; }, target, "turn", 0.05f, 0, 0, false);
+            }
+        },
+        &targetA, "start", 0, 0, 0, false);
+    s->schedule([](float) {}, &busy, "live", 0.5f, false); // listed after targetA, with a live timer
+    for (frame = 1; frame <= 6; ++frame)
+        s->update(kFrame);
+    // Started during frame 1, three frames of 1/60 s reach 0.05 s on frame 4.
+    EXPECT_EQ(firedOn, (std::vector<int>{4, 4, 4}));
+}

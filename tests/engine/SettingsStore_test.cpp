@@ -1,3 +1,4 @@
+#include "engine/app/Singletons.h"
 #include "engine/platform/SettingsStore.h"
 
 #include "engine/platform/FileUtils.h"
@@ -19,14 +20,10 @@ namespace {
 class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SettingsStore::destroyInstance();
-        engine::FileUtils::destroyInstance();
+        engine::Singletons::resetAll();
         engine::FileUtils::getInstance()->setWritablePath(tmp.str());
     }
-    void TearDown() override {
-        SettingsStore::destroyInstance();
-        engine::FileUtils::destroyInstance();
-    }
+    void TearDown() override { engine::Singletons::resetAll(); }
     std::string dbPath() const { return tmp.file(SettingsStore::kFileName); }
 
     testsupport::TempDir tmp;

@@ -29,10 +29,6 @@ protected:
         m_scene = runScene();
         m_scene->addChild(ColorLayer::create(kWhite));
     }
-    void TearDown() override {
-        ScreenshotFixture::TearDown();
-        TextureCache::destroyInstance();
-    }
     Sprite* halves(float x = 100, float y = 200) {
         Sprite* s = Sprite::create(m_dir.file("halves.png"));
         s->setPosition(x, y);

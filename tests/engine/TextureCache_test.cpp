@@ -28,11 +28,6 @@ void writeAll(const std::string& path, const std::string& bytes) {
 
 class TextureCacheTest : public testsupport::HeadlessFixture {
 protected:
-    void TearDown() override {
-        TextureCache::destroyInstance();
-        FileUtils::destroyInstance();
-        HeadlessFixture::TearDown();
-    }
     testsupport::TempDir m_dir;
 };
 
@@ -73,11 +68,24 @@ TEST_F(TextureCacheTest, BadPicturesGiveAnEmptySpriteAndNoCacheEntry) {
     ASSERT_TRUE(testsupport::writePng(m_dir.file("good.png"), 64, 64,
                                       [](int x, int y) { return Color4B(x * 4, y * 4, 0, 255); }));
     std::string goodPng = readAll(m_dir.file("good.png"));
+    // A WebP header announcing 100 x 100 pixels, followed by vector text of the same size: it
+    // must never reach a vector decoder, which would draw it at whatever size the text asks.
+    std::string vectorInWebp("RIFF\0\0\0\0WEBPVP8X\x0a\0\0\0\0\0\0\0\x63\0\0\x63\0\0", 30);
+    vectorInWebp += R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
+                    R"(<rect width="100" height="100" fill="red"/></svg>)";
+    // The chunk after the header claims two megabytes of a file that has a few hundred bytes.
+    std::string longChunk = goodPng;
+    longChunk.replace(33, 4, std::string("\x00\x20\x00\x06", 4));
     struct Case {
         const char* name;
         std::string bytes;
     };
     const Case cases[] = {
+        {"vector.webp", vectorInWebp},
+        {"chunk-past-the-end.png", longChunk},
+        {"png-named.webp", goodPng}, // decoded only as the format its name says
+        {"webp-named.png", webp},
+        {"no-extension", goodPng},
         {"empty.webp", ""},
         {"garbage.png", std::string(4096, '\x5a')},
         {"text.webp", "RIFF\x10\0\0\0WEBPnot really a picture at all"},

@@ -1,8 +1,10 @@
 #include "host/DesktopHost.h"
 
+#include "engine/app/Singletons.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "host/NativeMethods.h"
+#include "host/RecordingGameService.h"
 #include "host/ToastQueue.h"
 #include "support/TempDir.h"
 
@@ -21,14 +23,10 @@ namespace {
 class DesktopHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        HostOps::getInstance().clear();
-        engine::SettingsStore::destroyInstance();
+        engine::Singletons::resetAll();
         engine::FileUtils::getInstance()->setWritablePath(dir.str());
     }
-    void TearDown() override {
-        engine::SettingsStore::destroyInstance();
-        HostOps::getInstance().clear();
-    }
+    void TearDown() override { engine::Singletons::resetAll(); }
 
     DesktopHost::Config config() const {
         DesktopHost::Config c;
@@ -265,6 +263,53 @@ TEST(ToastQueue, ShowsEachToastForTwoSecondsInOrder) {
     EXPECT_EQ(toasts.current(), "t12"); // the oldest of a burst went first
     toasts.push(std::string(5000, 'x'));
     EXPECT_EQ(toasts.waiting(), ToastQueue::kMaxWaiting);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DesktopHostTest, GameServiceCommandsGoToTheClientWhileOneIsSet) {
+    DesktopHost host(config());
+    host.install();
+    Json::Value login(Json::objectValue);
+    login["cmd"] = "googlelogin";
+    // No client: the desktop answers as a host without a game service.
+    EXPECT_EQ(HostOps::kvPlayGameMessage(login)["ret_code"].asString(), "50001");
+
+    RecordingGameService service;
+    service.answer("GoogleLogin", R"({"ret_code": "0"})");
+    host.setGameService(&service);
+    EXPECT_EQ(HostOps::kvPlayGameMessage(login)["ret_code"].asString(), "0");
+    Json::Value unscripted(Json::objectValue);
+    unscripted["cmd"] = "leavematch";
+    EXPECT_EQ(HostOps::kvPlayGameMessage(unscripted)["ret_code"].asString(), "50001");
+    ASSERT_EQ(service.commands().size(), 2u);
+    EXPECT_EQ(service.commands()[1]["cmd"].asString(), "leavematch");
+
+    // The client's host texts reach the game's native callback.
+    struct Receiver : NativeReceiver {
+        std::vector<std::string> texts;
+        void onGameMessage(const std::string& t) override { texts.push_back(t); }
+        void onSoundMuteOn() override {}
+        void onSoundMuteOff() override {}
+        void onSoundResume() override {}
+        void onPause() override {}
+        void onGoEnd() override {}
+        void onSetCloudReset(bool) override {}
+        bool onGetCloudReset() override { return false; }
+    } receiver;
+    NativeReceiver* previous = NativeMethods::getReceiver();
+    NativeMethods::setReceiver(&receiver);
+    EXPECT_TRUE(service.deliver("googlelogin", "0", ""));
+    NativeMethods::setReceiver(previous);
+    ASSERT_EQ(receiver.texts.size(), 1u);
+    EXPECT_NE(receiver.texts[0].find("googlelogin"), std::string::npos);
+
+    host.setGameService(nullptr);
+    EXPECT_FALSE(service.deliver("googlelogin", "0", ""));
+    EXPECT_EQ(HostOps::kvPlayGameMessage(login)["ret_code"].asString(), "50001");
+    EXPECT_EQ(service.commands().size(), 2u);
 }
 
 } // namespace

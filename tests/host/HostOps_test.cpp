@@ -1,3 +1,4 @@
+#include "engine/app/Singletons.h"
 #include "host/HostOps.h"
 #include "host/RecordingHost.h"
 
@@ -10,8 +11,8 @@ namespace {
 
 class HostOpsTest : public ::testing::Test {
 protected:
-    void SetUp() override { HostOps::getInstance().clear(); }
-    void TearDown() override { HostOps::getInstance().clear(); }
+    void SetUp() override { engine::Singletons::resetAll(); }
+    void TearDown() override { engine::Singletons::resetAll(); }
 };
 
 TEST_F(HostOpsTest, EveryCallFallsBackWhenTheHostLacksTheOperation) {

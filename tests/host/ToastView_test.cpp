@@ -19,13 +19,7 @@ class ToastViewTest : public testsupport::ScreenshotFixture {
 protected:
     void SetUp() override {
         ScreenshotFixture::SetUp();
-        HostOps::getInstance().clear();
         engine::FileUtils::getInstance()->setWritablePath(dir.str());
-    }
-    void TearDown() override {
-        HostOps::getInstance().clear();
-        engine::SettingsStore::destroyInstance();
-        ScreenshotFixture::TearDown();
     }
 
     // Dark pixels in the panel's row: what the panel covers of a white screen.

@@ -19,7 +19,7 @@ void PlayFixture::SetUp() {
     AppFixture::SetUp();
     titleExits = 0;
     stageSelectExits = 0;
-    engine::FileUtils::getInstance()->setSearchPaths({"gfx/game/small", "gfx/game/en", ""});
+    engine::FileUtils::getInstance()->setGameSearchPaths();
     PlayExits::setFactory(PlayExits::Target::Title, [this] {
         ++titleExits;
         return engine::Scene::create();
@@ -38,7 +38,7 @@ void PlayFixture::TearDown() {
 
 PlayScene* PlayFixture::open(int mode, int stage) {
     AppManager* app = start();
-    app->m_isDealer = true;
+    app->m_isDealer = dealer;
     PlayScene::m_gamemode = mode;
     PlayScene::m_levelIdx = 0;
     PlayScene::m_stageIdx = stage;

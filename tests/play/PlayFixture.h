@@ -8,8 +8,8 @@
 //       clearBoard();
 //       untilState(PlayScene::STATE_DONE);
 //   }
-#include "AppFixture.h"
 #include "play/PlayScene.h"
+#include "support/AppFixture.h"
 
 #include <map>
 #include <string>
@@ -44,6 +44,8 @@ protected:
     // Plays every pair, also across an arcade level change when `followLevels`.
     void clearBoard();
 
+    // Whether this device deals the board (online mode); open() hands it to the core.
+    bool dealer = true;
     // Scene changes requested through the exits, by target.
     int titleExits = 0;
     int stageSelectExits = 0;

@@ -8,6 +8,7 @@
 #include "engine/render/Sprite.h"
 #include "host/NativeMethods.h"
 #include "play/PauseLayer.h"
+#include "rules/Card_Info.h"
 #include "rules/GameData.h"
 #include "rules/StageSolver.h"
 #include "ui/PopLayer.h"
@@ -285,5 +286,64 @@ TEST_F(PlayPauseTest, ANewGameAfterLeavingFromThePauseMenuPlays) {
         ASSERT_TRUE(waitForPlay());
         clearBoard();
         EXPECT_TRUE(untilState(PlayScene::STATE_DONE));
+    }
+}
+
+// A new game from the pause menu while the old game's level change or turn banner is under way:
+// what those still had to do (a new level's board and time, input back on) belongs to the old
+// game and must not reach the new one during its start.
+TEST_F(PlayPauseTest, ANewGameFromThePauseMenuDropsTheOldGamesLevelChangeAndBanner) {
+    struct Case {
+        const char* name;
+        int mode;
+        bool levelBanner; // paused at the level-clear banner, before the next board is built
+    };
+    const Case cases[] = {
+        {"level-clear banner", PlayScene::MODE_ARCADE, true},
+        {"level preview", PlayScene::MODE_ARCADE, false},
+        {"turn banner", PlayScene::MODE_TWO_PLAYERS, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(open(c.mode), nullptr);
+        ASSERT_TRUE(waitForPlay());
+        if (c.mode == PlayScene::MODE_TWO_PLAYERS) {
+            ASSERT_TRUE(playMismatch());
+            advance(0.7f);
+            ASSERT_TRUE(scene()->m_turnChangeSprite->isVisible());
+        } else if (c.levelBanner) {
+            clearBoard();
+            for (int i = 0; i < 120 && !scene()->m_bannerSprite->isVisible(); ++i)
+                step();
+            ASSERT_TRUE(scene()->m_bannerSprite->isVisible());
+            ASSERT_EQ(solver()->cards().size(), 0u);
+        } else {
+            clearBoard();
+            advance(0.5f);
+            ASSERT_EQ(solver()->m_arcadeLevel, 1);
+        }
+        back();
+        ASSERT_EQ(state(), PlayScene::STATE_PAUSE);
+        tapNode(pauseLayer()->m_retryBtn);
+        step();
+        TouchSprite* yes = confirmButton(true);
+        ASSERT_NE(yes, nullptr);
+        tapNode(yes);
+        ASSERT_TRUE(untilState(PlayScene::STATE_START_EFFECT));
+        // Held, so that a rebuilt board cannot reuse the dealt cards' addresses.
+        std::vector<RefPtr<Card_Info>> board(solver()->cards().begin(), solver()->cards().end());
+        while (state() == PlayScene::STATE_START_EFFECT) {
+            EXPECT_FALSE(solver()->m_inputOn) << "input comes back only when the new game starts";
+            if (solver()->m_inputOn) break;
+            step();
+        }
+        EXPECT_EQ(state(), PlayScene::STATE_PLAY);
+        EXPECT_EQ(solver()->m_arcadeLevel, 0);
+        const std::vector<RefPtr<Card_Info>> now(solver()->cards().begin(), solver()->cards().end());
+        EXPECT_TRUE(now == board) << "the new game keeps the board it was dealt";
+        EXPECT_FALSE(scene()->m_bannerSprite && scene()->m_bannerSprite->isVisible());
+        EXPECT_FALSE(scene()->m_turnChangeSprite && scene()->m_turnChangeSprite->isVisible());
+        TearDown();
+        SetUp();
     }
 }

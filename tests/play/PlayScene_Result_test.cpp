@@ -167,3 +167,26 @@ TEST_F(PlayResultTest, StageResultSendsTheStarLeaderboardAndEveryReachedAchievem
         // The second round starts from the first one's save file; nothing carries over otherwise.
     }
 }
+
+// Leaving while the advert's delayed restart waits: the screen fades out on its result, and no
+// game starts underneath (a started game would count as a tutorial play that never happened).
+TEST_F(PlayResultTest, LeavingWhileTheAdvertedRestartWaitsStartsNoGame) {
+    for (bool next : {false, true}) {
+        SCOPED_TRACE(next ? "next" : "retry");
+        playToResult(PlayScene::MODE_STAGE);
+        AppManager::setReviewClicked(true);
+        AppManager::setFullAdPoint(7);
+        const int tutorialPlays = AppManager::getTutorPlayCnt(PlayScene::MODE_STAGE);
+        tapNode(next ? scene()->m_resultNextBtn : scene()->m_resultRetryBtn);
+        advance(0.1f);
+        back();
+        // Past the restart's 0.5 s, still inside the screen's 1 s fade-out.
+        advance(0.6f);
+        EXPECT_EQ(stageSelectExits, 1);
+        EXPECT_EQ(state(), PlayScene::STATE_DONE);
+        EXPECT_TRUE(scene()->m_resultLayer->isVisible());
+        EXPECT_EQ(AppManager::getTutorPlayCnt(PlayScene::MODE_STAGE), tutorialPlays);
+        TearDown();
+        SetUp();
+    }
+}

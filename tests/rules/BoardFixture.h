@@ -22,7 +22,7 @@ protected:
         Base::SetUp();
         auto* files = engine::FileUtils::getInstance();
         files->setAssetRoot(VELUMI_ASSET_DIR);
-        files->setSearchPaths({"gfx/game/small", "gfx/game/en", ""});
+        files->setGameSearchPaths();
         this->runScene()->addChild(scene.boardLayer());
         // The fixture is the solver's only holder, so dropping it destroys the solver at once.
         solver = new StageSolver(&scene);
@@ -31,8 +31,7 @@ protected:
     void TearDown() override {
         board.clear();
         solver = nullptr;
-        Base::TearDown();
-        engine::FileUtils::destroyInstance();
+        Base::TearDown(); // HeadlessFixture's reset ends the file lookup with the rest
     }
 
     static StageData record(int size, int cards, int kinds) {

@@ -112,6 +112,9 @@ TEST(StageDataDecode, MalformedImagesLeaveTheRecordUntouched) {
     auto offsetBeforeStart = good;
     intToByte(-1000, offsetBeforeStart.data() + 20, 4);
     cases.push_back({"offset before the start", offsetBeforeStart, 0});
+    auto offsetIntoHeader = good;
+    intToByte(-8, offsetIntoHeader.data() + 20, 4); // the record would start inside the table
+    cases.push_back({"offset into the header", offsetIntoHeader, 0});
     auto hugeOffset = good;
     intToByte(0x7FFFFFF0, hugeOffset.data() + 20, 4);
     cases.push_back({"offset near the integer limit", hugeOffset, 0});

@@ -1,5 +1,5 @@
 // The stage select: the snake grid, the scroll rule, stars and locks from the save, and taps.
-#include "AppFixture.h"
+#include "support/AppFixture.h"
 
 #include "app/GameApp.h"
 #include "app/SaveData.h"

@@ -1,5 +1,5 @@
 // The title screen: its guards, the slide menu, the options panel, the back key and sign-in.
-#include "AppFixture.h"
+#include "support/AppFixture.h"
 
 #include "app/GameApp.h"
 #include "app/SaveData.h"

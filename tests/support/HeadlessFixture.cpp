@@ -1,5 +1,6 @@
 #include "support/HeadlessFixture.h"
 
+#include "engine/app/Singletons.h"
 #include "engine/app/View.h"
 #include "engine/scene/Scene.h"
 
@@ -10,7 +11,7 @@ namespace testsupport {
 using namespace engine;
 
 void HeadlessFixture::SetUp() {
-    Director::destroyInstance();
+    Singletons::resetAll();
     Director* d = Director::getInstance();
     View* view = View::createHeadless(static_cast<int>(Director::kDesignWidth),
                                       static_cast<int>(Director::kDesignHeight));
@@ -20,7 +21,7 @@ void HeadlessFixture::SetUp() {
 }
 
 void HeadlessFixture::TearDown() {
-    Director::destroyInstance();
+    Singletons::resetAll();
 }
 
 Scene* HeadlessFixture::runScene(Scene* scene) {

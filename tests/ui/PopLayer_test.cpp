@@ -2,12 +2,12 @@
 
 #include "ConventionOwner.h"
 #include "UiAssets.h"
-#include "app/AppFixture.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/render/Label.h"
 #include "engine/render/NineSliceSprite.h"
 #include "engine/scene/Scene.h"
+#include "support/AppFixture.h"
 #include "support/ScreenshotFixture.h"
 #include "ui/TouchSprite.h"
 

@@ -169,6 +169,31 @@ TEST_F(TouchSpriteTest, UnclaimedTouchesReachTheLayerBelow) {
     }
 }
 
+// A button whose press closes it: its began call-back removes it from the screen and claims.
+class ClosingClick : public engine::Ref {
+public:
+    bool onClick(engine::Ref* sender, engine::Touch*, tagCLICK_EVENT_ID phase, int, bool) {
+        if (phase == CLICK_EVENT_BEGAN) static_cast<engine::Node*>(sender)->removeFromParent();
+        ++calls;
+        return true;
+    }
+    int calls = 0;
+};
+
+TEST_F(TouchSpriteTest, AButtonRemovedByItsOwnPressStillSwallowsThatTouch) {
+    ClosingClick closer;
+    auto* top = TouchSprite::create("common/close.webp", nullptr, nullptr, &closer, &ClosingClick::onClick);
+    top->setPosition(kX, kY);
+    screen->addChild(top, 10); // above `button`, at the same place
+    tapNode(top);
+    EXPECT_EQ(closer.calls, 1);
+    EXPECT_EQ(top->getParent(), nullptr);
+    EXPECT_TRUE(log.calls.empty()) << "the button below got the closing touch";
+    EXPECT_EQ(screen->touches, 0);
+    tap(kX, kY); // the next touch reaches the button below
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"B1", "E1"}));
+}
+
 TEST_F(TouchSpriteTest, DisablingWhilePressedRestoresTheLookAndSilencesTheRelease) {
     for (bool withDisabledImage : {false, true}) {
         SCOPED_TRACE(withDisabledImage ? "with a disabled image" : "without a disabled image");

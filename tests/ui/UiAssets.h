@@ -5,5 +5,5 @@
 inline void useUiAssets() {
     auto* files = engine::FileUtils::getInstance();
     files->setAssetRoot(VELUMI_ASSET_DIR);
-    files->setSearchPaths({"gfx/game/small", "gfx/game/en", ""});
+    files->setGameSearchPaths();
 }

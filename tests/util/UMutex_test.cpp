@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -29,3 +30,34 @@ TEST(UMutex, SerialisesWritersThroughTheInterface) {
 }
 
 } // namespace
+
+namespace {
+// Records what its owner did, so a scope's exits can be checked.
+class RecordingLock : public ULock {
+public:
+    int Lock() override {
+        ++held;
+        return 0;
+    }
+    int Unlock() override {
+        --held;
+        return 0;
+    }
+    int held = 0;
+};
+
+int firstPositive(RecordingLock& lock, const std::vector<int>& values) {
+    ULockGuard hold(lock);
+    for (int v : values)
+        if (v > 0) return v; // an early return must not leave the lock held
+    throw std::runtime_error("none");
+}
+} // namespace
+
+TEST(ULockGuard, EveryWayOutOfTheScopeUnlocks) {
+    RecordingLock lock;
+    EXPECT_EQ(firstPositive(lock, {-1, 3, 4}), 3);
+    EXPECT_EQ(lock.held, 0);
+    EXPECT_THROW(firstPositive(lock, {-1}), std::runtime_error);
+    EXPECT_EQ(lock.held, 0);
+}

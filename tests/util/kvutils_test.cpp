@@ -84,6 +84,17 @@ TEST_F(KvUtilsFiles, SaveIntoMissingFolderFails) {
     EXPECT_FALSE(kvutils::bExistFile(m_dir.file("missing")));
 }
 
+// Without a writable folder there is nowhere to save: never the folder the game started in.
+TEST(KvUtilsFilesPath, WithoutAWritableFolderNothingIsWritten) {
+    testsupport::TempDir cwd;
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(cwd.path());
+    kvutils::setWritablePath("");
+    EXPECT_FALSE(kvutils::saveFile("kdownlist.lst", "x", 1));
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(std::filesystem::is_empty(cwd.path()));
+}
+
 TEST(KvUtilsFilesPath, TrailingSlashIsAdded) {
     kvutils::setWritablePath("/tmp/somewhere");
     EXPECT_EQ(kvutils::getWritablePath(), "/tmp/somewhere/");

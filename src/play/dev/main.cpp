@@ -13,6 +13,7 @@
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "host/DesktopHost.h"
+#include "util/Log.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,7 +49,7 @@ public:
         } else {
             View* view = View::createWithWindow("Velumi play", 450, 800);
             if (!view) {
-                std::fprintf(stderr, "play: no window\n");
+                Log::error("play", "no window");
                 return false;
             }
             view->setDesignResolutionSize(720, 1280, ResolutionPolicy::StretchToFill);
@@ -61,7 +62,7 @@ public:
         std::error_code ec;
         std::filesystem::create_directories(dataDir, ec);
         files->setWritablePath(dataDir);
-        files->setSearchPaths({"gfx/game/small", "gfx/game/" + lang, "gfx/game/en", ""});
+        files->setGameSearchPaths(lang);
         DesktopHost::Config config;
         config.language = lang;
         host = std::make_unique<DesktopHost>(config);

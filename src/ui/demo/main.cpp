@@ -41,7 +41,7 @@ public:
         std::error_code ec;
         std::filesystem::create_directories(data, ec);
         files->setWritablePath(data.string());
-        files->setSearchPaths({"gfx/game/small", "gfx/game/" + lang, "gfx/game/en", ""});
+        files->setGameSearchPaths(lang);
         director->runWithScene(UiDemoScreen::scene());
         return true;
     }

@@ -1,11 +1,15 @@
 // The cards: one back and four themes of 28 faces. Faces are vector emoji on a tinted card, each
 // theme with its own ground colour, so a face reads by its colour and outline even at 70 px.
 #include "Registry.h"
+#include "groups/FaceDistance.h"
 #include "sources/EmojiSet.h"
 #include "style/Style.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 using namespace assetgen;
 using namespace assetgen::style;
@@ -20,61 +24,85 @@ struct Theme {
     std::array<const char*, 28> faces;
 };
 
-// Picked so that no two faces of a theme share both their main colour and their outline.
+// Picked so that no two faces of a theme share both their hue family and their silhouette at 70 px;
+// the generator measures every pair (FaceDistance.h) and stops when one falls below the line.
 const std::array<Theme, 4> kThemes = {{
     {hex(0xF3FBEA),
      hex(0xCFEDBB),
      hex(0x5FA845),
-     {"dog-face",   "cat-face",    "rabbit-face",    "fox",      "bear",          "panda",       "koala",
-      "tiger-face", "lion",        "cow-face",       "pig-face", "frog",          "monkey-face", "baby-chick",
-      "penguin",    "owl",         "unicorn",        "octopus",  "tropical-fish", "turtle",      "snail",
-      "butterfly",  "lady-beetle", "spouting-whale", "crab",     "hedgehog",      "elephant",    "flamingo"}},
-    {hex(0xFFF6E6),
-     hex(0xFFDDB5),
-     hex(0xE58A35),
-     {"red-apple",   "banana",   "grapes",     "watermelon",  "strawberry", "cherries",  "lemon",
-      "pineapple",   "peach",    "pear",       "blueberries", "kiwi-fruit", "avocado",   "carrot",
-      "ear-of-corn", "broccoli", "hot-pepper", "eggplant",    "mushroom",   "doughnut",  "birthday-cake",
-      "cupcake",     "lollipop", "candy",      "cookie",      "pizza",      "hamburger", "croissant"}},
+     {"panda",       "dog-face",       "pig-face",   "frog",     "unicorn", "tropical-fish",  "butterfly",
+      "lady-beetle", "spouting-whale", "baby-chick", "cow-face", "snake",   "duck",           "peacock",
+      "shark",       "jellyfish",      "t-rex",      "rooster",  "bird",    "hatching-chick", "squid",
+      "skunk",       "scorpion",       "gorilla",    "seal",     "poodle",  "sauropod",       "deer"}},
+    {hex(0xFFF6E6), hex(0xFFDDB5), hex(0xE58A35), {"red-apple", "banana",      "cherries",   "lemon",
+                                                   "peach",     "pear",        "grapes",     "ear-of-corn",
+                                                   "broccoli",  "eggplant",    "cupcake",    "lollipop",
+                                                   "ice-cream", "green-apple", "coconut",    "french-fries",
+                                                   "sushi",     "kiwi-fruit",  "rice-ball",  "bell-pepper",
+                                                   "cooking",   "burrito",     "pea-pod",    "baguette-bread",
+                                                   "cucumber",  "salt",        "shaved-ice", "oden"}},
     {hex(0xEEF7FF),
      hex(0xC3E1FA),
      hex(0x3C86D0),
-     {"sport-utility-vehicle",
-      "bus",
+     {"bus",
       "fire-engine",
       "police-car",
-      "racing-car",
       "tractor",
-      "bicycle",
-      "motor-scooter",
       "locomotive",
       "airplane",
       "helicopter",
       "rocket",
       "sailboat",
-      "ship",
       "ferris-wheel",
       "flying-saucer",
       "ambulance",
       "delivery-truck",
-      "kick-scooter",
-      "canoe",
       "soccer-ball",
       "basketball",
-      "guitar",
-      "umbrella",
-      "balloon",
-      "wrapped-gift",
       "teddy-bear",
-      "kite"}},
+      "drum",
+      "game-die",
+      "video-game",
+      "roller-coaster",
+      "tent",
+      "sport-utility-vehicle",
+      "tram",
+      "yo-yo",
+      "softball",
+      "roller-skate",
+      "articulated-lorry",
+      "accordion"}},
     {hex(0xF7F0FF),
      hex(0xDDCDF8),
      hex(0x8A62C9),
-     {"red-heart", "star",         "sun-with-face", "crescent-moon", "rainbow",          "artist-palette",
-      "snowflake", "high-voltage", "fire",          "droplet",       "four-leaf-clover", "cherry-blossom",
-      "sunflower", "maple-leaf",   "gem-stone",     "crown",         "musical-note",     "light-bulb",
-      "bell",      "key",          "anchor",        "puzzle-piece",  "alarm-clock",      "magnet",
-      "cactus",    "palm-tree",    "snowman",       "ringed-planet"}},
+     {"red-heart",
+      "star",
+      "rainbow",
+      "snowflake",
+      "fire",
+      "four-leaf-clover",
+      "cherry-blossom",
+      "musical-note",
+      "puzzle-piece",
+      "alarm-clock",
+      "magnet",
+      "cactus",
+      "snowman",
+      "crystal-ball",
+      "hourglass-done",
+      "party-popper",
+      "trophy",
+      "cloud",
+      "volcano",
+      "snow-capped-mountain",
+      "water-wave",
+      "watch",
+      "compass",
+      "books",
+      "yin-yang",
+      "shooting-star",
+      "heart-with-ribbon",
+      "gear"}},
 }};
 
 // The card shape every face and the back share, with its soft shadow.
@@ -92,17 +120,128 @@ void cardBase(cairo_t* cr, Rgb top, Rgb bottom, Rgb rim) {
     drawPlate(cr, kBody, s);
 }
 
-void face(const Context& ctx, const EmojiSet& emoji, const Theme& t, int theme, int index) {
+// The share of the card tile a face covers, its outline included: large enough to read from across
+// a 108-card board, small enough to leave the card's ground showing round it.
+constexpr double kCoverage = 0.575;
+constexpr double kOutline = 5;                   // px at 200, about 1.75 px at 70
+const Box kFaceRoom = kBody.inset(3 + kOutline); // inside the rim
+
+// A picture on a transparent tile.
+struct Layer {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kCard, kCard);
+    Layer() = default;
+    Layer(const Layer&) = delete;
+    Layer& operator=(const Layer&) = delete;
+    ~Layer() { cairo_surface_destroy(s); }
+};
+
+struct Bounds {
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9, area = 0;
+};
+
+Bounds bounds(cairo_surface_t* s) {
+    cairo_surface_flush(s);
+    Bounds b;
+    const unsigned char* d = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < kCard; ++y)
+        for (int x = 0; x < kCard; ++x) {
+            double a = d[size_t(y) * stride + size_t(x) * 4 + 3] / 255.0;
+            b.area += a;
+            if (a < 0.1) continue;
+            b.x0 = std::min(b.x0, double(x)), b.y0 = std::min(b.y0, double(y));
+            b.x1 = std::max(b.x1, x + 1.0), b.y1 = std::max(b.y1, y + 1.0);
+        }
+    return b;
+}
+
+void renderEmoji(const EmojiSet& emoji, const std::string& name, cairo_surface_t* into, double size,
+                 double cx, double cy) {
+    cairo_t* cr = cairo_create(into);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    emoji.render(cr, name, cx - size / 2, cy - size / 2, size);
+    cairo_destroy(cr);
+}
+
+// The face in the kit's style: a chocolate outline round the picture's silhouette, then the picture,
+// then a sheen from the top left that only lands on the picture.
+void styleFace(cairo_surface_t* picture, cairo_surface_t* into, const Bounds& b) {
+    cairo_t* cr = cairo_create(into);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    setSource(cr, darker(pal::cocoa, 0.15));
+    for (double r : {kOutline, kOutline * 0.5})
+        for (int i = 0; i < 24; ++i) {
+            double t = i * 2 * M_PI / 24;
+            cairo_mask_surface(cr, picture, r * std::cos(t), r * std::sin(t));
+        }
+    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_paint(cr);
+    cairo_pattern_t* g =
+        cairo_pattern_create_linear(b.x0, b.y0, b.x0 + (b.x1 - b.x0) * 0.6, b.y0 + (b.y1 - b.y0) * 0.6);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.55);
+    cairo_pattern_add_color_stop_rgba(g, 0.45, 1, 1, 1, 0.18);
+    cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
+    cairo_set_source(cr, g);
+    cairo_mask_surface(cr, picture, 0, 0);
+    cairo_pattern_destroy(g);
+    cairo_destroy(cr);
+}
+
+struct DrawnFace {
+    double coverage = 0;
+    FaceSample sample;
+};
+
+// Scales the picture until the styled face covers kCoverage of the tile (or fills the room inside
+// the rim, whichever comes first), centres it on the card and draws it with its shadow.
+DrawnFace face(const Context& ctx, const EmojiSet& emoji, const Theme& t, int theme, int index) {
+    const std::string name = t.faces[size_t(index)];
+    Layer picture, styled;
+    double size = 150, cx = kBody.cx(), cy = kBody.cy();
+    Bounds b;
+    for (int pass = 0; pass < 5; ++pass) {
+        renderEmoji(emoji, name, picture.s, size, cx, cy);
+        b = bounds(picture.s);
+        // Re-centre on the card by the picture's own extent, not its square.
+        cx += kBody.cx() - (b.x0 + b.x1) / 2;
+        cy += kBody.cy() - (b.y0 + b.y1) / 2;
+        renderEmoji(emoji, name, picture.s, size, cx, cy);
+        styleFace(picture.s, styled.s, b = bounds(picture.s));
+        double cover = bounds(styled.s).area / (kCard * kCard);
+        double grow = std::sqrt(kCoverage / cover);
+        double fit = std::min(kFaceRoom.w / (b.x1 - b.x0), kFaceRoom.h / (b.y1 - b.y0));
+        size *= std::min(grow, fit);
+    }
+    renderEmoji(emoji, name, picture.s, size, cx, cy);
+    b = bounds(picture.s);
+    styleFace(picture.s, styled.s, b);
+    DrawnFace out{bounds(styled.s).area / (kCard * kCard), sampleFace(name, styled.s, picture.s)};
+
     Canvas c(kCard, kCard);
     cairo_t* cr = c.cr();
     cardBase(cr, t.top, t.bottom, t.rim);
-    // A pale disc lifts the picture off the ground colour.
-    softGlow(cr, kBody.cx(), kBody.cy(), 88, pal::white, 0.85);
-    double size = 150;
-    emoji.render(cr, t.faces[size_t(index)], kBody.cx() - size / 2, kBody.cy() - size / 2, size);
+    softGlow(cr, kBody.cx() - 20, kBody.cy() - 24, 90, pal::white, 0.7);
+    // The soft shadow: the face's silhouette, blurred, a little below and right.
+    {
+        Layer shade;
+        cairo_t* k = cairo_create(shade.s);
+        setSource(k, pal::cocoa, 0.38);
+        cairo_mask_surface(k, styled.s, 2, 4);
+        cairo_destroy(k);
+        blurSurface(shade.s, 4);
+        cairo_set_source_surface(cr, shade.s, 0, 0);
+        cairo_paint(cr);
+    }
+    cairo_set_source_surface(cr, styled.s, 0, 0);
+    cairo_paint(cr);
     c.saveWebp(ctx.out(smallPicture("card" + std::to_string(theme + 1) + "/card_" + std::to_string(index) +
                                     ".webp")),
                90.f);
+    return out;
 }
 
 void back(const Context& ctx) {
@@ -162,9 +301,33 @@ void back(const Context& ctx) {
 void generate(const Context& ctx) {
     const EmojiSet& emoji = EmojiSet::get(ctx);
     back(ctx);
-    for (int t = 0; t < 4; ++t)
-        for (int i = 0; i < 28; ++i)
-            face(ctx, emoji, kThemes[size_t(t)], t, i);
+    std::string faults;
+    for (int t = 0; t < 4; ++t) {
+        std::vector<FaceSample> samples;
+        double lo = 1, hi = 0;
+        for (int i = 0; i < 28; ++i) {
+            DrawnFace f = face(ctx, emoji, kThemes[size_t(t)], t, i);
+            lo = std::min(lo, f.coverage), hi = std::max(hi, f.coverage);
+            // Compact faces reach kCoverage; long or spiky ones stop where they fill the room inside the
+            // rim, which for the thinnest kept here is just over 40 %.
+            if (f.coverage < 0.40 || f.coverage > 0.60)
+                faults += "card" + std::to_string(t + 1) + " " + f.sample.name + " covers " +
+                          std::to_string(int(f.coverage * 100)) + " % of its tile\n";
+            samples.push_back(std::move(f.sample));
+        }
+        auto pairs = facePairs(samples);
+        std::printf("card%d: faces cover %.1f-%.1f %% of the tile; closest pairs at 70 px "
+                    "(colour / silhouette, score):\n",
+                    t + 1, lo * 100, hi * 100);
+        for (size_t i = 0; i < 5 && i < pairs.size(); ++i)
+            std::printf("  %-22s %-22s %.2f / %.2f  %.2f\n", pairs[i].a.c_str(), pairs[i].b.c_str(),
+                        pairs[i].colour, pairs[i].silhouette, pairs[i].score);
+        for (const auto& p : pairs)
+            if (p.score < 1)
+                faults += "card" + std::to_string(t + 1) + ": " + p.a + " and " + p.b +
+                          " share hue family and silhouette\n";
+    }
+    if (!faults.empty()) throw GenError("card faces too alike or badly sized:\n" + faults);
 }
 
 } // namespace

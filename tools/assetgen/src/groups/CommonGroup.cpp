@@ -18,7 +18,23 @@ void popupPanel(const Context& ctx) {
     s.rimWidth = 6;
     s.radius = 26;
     s.shadowAlpha = 0; // the popup dims everything below; a shadow would stretch badly
-    drawPlate(c.cr(), {2, 2, 92, 92}, s);
+    cairo_t* cr = c.cr();
+    drawPlate(cr, {2, 2, 92, 92}, s);
+    // The header: a honey band across the whole top cap, which stretches only sideways, so it
+    // stays one height on every panel size; a chocolate seam marks it off from the message.
+    cairo_save(cr);
+    roundedRect(cr, Box{2, 2, 92, 92}.inset(s.rimWidth - 1), s.radius - s.rimWidth + 1);
+    cairo_clip(cr);
+    cairo_rectangle(cr, 0, 0, 96, 29);
+    fillVertical(cr, {0, 6, 96, 23}, pal::sun, pal::orange);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, 0, 6, 96, 8);
+    setSource(cr, pal::white, 0.35);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, 28, 96, 2.5);
+    setSource(cr, darker(pal::wood, 0.2));
+    cairo_fill(cr);
+    cairo_restore(cr);
     c.saveLossless(ctx.out(smallPicture("common/popup_0.webp")));
 }
 

@@ -182,32 +182,36 @@ void pointer(const Context& ctx) {
     c.saveWebp(ctx.out(smallPicture("ani/point.webp")));
 }
 
-// "+20" rising out of the clock with a few sparks; it plays once.
+// "+20" popping up beside the clock with a few sparks; it plays once. The picture is centred 57 px
+// right of and 42 px above the clock's corner, so its middle lies over the clock and its upper half
+// under the hint button. The words go in the lower right of the picture: over the gauge, just
+// right of the clock and below the hint button, where the time they add shows.
 void timeBonus(const Context& ctx) {
     for (int f = 0; f < 10; ++f) {
         double t = f / 9.0;
         Canvas c(170, 120);
         cairo_t* cr = c.cr();
         double alpha = f < 7 ? 1.0 : 1.0 - (f - 6) / 3.5;
-        double rise = 22 * easeOut(t);
+        double rise = 10 * easeOut(t);
         double pop = f < 3 ? 0.6 + 0.2 * f : 1.0;
-        softGlow(cr, 85, 70 - rise, 60 * pop, pal::sun, 0.5 * alpha);
+        const double cx = 126, cy = 88 - rise;
+        softGlow(cr, cx, cy, 46 * pop, pal::sun, 0.5 * alpha);
         for (int k = 0; k < 6; ++k) {
-            double a = -M_PI / 2 + (k - 2.5) * 0.55;
-            double d = 30 + 40 * easeOut(t);
-            twinkle(cr, 85 + d * std::cos(a) * 1.3, 72 - rise + d * std::sin(a), 10 * std::sin(M_PI * t),
+            double a = -M_PI / 2 + (k - 2.5) * 0.6;
+            double d = 22 + 22 * easeOut(t);
+            twinkle(cr, cx + d * std::cos(a) * 1.1, cy + 4 + d * std::sin(a), 8 * std::sin(M_PI * t),
                     kConfetti[size_t(k)], alpha);
         }
         TextStyle s;
-        s.size = 54 * pop;
+        s.size = 46 * pop;
         s.top = hex(0xE8FFD0);
         s.bottom = pal::leaf;
         s.outline = hex(0x1F6B2A);
-        s.outline_px = 8;
+        s.outline_px = 7;
         s.shadowDy = 3;
         s.shadowBlur = 3;
         cairo_push_group(cr);
-        drawText(cr, "en", "+20", centred(85, 72 - rise, 160, 76), s);
+        drawText(cr, "en", "+20", centred(cx, cy, 84, 56), s);
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, alpha);
         c.saveWebp(ctx.out(smallPicture("ani/time_" + std::to_string(f) + ".webp")));

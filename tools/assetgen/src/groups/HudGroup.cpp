@@ -15,7 +15,8 @@ constexpr Rgb kP1 = pal::coral;
 constexpr Rgb kP2 = pal::sky;
 
 // A coloured tab holding a word, inside a cream plate.
-void wordTab(cairo_t* cr, const std::string& lang, const std::string& word, const Box& tab, Rgb colour) {
+void wordTab(cairo_t* cr, const std::string& lang, const std::string& word, const Box& tab, Rgb colour,
+             double sizeOfTab = 0.62) {
     cairo_new_path(cr);
     roundedRect(cr, tab, std::min(tab.h, tab.w) * 0.4);
     fillVertical(cr, tab, lighter(colour, 0.3), colour);
@@ -24,7 +25,7 @@ void wordTab(cairo_t* cr, const std::string& lang, const std::string& word, cons
     cairo_stroke(cr);
     gloss(cr, tab, tab.h * 0.4, 0.3);
     drawText(cr, lang, word, {tab.x + 8, tab.y + 2, tab.w - 16, tab.h - 4},
-             wordStyle(darker(colour, 0.5), tab.h * 0.62));
+             wordStyle(darker(colour, 0.5), tab.h * sizeOfTab));
 }
 
 // A light well where the game's bitmap numbers are drawn.
@@ -57,7 +58,8 @@ void smallBox(const Context& ctx, const Words& words, const std::string& key, co
         Canvas c(176, 84);
         cairo_t* cr = c.cr();
         drawPlate(cr, {3, 3, 170, 76}, creamPlate(22));
-        wordTab(cr, lang, words.get(key, lang), {14, 8, 148, 30}, colour);
+        // The tab takes all the room above the well, so the word's capitals stand about 18 px high.
+        wordTab(cr, lang, words.get(key, lang), {10, 5, 156, 37}, colour, 0.74);
         numberWell(cr, {14, 44, 144, 30});
         if (crown) drawIcon(cr, Icon::Crown, 38, 60, 34, pal::sun, hex(0xA0601A), 0.8);
         c.saveWebp(ctx.out(langPicture(lang, rel)));
@@ -202,10 +204,16 @@ void onlineHud(const Context& ctx) {
         c.saveWebp(ctx.out(smallPicture("game/multi_nation.webp")));
     }
     // The name sits at x 68 on the own plate and x 78 on the opponent's, each the plate's middle.
+    // The game writes it in slate grey (99, 122, 132), which reads at 4.5 : 1 only on white: the
+    // plate is white inside a broad rim of the player's colour.
     for (int p = 0; p < 2; ++p) {
         const int w = p ? 156 : 136;
         Canvas c(w, 56);
-        drawPlate(c.cr(), {3, 3, w - 6.0, 48}, tintedPlate(p ? kP2 : kP1, 22));
+        PlateStyle s = tintedPlate(p ? kP2 : kP1, 22);
+        s.top = s.bottom = pal::white;
+        s.rim = p ? kP2 : kP1;
+        s.rimWidth = 7;
+        drawPlate(c.cr(), {3, 3, w - 6.0, 48}, s);
         c.saveWebp(ctx.out(smallPicture(p ? "game/multi_bg1.webp" : "game/multi_bg0.webp")));
     }
     {

@@ -1,6 +1,7 @@
 // Labels of the pause menu and the options panel. Each is drawn centred on the menu plate
 // (common/popup_1, 400 x 104), so a label keeps inside 360 x 80; frame 1 is the pressed look.
 #include "Registry.h"
+#include "style/MenuScale.h"
 #include "style/Style.h"
 
 using namespace assetgen;
@@ -30,7 +31,8 @@ void generate(const Context& ctx) {
                 const std::string rel = l.rel;
                 const char* key = l.key;
                 Canvas c(360, 80);
-                TextStyle t = wordStyle(hex(0x9A4A12), 44);
+                // Every label of the menu in this language at one size: the longest one's.
+                TextStyle t = wordStyle(hex(0x9A4A12), menuLabelSize(ctx, lang));
                 if (pressed) {
                     t.top = hex(0xFFF3B0);
                     t.bottom = hex(0xFFD24A);

@@ -6,6 +6,8 @@
 #include "Registry.h"
 #include "style/Style.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 using namespace assetgen;
@@ -42,34 +44,45 @@ void well(cairo_t* cr, const Box& b) {
     cairo_stroke(cr);
 }
 
-// A pale band with a scalloped top and a row of hearts and stars, for the calm lower part of a
-// panel (the layout keeps its numbers well above the panel's bottom edge).
-void bottomBand(cairo_t* cr, double W, double H, double heightUp, Rgb tone) {
-    double top = H - heightUp, left = 22, right = W - 22, bottom = H - 28;
+// A hand of face-down cards fanned up from the panel's lower edge: the lower part of a panel stays
+// free of the layout's numbers, and the game's own cards fill it instead of a blank strip.
+// `plate` is the panel's outer box; the cards are clipped to its inside.
+void cardFan(cairo_t* cr, const Box& plate, double heightUp, bool won) {
+    const Box inside = plate.inset(8);
+    const double bottom = inside.y + inside.h;
+    const int n = 7;
+    const double cw = 66, ch = 90, radius = 420;
+    const double pivotX = inside.cx(), pivotY = bottom - heightUp + 22 + radius;
+    Rgb top = won ? hex(0xFF9470) : hex(0x9FB4C4), low = won ? pal::berry : hex(0x6E889B);
+    Rgb rim = won ? hex(0xB8325C) : hex(0x4E6676);
     cairo_save(cr);
-    roundedRect(cr, {left, top - 20, right - left, bottom - top + 20}, 30);
+    roundedRect(cr, inside, 32);
     cairo_clip(cr);
-    cairo_new_path(cr);
-    cairo_move_to(cr, left, bottom);
-    cairo_line_to(cr, left, top);
-    const int bumps = 10;
-    for (int i = 0; i < bumps; ++i) {
-        double x0 = left + (right - left) * i / bumps, x1 = left + (right - left) * (i + 1) / bumps;
-        cairo_curve_to(cr, x0 + 8, top - 14, x1 - 8, top - 14, x1, top);
-    }
-    cairo_line_to(cr, right, bottom);
-    cairo_close_path(cr);
-    setSource(cr, tone, 0.45);
-    cairo_fill(cr);
-    for (int i = 0; i < 7; ++i) {
-        double x = left + 40 + i * (right - left - 80) / 6, y = (top + bottom) / 2 + 4;
+    for (int i = 0; i < n; ++i) {
+        double a = (i - (n - 1) / 2.0) * 0.13;
+        cairo_save(cr);
+        cairo_translate(cr, pivotX, pivotY);
+        cairo_rotate(cr, a);
+        cairo_translate(cr, 0, -radius);
+        Box card{-cw / 2, -ch / 2 + std::abs(i - 3) * 6.0, cw, ch};
+        dropShadow(
+            cr, [&](cairo_t* k) { roundedRect(k, card, 12); }, 0, 3, 5, pal::cocoa, 0.3);
         cairo_new_path(cr);
-        if (i % 2)
-            star(cr, x, y, 11, 5);
-        else
-            heart(cr, x, y, 20);
-        setSource(cr, pal::white, 0.7);
+        roundedRect(cr, card, 12);
+        fillVertical(cr, card, top, low);
+        setSource(cr, rim);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        gloss(cr, card.inset(4), 9, 0.25);
+        double mx = card.cx(), my = card.y + 34;
+        cairo_new_path(cr);
+        circle(cr, mx, my, 19);
+        fillVertical(cr, centred(mx, my, 38, 38), pal::paper, pal::sand);
+        cairo_new_path(cr);
+        star(cr, mx, my + 1, 13, 6);
+        setSource(cr, won ? pal::honey : hex(0xB9C8D3));
         cairo_fill(cr);
+        cairo_restore(cr);
     }
     cairo_restore(cr);
 }
@@ -123,7 +136,7 @@ void stagePanel(const Context& ctx, const Words& w) {
         smallStars(cr, 2, 385, y(203));
         well(cr, centred(445, y(240), 84, 32));
         well(cr, centred(445, y(203), 84, 32));
-        bottomBand(cr, W, H, 130, hex(0xF6C98A));
+        cardFan(cr, {10, 30, W - 20, H - 46}, 116, true); // clear of the star-limit box
         c.saveWebp(ctx.out(langPicture(lang, "game/result_bg_3.webp")));
     }
 }
@@ -141,7 +154,7 @@ void arcadePanel(const Context& ctx, const Words& w) {
         well(cr, centred(300, y(290), 300, 72));
         label(cr, lang, w.get("best", lang), centred(300, y(206), 300, 38), pal::berry);
         well(cr, centred(300, y(150), 240, 58));
-        bottomBand(cr, W, H, 100, hex(0xF6C98A));
+        cardFan(cr, {10, 26, W - 20, H - 40}, 64, true); // clear of the best well
         c.saveWebp(ctx.out(langPicture(lang, "game/result_bg_4.webp")));
     }
 }
@@ -157,7 +170,7 @@ void versusPanels(const Context& ctx) {
             roundedRect(cr, {40, 56, 520, 170}, 40);
             setSource(cr, lost ? hex(0xB9CBD8) : hex(0xFFE2A6), 0.6);
             cairo_fill(cr);
-            bottomBand(cr, 600, 600, 130, lost ? hex(0xA9BFCF) : hex(0xF6C98A));
+            cardFan(cr, {10, 26, 580, 560}, 92, !lost); // clear of the score boxes
             c.saveWebp(
                 ctx.out(langPicture(lang, lost ? "game/result_lose_bg.webp" : "game/result_win_bg.webp")));
         }
@@ -167,11 +180,13 @@ void titles(const Context& ctx, const Words& w) {
     for (const char* lang : kLanguageDirs) {
         for (int p = 0; p < 2; ++p) {
             Canvas c(500, 140);
-            Box band = drawRibbon(c.cr(), {56, 14, 388, 106}, p ? pal::sky : pal::coral, 44);
+            // The ribbon takes all the height the picture gives (its tails hang 6 % below it), so
+            // a title that needs two lines keeps them large.
+            Box band = drawRibbon(c.cr(), {50, 4, 400, 116}, p ? pal::sky : pal::coral, 40);
             TextStyle t = titleStyle(56);
-            std::string text =
-                largerLayout(c.cr(), lang, w.get(p ? "win2" : "win1", lang), band.inset(10), t);
-            drawText(c.cr(), lang, text, band.inset(10), t);
+            Box words{band.x + 10, band.y + 6, band.w - 20, band.h - 12};
+            std::string text = largerLayout(c.cr(), lang, w.get(p ? "win2" : "win1", lang), words, t);
+            drawText(c.cr(), lang, text, words, t);
             c.saveWebp(ctx.out(langPicture(lang, p ? "game/result_2pwin.webp" : "game/result_1pwin.webp")));
         }
         Canvas c(460, 120);
@@ -189,10 +204,11 @@ void boxesAndTags(const Context& ctx, const Words& w) {
             PlateStyle s = lost ? tintedPlate(hex(0x8FA6B5), 26) : tintedPlate(pal::sun, 26);
             if (!lost) s.rim = hex(0xD08A1E);
             drawPlate(c.cr(), {6, 6, 210, 196}, s);
-            // The box holds a tag or flag on top and a score below; both move between modes, so
-            // only a soft band marks the lower half.
+            // The box holds a tag or flag on top and a score below; both move between modes (the
+            // score 107 px down for two players, a name 104 and the score 146 px down online), so
+            // one soft well holds all three with room above the highest.
             cairo_new_path(c.cr());
-            roundedRect(c.cr(), {18, 96, 186, 94}, 20);
+            roundedRect(c.cr(), {16, 74, 190, 118}, 22);
             setSource(c.cr(), pal::white, 0.35);
             cairo_fill(c.cr());
             c.saveWebp(ctx.out(langPicture(lang, lost ? "game/result_bg_2.webp" : "game/result_bg_1.webp")));
@@ -255,31 +271,44 @@ void resultButtons(const Context& ctx, const Words& w) {
                          {"retry_btn", Icon::Retry, pal::teal, 180},
                          {"next_btn", Icon::Next, pal::leaf, 180},
                          {"again_btn", Icon::Retry, pal::leaf, 270}};
-    for (const char* lang : kLanguageDirs)
+    // The icon always leads the word; the word's room beside it on a button of width w.
+    const double iconSize = 38;
+    auto room = [&](const Box& face) {
+        return Box{face.x + 12 + iconSize + 4, face.y + 10, face.w - iconSize - 26, face.h - 20};
+    };
+    for (const char* lang : kLanguageDirs) {
+        // The buttons stand in one row under a panel, so all four words take the size the longest
+        // needs (measured on an unpressed face).
+        double size = 34;
+        for (const Btn& b : btns) {
+            Canvas probe(b.width, 108);
+            Box face = drawButton(probe.cr(), {0, 0, double(b.width), 108}, buttonStyle(b.colour, 30), false);
+            size = std::min(size, measureText(probe.cr(), lang, w.get(b.key, lang), room(face),
+                                              wordStyle(darker(b.colour, 0.5), 34))
+                                      .size);
+        }
         for (int i = 0; i < 4; ++i)
             for (int pressed = 0; pressed < 2; ++pressed) {
                 const Btn& b = btns[i];
                 Canvas c(b.width, 108);
                 cairo_t* cr = c.cr();
                 Box face = drawButton(cr, {0, 0, double(b.width), 108}, buttonStyle(b.colour, 30), pressed);
-                TextStyle t = wordStyle(darker(b.colour, 0.5), 34);
+                TextStyle t = wordStyle(darker(b.colour, 0.5), size);
                 const std::string word = w.get(b.key, lang);
-                // Icon beside the word; a long word instead goes under a smaller icon at full width.
-                double iconSize = 50;
-                Box side{face.x + 20 + iconSize + 2, face.y + 8, face.w - iconSize - 34, face.h - 16};
-                if (measureText(cr, lang, word, side, t).size >= 26) {
-                    drawIcon(cr, b.icon, face.x + 20 + iconSize / 2, face.cy(), iconSize, pal::white,
-                             darker(b.colour, 0.5), 0.6);
-                    drawText(cr, lang, word, side, t);
-                } else {
-                    drawIcon(cr, b.icon, face.cx(), face.y + 26, 36, pal::white, darker(b.colour, 0.5), 0.6);
-                    t.size = 28;
-                    drawText(cr, lang, word, {face.x + 10, face.y + 44, face.w - 20, face.h - 50}, t);
-                }
+                Box side = room(face);
+                // Icon and word together centred on the face.
+                TextExtent e = measureText(cr, lang, word, side, t);
+                double left = face.cx() - (iconSize + 6 + e.w) / 2;
+                drawIcon(cr, b.icon, left + iconSize / 2, face.cy(), iconSize, pal::white,
+                         darker(b.colour, 0.5), 0.6);
+                t.align = TextStyle::Align::Left;
+                drawText(cr, lang, word,
+                         {left + iconSize + 6, side.y, face.x + face.w - (left + iconSize + 6), side.h}, t);
                 std::string rel =
                     std::string("game/result_btn_") + (pressed ? "push_" : "") + std::to_string(i) + ".webp";
                 c.saveWebp(ctx.out(langPicture(lang, rel)));
             }
+    }
 }
 
 void effects(const Context& ctx) {

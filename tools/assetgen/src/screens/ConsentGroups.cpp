@@ -3,6 +3,7 @@
 #include "Registry.h"
 #include "screens/AssetSource.h"
 #include "screens/Glyphs.h"
+#include "style/MenuScale.h"
 #include "style/Style.h"
 
 #include <algorithm>
@@ -22,7 +23,8 @@ void privacyLabel(const Context& ctx) {
     for (int pressed = 0; pressed < 2; ++pressed) {
         for (const char* lang : kLanguageDirs) {
             Canvas c(360, 80);
-            TextStyle t = wordStyle(hex(0x9A4A12), 44);
+            // The same size as every other label of the options panel.
+            TextStyle t = wordStyle(hex(0x9A4A12), menuLabelSize(ctx, lang));
             if (pressed) {
                 t.top = hex(0xFFF3B0);
                 t.bottom = hex(0xFFD24A);

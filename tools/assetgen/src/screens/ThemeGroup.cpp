@@ -19,9 +19,10 @@ struct Theme {
     int normal, pressed; // theme_btn_<n> picture numbers
     Rgb colour;
 };
-// Theme index 0..3 in the options order; the buttons' picture numbers follow the title layout.
+// Theme index 0..3 in the options order; the buttons' picture numbers follow the title layout. Each
+// button takes the colour of its theme's card frame.
 const Theme kThemes[] = {
-    {1, 0, 1, pal::coral}, {2, 6, 7, pal::honey}, {3, 2, 3, pal::sky}, {4, 4, 5, pal::leaf}};
+    {1, 0, 1, pal::leaf}, {2, 6, 7, pal::orange}, {3, 2, 3, pal::sky}, {4, 4, 5, pal::grape}};
 
 // Drawn when the card faces are not there yet: a bold shape in the theme's colour.
 void fallbackFace(cairo_t* cr, const Box& b, int theme, Rgb colour) {

@@ -106,11 +106,12 @@ public:
         return n;
     }
     std::unique_ptr<Node> message(const std::string& text, double x, double y, double w) const {
-        auto n = holder(w, 84, x, y, 0.5, 1);
+        // The game's label is centred on its position (its height is the text's), in the heavy face.
+        auto n = holder(w, 84, x, y, 0.5, 0.5);
         n->paint = [=](cairo_t* cr) {
             TextStyle t;
             t.size = 30;
-            t.weight = 500;
+            t.weight = 900;
             t.top = t.bottom = pal::black;
             drawText(cr, m_lang, text, {0, 0, w, 84}, t);
         };

@@ -1,7 +1,8 @@
-// mfx/01.ogg: the looping background tune. 16 bars at 120 beats a minute in C major, a light
-// mallet melody over plucked off-beat chords, a round bass and soft percussion. The loop is a
-// whole number of bars; what rings past the end is mixed back into the start, so the seam is
-// inaudible.
+// mfx/01.ogg: the looping background tune, 48 bars at 120 beats a minute in C major (96 s before it
+// repeats): the theme (a light mallet melody over plucked off-beat chords, a round bass and soft
+// percussion), a middle part on other chords where a glassy arpeggio takes over and the drums
+// thin out, then the theme again with the melody on plucked strings and bells. The loop is a whole
+// number of bars; what rings past the end is mixed back into the start, so the seam is inaudible.
 #include "Registry.h"
 #include "sound/OggWriter.h"
 #include "sound/Synth.h"
@@ -16,7 +17,8 @@ namespace {
 constexpr double kBpm = 120;
 constexpr double kBeat = 60.0 / kBpm;
 constexpr double kBar = 4 * kBeat;
-constexpr int kBars = 16;
+constexpr int kThemeBars = 16;
+constexpr int kBars = 3 * kThemeBars;
 constexpr double kMusicLoudnessDb = -20.0; // under the effects, which sit at -16
 constexpr double kPeakDb = -1.5;
 
@@ -26,7 +28,15 @@ struct Chord {
 };
 const Chord kC{36, {60, 64, 67}}, kAm{45, {57, 60, 64}}, kF{41, {60, 65, 69}}, kG{43, {59, 62, 67}},
     kEm{40, {59, 64, 67}};
-const Chord kProgression[kBars] = {kC, kAm, kF, kG, kC, kAm, kF, kG, kF, kG, kEm, kAm, kF, kG, kC, kG};
+const Chord kTheme[kThemeBars] = {kC, kAm, kF, kG, kC, kAm, kF, kG, kF, kG, kEm, kAm, kF, kG, kC, kG};
+const Chord kMiddle[kThemeBars] = {kF, kG, kEm, kAm, kF, kG, kC, kC, kAm, kEm, kF, kG, kAm, kF, kG, kG};
+
+bool inMiddle(int bar) {
+    return bar / kThemeBars == 1;
+}
+const Chord& chordAt(int bar) {
+    return inMiddle(bar) ? kMiddle[bar % kThemeBars] : kTheme[bar % kThemeBars];
+}
 
 struct Note {
     int bar, start, len; // start and length in eighths within the bar
@@ -55,11 +65,29 @@ double eighth(int bar, int e) {
 
 Buffer melody() {
     Buffer b;
+    uint32_t seed = 3001;
     for (auto& n : kMelody) {
-        double t = eighth(n.bar, n.start), dur = n.len * kBeat / 2 + 0.35;
+        double dur = n.len * kBeat / 2 + 0.35;
+        // First time round on mallets with a quiet bell an octave up for sparkle.
+        double t = eighth(n.bar, n.start);
         addMallet(b, t, dur, midiHz(n.midi), 0.30, 0.22 + 0.05 * n.len);
-        // A quiet bell an octave up gives the mallet a glassy sparkle.
         addBell(b, t, dur * 0.8, midiHz(n.midi + 12), 0.05, 0.12, 2.0, 0.8, 0.05);
+        // The reprise: plucked strings doubled by a brighter bell.
+        t = eighth(n.bar + 2 * kThemeBars, n.start);
+        addPluck(b, t, dur + 0.2, midiHz(n.midi), 0.34, 0.996, seed++);
+        addBell(b, t, dur * 0.7, midiHz(n.midi + 12), 0.09, 0.16, 3.0, 1.0, 0.06);
+    }
+    // The middle part: the chord's notes climbing and turning in sixteenths, two octaves up.
+    for (int bar = kThemeBars; bar < 2 * kThemeBars; ++bar) {
+        const Chord& c = chordAt(bar);
+        static const int shape[8] = {0, 1, 2, 3, 2, 1, 2, 3};
+        for (int e = 0; e < 8; ++e) {
+            int k = shape[e];
+            int note = (k == 3 ? c.notes[0] + 12 : c.notes[k]) + 12;
+            addBell(b, eighth(bar, e), 0.5, midiHz(note), 0.13, 0.18, 2.0, 0.9, 0.05);
+        }
+        // A long mallet note on the root carries the line across each bar.
+        addMallet(b, eighth(bar, 0), kBar, midiHz(c.notes[0] + 12), 0.16, 0.8);
     }
     addReverb(b, 0.30, 0.55, 1.5);
     return b;
@@ -72,7 +100,7 @@ Buffer chords() {
         for (int off = 1; off < 8; off += 2) { // the "and" of every beat
             double t = eighth(bar, off);
             for (int k = 0; k < 3; ++k)
-                addPluck(b, t + 0.006 * k, 0.45, midiHz(kProgression[bar].notes[k]), 0.16, 0.994, seed++);
+                addPluck(b, t + 0.006 * k, 0.45, midiHz(chordAt(bar).notes[k]), 0.16, 0.994, seed++);
         }
     addReverb(b, 0.25, 0.5, 1.5);
     return b;
@@ -81,7 +109,7 @@ Buffer chords() {
 Buffer bass() {
     Buffer b;
     for (int bar = 0; bar < kBars; ++bar) {
-        int root = kProgression[bar].bass;
+        int root = chordAt(bar).bass;
         struct Hit {
             int e, len, note;
         } hits[] = {{0, 3, root}, {3, 1, root + 12}, {4, 3, root + 7}, {7, 1, root + 12}};
@@ -99,12 +127,13 @@ Buffer drums() {
     for (int bar = 0; bar < kBars; ++bar) {
         for (int beat = 0; beat < 4; ++beat) {
             double t = bar * kBar + beat * kBeat;
-            if (beat % 2 == 0) // soft kick
+            if (inMiddle(bar) && beat != 0) continue; // the middle part keeps only the downbeat
+            if (beat % 2 == 0)                        // soft kick
                 addTone(b, t, 0.22, {110, 48, 0.08, Wave::Sine, {0.002, 0.09, 0, 0.03}, 0.55});
             else // brushed snare: band of noise with a short body
                 addNoise(b, t, 0.16, {900, 900, 6000, 4000, {0.002, 0.06, 0, 0.04}, 0.22, seed++});
         }
-        for (int e = 0; e < 8; ++e) // shaker on every eighth, accented on the off-beats
+        for (int e = 0; e < 8 && !inMiddle(bar); ++e) // shaker on every eighth, accented on the off-beats
             addNoise(b, eighth(bar, e), 0.06,
                      {6000, 6000, 14000, 12000, {0.004, 0.02, 0, 0.02}, e % 2 ? 0.10 : 0.06, seed++});
     }

@@ -84,7 +84,8 @@ TextExtent measureText(cairo_t* cr, const std::string& lang, const std::string& 
 std::string largerLayout(cairo_t* cr, const std::string& lang, const std::string& text, const Box& box,
                          const TextStyle& s) {
     if (text.find('\n') == std::string::npos) return text;
-    bool cjk = lang == "ja" || lang == "zh_cn" || lang == "zh_tw";
+    // Chinese, Japanese and Thai write a phrase without spaces between its words.
+    bool cjk = lang == "ja" || lang == "zh_cn" || lang == "zh_tw" || lang == "th";
     std::string joined;
     for (char ch : text) {
         if (ch != '\n')

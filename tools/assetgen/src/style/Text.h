@@ -25,7 +25,7 @@ double drawText(cairo_t* cr, const std::string& lang, const std::string& text, c
                 const TextStyle& s);
 
 // Of `text` as written (lines split by '\n') and the same joined into one line, the one that can be
-// drawn larger in the box; CJK lines join without a space.
+// drawn larger in the box; Chinese, Japanese and Thai lines join without a space.
 std::string largerLayout(cairo_t* cr, const std::string& lang, const std::string& text, const Box& box,
                          const TextStyle& s);
 

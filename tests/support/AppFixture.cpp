@@ -1,4 +1,4 @@
-#include "AppFixture.h"
+#include "support/AppFixture.h"
 
 #include "app/VarList.h"
 #include "engine/platform/FileUtils.h"
@@ -12,29 +12,17 @@ void AppFixture::SetUp() {
     // Silent but working sound, also when the program is run outside CTest.
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     HeadlessFixture::SetUp();
-    HostOps::getInstance().clear();
     host = std::make_unique<RecordingHost>();
     host->install();
     auto* files = engine::FileUtils::getInstance();
     files->setAssetRoot(VELUMI_ASSET_DIR);
-    files->setSearchPaths({""});
+    files->setGameSearchPaths();
     files->setWritablePath(dir.str());
-    engine::SettingsStore::destroyInstance();
-    VarList::purgeSharedVarLIst();
-    AppManager::allowRestartForTests();
-    g_pauseApp = false;
-    g_bAppInitEnd = false;
 }
 
 void AppFixture::TearDown() {
-    AppManager::purgeSharedAppManager();
-    VarList::purgeSharedVarLIst();
-    engine::SettingsStore::destroyInstance();
-    host.reset();
-    HostOps::getInstance().clear();
-    g_pauseApp = false;
-    g_bAppInitEnd = false;
     HeadlessFixture::TearDown();
+    host.reset();
 }
 
 AppManager* AppFixture::start(const std::string& language, const std::string& country) {

@@ -1,0 +1,132 @@
+#include "relay/Connection.h"
+
+#include <algorithm>
+
+Connection::Connection(uint64_t id, std::unique_ptr<Stream> stream, const Limits& limits,
+                       ConnectionHandler& handler)
+    : m_id(id), m_stream(std::move(stream)), m_limits(limits), m_handler(handler), m_reader(limits.maxLine),
+      m_heartbeat(m_stream->socket().get_executor()), m_finishTimer(m_stream->socket().get_executor()),
+      m_tokens(limits.burst) {
+    m_started = m_lastInput = m_lastOutput = m_lastRefill = m_lastPing = Clock::now();
+}
+
+Connection::~Connection() = default;
+
+void Connection::start() {
+    auto self = shared_from_this();
+    armHeartbeat();
+    m_stream->start([self](const asio::error_code& ec) {
+        if (self->m_closed) return;
+        if (ec) return self->close("handshake failed");
+        self->readMore();
+    });
+}
+
+void Connection::readMore() {
+    auto self = shared_from_this();
+    m_stream->read(asio::buffer(m_buffer), [self](const asio::error_code& ec, size_t n) {
+        if (self->m_closed) return;
+        if (ec) return self->close(ec == asio::error::eof ? "closed by peer" : "read error");
+        self->m_lastInput = Clock::now();
+        for (const std::string& line : self->m_reader.feed(std::string_view(self->m_buffer.data(), n))) {
+            if (self->m_closed || self->m_finishing) return;
+            if (!self->takeToken()) {
+                self->send(R"({"cmd":"error","reason":"rate"})");
+                self->finish();
+                return;
+            }
+            self->m_handler.onLine(*self, line);
+        }
+        if (self->m_closed) return;
+        if (self->m_reader.overflowed()) return self->close("line too long");
+        if (!self->m_finishing) self->readMore();
+    });
+}
+
+bool Connection::takeToken() {
+    const Clock::time_point now = Clock::now();
+    const double seconds = std::chrono::duration<double>(now - m_lastRefill).count();
+    m_lastRefill = now;
+    m_tokens = std::min(m_limits.burst, m_tokens + seconds * m_limits.ratePerSecond);
+    if (m_tokens < 1.0) return false;
+    m_tokens -= 1.0;
+    return true;
+}
+
+void Connection::send(const std::string& line) {
+    if (m_closed || m_finishing) return;
+    if (m_queuedBytes + line.size() + 1 > m_limits.outputCap) return close("slow reader");
+    m_queue.push_back(line);
+    m_queue.back().push_back('\n');
+    m_queuedBytes += line.size() + 1;
+    if (!m_writing) writeMore();
+}
+
+void Connection::writeMore() {
+    if (m_queue.empty()) {
+        if (m_finishing) close("finished");
+        return;
+    }
+    std::vector<asio::const_buffer> buffers;
+    m_inFlight = std::min<size_t>(m_queue.size(), 64);
+    buffers.reserve(m_inFlight);
+    for (size_t i = 0; i < m_inFlight; ++i)
+        buffers.push_back(asio::buffer(m_queue[i]));
+    m_writing = true;
+    auto self = shared_from_this();
+    m_stream->write(buffers, [self](const asio::error_code& ec, size_t) {
+        self->m_writing = false;
+        if (self->m_closed) return;
+        if (ec) return self->close("write error");
+        self->m_lastOutput = Clock::now();
+        for (size_t i = 0; i < self->m_inFlight; ++i) {
+            self->m_queuedBytes -= self->m_queue.front().size();
+            self->m_queue.pop_front();
+        }
+        self->m_inFlight = 0;
+        self->writeMore();
+    });
+}
+
+void Connection::finish() {
+    if (m_closed || m_finishing) return;
+    m_finishing = true;
+    if (!m_writing && m_queue.empty()) return close("finished");
+    m_finishTimer.expires_after(std::chrono::seconds(1));
+    auto self = shared_from_this();
+    m_finishTimer.async_wait([self](const asio::error_code& ec) {
+        if (!ec) self->close("finished");
+    });
+}
+
+void Connection::armHeartbeat() {
+    // Checked at half the ping interval, so silence is noticed soon after the idle limit.
+    m_heartbeat.expires_after(m_limits.heartbeat / 2);
+    auto self = shared_from_this();
+    m_heartbeat.async_wait([self](const asio::error_code& ec) {
+        if (ec || self->m_closed) return;
+        const Clock::time_point now = Clock::now();
+        if (self->playerCode.empty() && now - self->m_started >= self->m_limits.signInTimeout)
+            return self->close("no sign-in");
+        if (now - self->m_lastInput >= self->m_limits.idleTimeout) return self->close("heartbeat lost");
+        if (now - self->m_lastPing >= self->m_limits.heartbeat) {
+            self->m_lastPing = now;
+            self->send(R"({"cmd":"ping"})");
+        }
+        self->armHeartbeat();
+    });
+}
+
+void Connection::close(const char* reason) {
+    if (m_closed) return;
+    m_closed = true;
+    m_closeReason = reason;
+    m_heartbeat.cancel();
+    m_finishTimer.cancel();
+    m_stream->close();
+    if (!m_writing) {
+        m_queue.clear();
+        m_queuedBytes = 0;
+    }
+    m_handler.onClosed(*this);
+}

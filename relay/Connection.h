@@ -1,0 +1,92 @@
+#pragma once
+// One client connection: reads lines (a line over the limit closes it), writes lines through a
+// bounded queue (a reader that falls so far behind that the queue passes its cap is dropped, so
+// nobody else waits for it), limits the rate of incoming messages, sends heartbeats and closes a
+// peer that has been silent too long. Runs on the relay's single thread.
+#include "relay/LineReader.h"
+#include "relay/Stream.h"
+
+#include <asio.hpp>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+class Connection;
+
+class ConnectionHandler {
+public:
+    virtual ~ConnectionHandler() = default;
+    virtual void onLine(Connection& connection, const std::string& line) = 0;
+    // Called once, when the connection is closed for any reason.
+    virtual void onClosed(Connection& connection) = 0;
+};
+
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Limits {
+        size_t maxLine = LineReader::kMaxLine;
+        size_t outputCap = 1024 * 1024;               // bytes queued for a slow reader
+        double ratePerSecond = 200;                   // messages a client may send each second
+        double burst = 400;                           // and in one go
+        std::chrono::milliseconds heartbeat{5000};    // a ping this often
+        std::chrono::milliseconds idleTimeout{12000}; // nothing heard for this long: closed
+        std::chrono::milliseconds signInTimeout{15000};
+    };
+
+    Connection(uint64_t id, std::unique_ptr<Stream> stream, const Limits& limits, ConnectionHandler& handler);
+    ~Connection();
+
+    void start();
+    // Queues one line (the newline is added). Dropped when the connection is closing.
+    void send(const std::string& line);
+    // Sends what is queued, then closes; closes anyway after a second.
+    void finish();
+    // Closes at once; `reason` goes to the handler's log.
+    void close(const char* reason);
+
+    uint64_t id() const { return m_id; }
+    bool open() const { return !m_closed; }
+    const char* closeReason() const { return m_closeReason; }
+    size_t queuedBytes() const { return m_queuedBytes; }
+
+    // Filled by the service at sign-in.
+    std::string playerCode;
+    std::string device;
+    // A save record arriving in parts: what has come so far and the next part expected.
+    std::string savePartial;
+    int64_t saveNextPart = 0;
+
+private:
+    void readMore();
+    void writeMore();
+    void armHeartbeat();
+    bool takeToken();
+
+    uint64_t m_id;
+    std::unique_ptr<Stream> m_stream;
+    Limits m_limits;
+    ConnectionHandler& m_handler;
+    LineReader m_reader;
+    asio::steady_timer m_heartbeat;
+    asio::steady_timer m_finishTimer;
+    std::array<char, 16 * 1024> m_buffer{};
+    std::deque<std::string> m_queue;
+    size_t m_queuedBytes = 0;
+    size_t m_inFlight = 0; // lines of the queue being written
+    bool m_writing = false;
+    bool m_finishing = false;
+    bool m_closed = false;
+    const char* m_closeReason = "";
+    Clock::time_point m_started;
+    Clock::time_point m_lastInput;
+    Clock::time_point m_lastOutput;
+    Clock::time_point m_lastPing;
+    double m_tokens;
+    Clock::time_point m_lastRefill;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// The relay's command line.
+#include "relay/Connection.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct RelayConfig {
+    std::string bind = "127.0.0.1";
+    uint16_t port = 7781;
+    std::string db = "velumi-relay.db";
+    std::string redis; // redis://HOST:PORT[/DB]; empty: SQLite
+    std::string tlsCert;
+    std::string tlsKey;
+    size_t maxConnections = 10000;
+    std::string node; // a name for this process among several on one Redis; empty: generated
+    std::chrono::milliseconds statusInterval{10000};
+    Connection::Limits limits;
+
+    // Nothing and a message in `error` when an option is unknown or its value unreadable.
+    static std::optional<RelayConfig> parse(const std::vector<std::string>& args, std::string& error);
+    static const char* usage();
+};

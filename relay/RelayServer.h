@@ -1,0 +1,49 @@
+#pragma once
+// Accepts connections (plain or TLS) up to the connection limit, hands them to the service,
+// writes a status line at a fixed interval, and drains on stop.
+#include "relay/RelayConfig.h"
+#include "relay/RelayService.h"
+
+#include <asio.hpp>
+#include <asio/ssl.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class RelayServer {
+public:
+    using Log = std::function<void(const std::string&)>;
+
+    // Throws std::runtime_error when the address cannot be bound or the TLS files not loaded.
+    RelayServer(asio::io_context& io, const RelayConfig& config, Store& store, Log log);
+    ~RelayServer();
+
+    uint16_t port() const { return m_port; }
+    RelayService& service() { return m_service; }
+
+    // Stops accepting, ends the rooms, says goodbye and closes every connection once its queue
+    // is sent (at most a couple of seconds); `done` runs when the last one is gone.
+    void stop(std::function<void()> done);
+
+private:
+    void accept();
+    void armStatus();
+    void checkDrained();
+
+    asio::io_context& m_io;
+    RelayConfig m_config;
+    Log m_log;
+    RelayService m_service;
+    asio::ip::tcp::acceptor m_acceptor;
+    std::unique_ptr<asio::ssl::context> m_tls;
+    asio::steady_timer m_status;
+    asio::steady_timer m_retry;
+    asio::steady_timer m_drainTimer;
+    uint16_t m_port = 0;
+    uint64_t m_nextId = 1;
+    uint64_t m_lastMessages = 0;
+    std::chrono::steady_clock::time_point m_lastStatus;
+    bool m_stopping = false;
+    std::function<void()> m_onStopped;
+};

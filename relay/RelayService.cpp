@@ -1,0 +1,294 @@
+#include "relay/RelayService.h"
+
+#include "relay/Credentials.h"
+#include "relay/RelayJson.h"
+
+#include <algorithm>
+
+namespace {
+
+bool validUtf8(const std::string& s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const size_t extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 4;
+        if (extra == 4 || (extra > 0 && i + extra >= s.size())) return false;
+        for (size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+bool isDeviceId(const std::string& s) {
+    if (s.size() > RelayService::kMaxDevice) return false;
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+               c == '_';
+    });
+}
+
+} // namespace
+
+RelayService::RelayService(Store& store, Log log, Options options)
+    : m_store(store), m_log(std::move(log)), m_options(options) {}
+
+bool RelayService::isDisplayName(const std::string& name) {
+    if (name.empty() || name.size() > kMaxName || !validUtf8(name)) return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f;
+    });
+}
+
+void RelayService::add(const std::shared_ptr<Connection>& connection) {
+    m_connections[connection->id()] = connection;
+}
+
+void RelayService::send(Connection& c, const Json::Value& msg) {
+    c.send(RelayJson::write(msg));
+}
+
+Connection* RelayService::online(const std::string& code) const {
+    auto it = m_online.find(code);
+    return it == m_online.end() ? nullptr : it->second;
+}
+
+void RelayService::sendTo(const std::string& code, const Json::Value& msg) {
+    if (Connection* c = online(code)) return send(*c, msg);
+    if (!m_cluster) return;
+    const std::string node = m_cluster->nodeOf(code);
+    if (node.empty() || node == m_cluster->node()) return;
+    Json::Value envelope;
+    envelope["t"] = "deliver";
+    envelope["to"] = code;
+    envelope["line"] = RelayJson::write(msg);
+    m_cluster->publish(node, RelayJson::write(envelope));
+}
+
+void RelayService::error(Connection& c, const char* reason, const std::string& cmd) {
+    Json::Value e;
+    e["cmd"] = "error";
+    e["reason"] = reason;
+    if (!cmd.empty() && cmd.size() <= 64) e["for"] = cmd;
+    send(c, e);
+}
+
+void RelayService::onLine(Connection& c, const std::string& line) {
+    ++m_messages;
+    const std::optional<Json::Value> msg = RelayJson::parseObject(line);
+    const std::optional<std::string> name = msg ? RelayJson::text(*msg, "cmd", 64) : std::nullopt;
+    if (!name) {
+        // A client that sends garbage is broken or hostile; it gets one answer and is closed.
+        error(c, "bad line", "");
+        c.finish();
+        return;
+    }
+    const std::string cmd = RelayJson::lower(*name);
+    if (c.playerCode.empty()) return signIn(c, *msg, cmd);
+    handle(c, *msg, cmd);
+}
+
+void RelayService::signIn(Connection& c, const Json::Value& msg, const std::string& cmd) {
+    const std::string device = RelayJson::text(msg, "device", kMaxDevice).value_or("");
+    if (cmd == "ping" || cmd == "pong") return;
+    if (m_draining || !isDeviceId(device) || (cmd != "register" && cmd != "login")) {
+        error(c, m_draining ? "stopping" : "sign in first", cmd);
+        c.finish();
+        return;
+    }
+    c.device = device;
+    if (cmd == "register") {
+        const std::optional<std::string> name = RelayJson::text(msg, "name", kMaxName);
+        if (!name || !isDisplayName(*name)) {
+            error(c, "bad name", cmd);
+            c.finish();
+            return;
+        }
+        Store::Player player;
+        player.name = *name;
+        const std::string secret = Credentials::newSecret();
+        player.salt = Credentials::newSalt();
+        player.hash = Credentials::hashSecret(player.salt, secret);
+        bool added = false;
+        for (int attempt = 0; attempt < 32 && !added; ++attempt) {
+            player.code = Credentials::newPlayerCode();
+            added = m_store.addPlayer(player);
+        }
+        if (!added) {
+            m_log("error: no free player code");
+            error(c, "full", cmd);
+            c.finish();
+            return;
+        }
+        Json::Value reply;
+        reply["cmd"] = "signedin";
+        reply["code"] = player.code;
+        reply["name"] = player.name;
+        reply["secret"] = secret;
+        announce(player.code);
+        send(c, reply);
+        attach(c, player);
+        return;
+    }
+    const std::string code = RelayJson::text(msg, "code", 16).value_or("");
+    const std::string secret = RelayJson::text(msg, "secret", 128).value_or("");
+    std::optional<Store::Player> player;
+    if (Credentials::isPlayerCode(code) && Credentials::isSecret(secret)) player = m_store.findPlayer(code);
+    // An unknown code costs the same hash as a known one.
+    static const std::string dummySalt(16, '\0');
+    const bool ok = player ? Credentials::verifySecret(player->salt, player->hash, secret)
+                           : (Credentials::verifySecret(dummySalt, std::string(32, '\0'), secret), false);
+    if (!ok) {
+        Json::Value reply;
+        reply["cmd"] = "signin_failed";
+        send(c, reply);
+        c.finish();
+        return;
+    }
+    Json::Value reply;
+    reply["cmd"] = "signedin";
+    reply["code"] = player->code;
+    reply["name"] = player->name;
+    announce(player->code);
+    send(c, reply);
+    attach(c, *player);
+}
+
+void RelayService::replaced(Connection& old) {
+    // The same player on a second connection: the newer one wins.
+    const std::string code = old.playerCode;
+    error(old, "signed in elsewhere", "");
+    m_online.erase(code);
+    old.playerCode.clear();
+    old.finish();
+    if (auto it = m_roomOf.find(code); it != m_roomOf.end()) closeRoom(it->second, code, "disconroom");
+    dropFromQueue(code);
+    dropInvitesFrom(code);
+}
+
+void RelayService::announce(const std::string& code) {
+    if (!m_cluster) return;
+    // Before the player hears it is signed in, so whatever it does next finds it on this node.
+    const std::string node = m_cluster->nodeOf(code);
+    if (!node.empty() && node != m_cluster->node()) {
+        Json::Value kick;
+        kick["t"] = "kick";
+        kick["code"] = code;
+        m_cluster->publish(node, RelayJson::write(kick));
+    }
+    m_cluster->present(code);
+}
+
+void RelayService::attach(Connection& c, const Store::Player& player) {
+    if (Connection* old = online(player.code); old && old != &c) replaced(*old);
+    c.playerCode = player.code;
+    m_online[player.code] = &c;
+    if (std::optional<Store::Save> save = m_store.getSave(player.code);
+        save && !c.device.empty() && save->device != c.device) {
+        Json::Value event;
+        event["setdatacom"] = "checksavedata";
+        event["value"] = save->value;
+        sendRoomEvent(player.code, event);
+    }
+    offerInvites(c, true);
+}
+
+void RelayService::handle(Connection& c, const Json::Value& msg, const std::string& cmd) {
+    if (cmd == "sndmsg") return relay(c, msg);
+    if (cmd == "ping") return c.send(R"({"cmd":"pong"})");
+    if (cmd == "pong") return;
+    if (cmd == "quickmatch") return quickMatch(c);
+    if (cmd == "cancelmatch") return cancelMatch(c);
+    if (cmd == "invite") return invite(c, msg);
+    if (cmd == "accept") return answerInvite(c, msg, true);
+    if (cmd == "decline") return answerInvite(c, msg, false);
+    if (cmd == "gamestart") return gameStart(c);
+    if (cmd == "leavematch") return leaveRoom(c);
+    if (cmd == "changejavadata") return putSave(c, msg);
+    if (cmd == "changejavadata_part") return putSavePart(c, msg);
+    if (cmd == "unlockachivement") return unlockAchievement(c, msg);
+    static const std::string prefix = "changeleaderboard_";
+    if (cmd.rfind(prefix, 0) == 0) return submitScore(c, msg, cmd.substr(prefix.size()));
+    if (cmd == "getleaderboard") return sendLeaderboard(c, msg);
+    if (cmd == "getachievements") return sendAchievements(c);
+    if (cmd == "register" || cmd == "login") return error(c, "already signed in", cmd);
+    error(c, "unknown command", cmd);
+}
+
+void RelayService::onClosed(Connection& c) {
+    const std::string code = c.playerCode;
+    if (!code.empty() && online(code) == &c) {
+        m_online.erase(code);
+        if (m_cluster) m_cluster->absent(code);
+        if (auto it = m_roomOf.find(code); it != m_roomOf.end()) closeRoom(it->second, code, "disconroom");
+        dropFromQueue(code);
+        dropInvitesFrom(code);
+    }
+    m_connections.erase(c.id());
+}
+
+void RelayService::refreshPresence() {
+    if (!m_cluster) return;
+    for (const auto& [code, c] : m_online)
+        m_cluster->present(code);
+}
+
+void RelayService::onClusterMessage(const std::string& payload) {
+    const std::optional<Json::Value> msg = RelayJson::parseObject(payload);
+    if (!msg) return;
+    const std::string t = RelayJson::text(*msg, "t", 16).value_or("");
+    if (t == "deliver") {
+        Connection* c = online(RelayJson::text(*msg, "to", 16).value_or(""));
+        const std::optional<std::string> line = RelayJson::text(*msg, "line", LineReader::kMaxLine);
+        if (c && line) c->send(*line);
+    } else if (t == "kick") {
+        if (Connection* c = online(RelayJson::text(*msg, "code", 16).value_or(""))) replaced(*c);
+    } else if (t == "room" || t == "close") {
+        const uint64_t id = static_cast<uint64_t>(RelayJson::integer(*msg, "id").value_or(0));
+        if (t == "close") {
+            auto it = m_rooms.find(id);
+            if (it == m_rooms.end()) return;
+            for (const Seat& seat : it->second.seats)
+                if (auto r = m_roomOf.find(seat.code); r != m_roomOf.end() && r->second == id)
+                    m_roomOf.erase(r);
+            m_rooms.erase(it);
+            return;
+        }
+        const Json::Value& seats = (*msg)["seats"];
+        if (!seats.isArray() || seats.size() != 2) return;
+        Room room;
+        for (Json::ArrayIndex i = 0; i < 2; ++i) {
+            room.seats[i].code = RelayJson::text(seats[i], "code", 16).value_or("");
+            room.seats[i].name = RelayJson::text(seats[i], "name", kMaxName).value_or("");
+            room.seats[i].parid = RelayJson::text(seats[i], "parid", 16).value_or("");
+        }
+        m_rooms[id] = room;
+        for (const Seat& seat : room.seats)
+            if (online(seat.code)) {
+                dropFromQueue(seat.code);
+                m_roomOf[seat.code] = id;
+            }
+    } else if (t == "invite") {
+        const std::string to = RelayJson::text(*msg, "to", 16).value_or("");
+        const std::string from = RelayJson::text(*msg, "from", 16).value_or("");
+        if (to.empty() || from.empty()) return;
+        m_invites[to].push_back({from, RelayJson::text(*msg, "name", kMaxName).value_or(""),
+                                 Clock::now() + m_options.inviteLifetime});
+        if (Connection* c = online(to)) offerInvites(*c, false);
+    }
+}
+
+void RelayService::drain() {
+    m_draining = true;
+    while (!m_rooms.empty())
+        closeRoom(m_rooms.begin()->first, "", "disconroom");
+    m_queue.clear();
+    std::vector<std::shared_ptr<Connection>> all;
+    for (auto& [id, c] : m_connections)
+        all.push_back(c);
+    for (auto& c : all) {
+        c->send(R"({"cmd":"bye"})");
+        c->finish();
+    }
+}

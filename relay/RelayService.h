@@ -1,0 +1,136 @@
+#pragma once
+// The game service behind every connection: sign-in, the quick-match queue, invitations by
+// player code, rooms of two that relay the players' messages in order, leaderboards,
+// achievements and the cloud save. Runs on the relay's single thread.
+//
+// Each line is one JSON object with a "cmd". A client speaks first with "register" (a display
+// name; the answer carries the new player code and the secret, which is never sent again) or
+// "login" (code and secret); nothing else is accepted before that. Events meant for the game
+// arrive as "onsetdata" (room events) and "onmessage" (the opponent's messages), each with its
+// text in "rmsg", and "googleinviteed" / "gcminviteed" when an invitation waits.
+#include "relay/Connection.h"
+#include "relay/RelayCluster.h"
+#include "relay/Store.h"
+
+#include <json/value.h>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class RelayService : public ConnectionHandler {
+public:
+    using Log = std::function<void(const std::string&)>;
+    using Clock = std::chrono::steady_clock;
+
+    struct Options {
+        std::chrono::milliseconds inviteLifetime{60000};
+    };
+
+    static constexpr size_t kMaxName = 32;
+    static constexpr size_t kMaxDevice = 64;
+    static constexpr size_t kMaxMatchMessage = 16 * 1024;
+    // A whole save record; one that does not fit a line comes in parts of at most kMaxSavePart.
+    static constexpr size_t kMaxSave = 1024 * 1024;
+    static constexpr size_t kMaxSavePart = 48 * 1024;
+    static constexpr int64_t kMaxSaveParts = 32;
+    static constexpr size_t kTopCount = 100;
+    static constexpr int64_t kMaxScore = 1'000'000'000'000'000LL;
+
+    RelayService(Store& store, Log log, Options options);
+    RelayService(Store& store, Log log) : RelayService(store, std::move(log), Options{}) {}
+
+    // Several relay processes on one Redis: lines for players on other nodes go through the
+    // cluster, and what other nodes send arrives in onClusterMessage (on the relay's thread).
+    void setCluster(RelayCluster* cluster) { m_cluster = cluster; }
+    void onClusterMessage(const std::string& payload);
+    // Renews the presence of every player signed in here.
+    void refreshPresence();
+
+    // Every accepted connection is added here before it starts.
+    void add(const std::shared_ptr<Connection>& connection);
+    void onLine(Connection& connection, const std::string& line) override;
+    void onClosed(Connection& connection) override;
+
+    // Ends every room ("disconroom" to both players), says "bye" and closes every connection
+    // once its queue is sent.
+    void drain();
+
+    size_t connectionCount() const { return m_connections.size(); }
+    size_t roomCount() const { return m_rooms.size(); }
+    size_t waitingCount() const { return m_cluster ? m_cluster->waiting() : m_queue.size(); }
+    // Lines taken from clients since the start.
+    uint64_t messageCount() const { return m_messages; }
+
+    static bool isBoard(const std::string& board);
+    static bool isAchievement(const std::string& id);
+    static bool isDisplayName(const std::string& name);
+
+private:
+    struct Seat {
+        std::string code;
+        std::string name;
+        std::string parid;
+    };
+    struct Room {
+        Seat seats[2];
+        bool started[2] = {false, false};
+    };
+    struct Invite {
+        std::string from;
+        std::string fromName;
+        Clock::time_point expires;
+    };
+
+    void signIn(Connection& c, const Json::Value& msg, const std::string& cmd);
+    void announce(const std::string& code);
+    void attach(Connection& c, const Store::Player& player);
+    void handle(Connection& c, const Json::Value& msg, const std::string& cmd);
+
+    void quickMatch(Connection& c);
+    void cancelMatch(Connection& c);
+    void invite(Connection& c, const Json::Value& msg);
+    void answerInvite(Connection& c, const Json::Value& msg, bool accept);
+    void openRoom(const std::string& a, const std::string& b);
+    void leaveRoom(Connection& c);
+    void closeRoom(uint64_t roomId, const std::string& gone, const char* eventForOther);
+    void relay(Connection& c, const Json::Value& msg);
+    void gameStart(Connection& c);
+
+    void submitScore(Connection& c, const Json::Value& msg, const std::string& board);
+    void unlockAchievement(Connection& c, const Json::Value& msg);
+    void sendLeaderboard(Connection& c, const Json::Value& msg);
+    void sendAchievements(Connection& c);
+    void putSave(Connection& c, const Json::Value& msg);
+    void putSavePart(Connection& c, const Json::Value& msg);
+
+    Connection* online(const std::string& code) const;
+    void send(Connection& c, const Json::Value& msg);
+    void sendTo(const std::string& code, const Json::Value& msg);
+    void sendRoomEvent(const std::string& code, const Json::Value& event);
+    void error(Connection& c, const char* reason, const std::string& cmd);
+    void dropFromQueue(const std::string& code);
+    void dropInvitesFrom(const std::string& code);
+    void offerInvites(Connection& c, bool atSignIn);
+    void replaced(Connection& old);
+    void shareRoom(uint64_t id, const Room& room, const char* kind);
+
+    Store& m_store;
+    Log m_log;
+    Options m_options;
+    std::unordered_map<uint64_t, std::shared_ptr<Connection>> m_connections;
+    std::unordered_map<std::string, Connection*> m_online;
+    std::deque<std::string> m_queue;
+    std::unordered_map<std::string, std::vector<Invite>> m_invites; // by invitee
+    std::unordered_map<std::string, std::string> m_sentInvite;      // inviter -> invitee
+    std::unordered_map<uint64_t, Room> m_rooms;
+    std::unordered_map<std::string, uint64_t> m_roomOf;
+    RelayCluster* m_cluster = nullptr;
+    uint64_t m_messages = 0;
+    bool m_draining = false;
+};

@@ -1,0 +1,286 @@
+// Quick match, invitations and the rooms of two players.
+#include "relay/Credentials.h"
+#include "relay/RelayJson.h"
+#include "relay/RelayService.h"
+
+#include <algorithm>
+
+void RelayService::sendRoomEvent(const std::string& code, const Json::Value& event) {
+    Json::Value msg;
+    msg["cmd"] = "onsetdata";
+    msg["rmsg"] = RelayJson::write(event);
+    sendTo(code, msg);
+}
+
+void RelayService::dropFromQueue(const std::string& code) {
+    m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), code), m_queue.end());
+    if (m_cluster) m_cluster->dropWaiting(code);
+}
+
+void RelayService::dropInvitesFrom(const std::string& code) {
+    auto sent = m_sentInvite.find(code);
+    if (sent == m_sentInvite.end()) return;
+    auto it = m_invites.find(sent->second);
+    if (it != m_invites.end()) {
+        auto& list = it->second;
+        list.erase(std::remove_if(list.begin(), list.end(), [&](const Invite& i) { return i.from == code; }),
+                   list.end());
+        if (list.empty()) m_invites.erase(it);
+    }
+    m_sentInvite.erase(sent);
+}
+
+void RelayService::quickMatch(Connection& c) {
+    const std::string& me = c.playerCode;
+    if (m_roomOf.count(me)) return error(c, "in a room", "quickmatch");
+    if (std::find(m_queue.begin(), m_queue.end(), me) != m_queue.end()) return;
+    dropInvitesFrom(me);
+    if (m_cluster) {
+        if (std::optional<std::string> other = m_cluster->takeWaiting(me)) return openRoom(*other, me);
+        m_cluster->addWaiting(me);
+        c.send(R"({"cmd":"queued"})");
+        return;
+    }
+    while (!m_queue.empty()) {
+        const std::string other = m_queue.front();
+        m_queue.pop_front();
+        if (other != me && online(other)) return openRoom(other, me);
+    }
+    m_queue.push_back(me);
+    c.send(R"({"cmd":"queued"})");
+}
+
+void RelayService::cancelMatch(Connection& c) {
+    dropFromQueue(c.playerCode);
+    dropInvitesFrom(c.playerCode);
+    c.send(R"({"cmd":"cancelled"})");
+}
+
+void RelayService::invite(Connection& c, const Json::Value& msg) {
+    const std::string& me = c.playerCode;
+    const std::string target = RelayJson::text(msg, "code", 16).value_or("");
+    auto fail = [&](const char* reason) {
+        Json::Value reply;
+        reply["cmd"] = "invite_failed";
+        reply["reason"] = reason;
+        send(c, reply);
+    };
+    if (!Credentials::isPlayerCode(target)) return fail("bad code");
+    if (target == me) return fail("own code");
+    if (m_roomOf.count(me)) return fail("in a room");
+    if (m_roomOf.count(target)) return fail("busy");
+    if (!m_store.findPlayer(target)) return fail("unknown");
+    dropFromQueue(me);
+    dropInvitesFrom(me);
+    std::string myName;
+    if (auto p = m_store.findPlayer(me)) myName = p->name;
+    m_invites[target].push_back({me, myName, Clock::now() + m_options.inviteLifetime});
+    m_sentInvite[me] = target;
+    const std::string remote = !online(target) && m_cluster ? m_cluster->nodeOf(target) : std::string();
+    Json::Value reply;
+    reply["cmd"] = "invite_sent";
+    reply["code"] = target;
+    reply["online"] = online(target) != nullptr || !remote.empty();
+    send(c, reply);
+    if (Connection* other = online(target)) offerInvites(*other, false);
+    if (!remote.empty() && remote != m_cluster->node()) {
+        // The invitee is on another node: the invitation waits there.
+        m_invites[target].pop_back();
+        Json::Value note;
+        note["t"] = "invite";
+        note["to"] = target;
+        note["from"] = me;
+        note["name"] = myName;
+        m_cluster->publish(remote, RelayJson::write(note));
+    }
+}
+
+void RelayService::offerInvites(Connection& c, bool atSignIn) {
+    auto it = m_invites.find(c.playerCode);
+    if (it == m_invites.end()) return;
+    const Clock::time_point now = Clock::now();
+    auto& list = it->second;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const Invite& i) { return i.expires <= now; }),
+               list.end());
+    if (list.empty()) {
+        m_invites.erase(it);
+        return;
+    }
+    const Invite& latest = list.back();
+    Json::Value note;
+    note["cmd"] = "invitation";
+    note["code"] = latest.from;
+    note["name"] = latest.fromName;
+    send(c, note);
+    // An invitation found at sign-in is the kind that brought the player in.
+    c.send(atSignIn ? R"({"cmd":"gcminviteed"})" : R"({"cmd":"googleinviteed"})");
+}
+
+void RelayService::answerInvite(Connection& c, const Json::Value& msg, bool accept) {
+    const std::string& me = c.playerCode;
+    const std::string from = RelayJson::text(msg, "code", 16).value_or("");
+    auto it = m_invites.find(me);
+    const Clock::time_point now = Clock::now();
+    std::optional<Invite> chosen;
+    if (it != m_invites.end()) {
+        auto& list = it->second;
+        for (auto i = list.rbegin(); i != list.rend(); ++i) {
+            if (i->expires > now && (from.empty() || i->from == from)) {
+                chosen = *i;
+                break;
+            }
+        }
+    }
+    if (!chosen) {
+        Json::Value reply;
+        reply["cmd"] = "invite_failed";
+        reply["reason"] = "no invitation";
+        send(c, reply);
+        return;
+    }
+    const std::string inviter = chosen->from;
+    dropInvitesFrom(inviter);
+    if (!accept) {
+        Json::Value note;
+        note["cmd"] = "declined";
+        note["code"] = me;
+        sendTo(inviter, note);
+        return;
+    }
+    const bool inviterThere = online(inviter) || (m_cluster && !m_cluster->nodeOf(inviter).empty());
+    if (!inviterThere || m_roomOf.count(inviter) || m_roomOf.count(me)) {
+        Json::Value reply;
+        reply["cmd"] = "invite_failed";
+        reply["reason"] = "gone";
+        send(c, reply);
+        return;
+    }
+    openRoom(inviter, me);
+}
+
+void RelayService::openRoom(const std::string& a, const std::string& b) {
+    dropFromQueue(a);
+    dropFromQueue(b);
+    dropInvitesFrom(a);
+    dropInvitesFrom(b);
+    Room room;
+    const std::string codes[2] = {a, b};
+    for (int i = 0; i < 2; ++i) {
+        room.seats[i].code = codes[i];
+        if (auto p = m_store.findPlayer(codes[i])) room.seats[i].name = p->name;
+    }
+    // Equal length, digits only and different, so comparing them always picks one dealer.
+    room.seats[0].parid = Credentials::newParticipantId();
+    do
+        room.seats[1].parid = Credentials::newParticipantId();
+    while (room.seats[1].parid == room.seats[0].parid);
+
+    // Random ids, so rooms opened on different nodes never share one.
+    uint64_t id = 0;
+    do {
+        const std::string bytes = Credentials::randomBytes(6);
+        for (unsigned char b : bytes)
+            id = id << 8 | b;
+    } while (id == 0 || m_rooms.count(id));
+    m_rooms[id] = room;
+    m_roomOf[a] = id;
+    m_roomOf[b] = id;
+    shareRoom(id, room, "room");
+    for (int i = 0; i < 2; ++i) {
+        const Seat& mine = room.seats[i];
+        const Seat& theirs = room.seats[1 - i];
+        Json::Value setmy;
+        setmy["setdatacom"] = "setmy";
+        setmy["name"] = mine.name;
+        setmy["realname"] = mine.name;
+        setmy["id"] = mine.code;
+        setmy["parid"] = mine.parid;
+        sendRoomEvent(mine.code, setmy);
+        Json::Value setopp;
+        setopp["setdatacom"] = "setopp";
+        setopp["name"] = theirs.name;
+        sendRoomEvent(mine.code, setopp);
+        // The opponent's identity comes from the service, never from the opponent itself.
+        Json::Value data;
+        data["cmd"] = "sendmydata";
+        data["name"] = theirs.name;
+        data["realname"] = theirs.name;
+        data["id"] = theirs.code;
+        data["parid"] = theirs.parid;
+        Json::Value msg;
+        msg["cmd"] = "onmessage";
+        msg["rmsg"] = RelayJson::write(data);
+        sendTo(mine.code, msg);
+    }
+}
+
+void RelayService::shareRoom(uint64_t id, const Room& room, const char* kind) {
+    if (!m_cluster) return;
+    Json::Value note;
+    note["t"] = kind;
+    note["id"] = static_cast<Json::UInt64>(id);
+    for (const Seat& seat : room.seats) {
+        Json::Value s;
+        s["code"] = seat.code;
+        s["name"] = seat.name;
+        s["parid"] = seat.parid;
+        note["seats"].append(s);
+    }
+    // The node of a player who is not here keeps its own copy of the room.
+    for (const Seat& seat : room.seats) {
+        if (online(seat.code)) continue;
+        const std::string node = m_cluster->nodeOf(seat.code);
+        if (!node.empty() && node != m_cluster->node()) m_cluster->publish(node, RelayJson::write(note));
+    }
+}
+
+void RelayService::closeRoom(uint64_t roomId, const std::string& gone, const char* eventForOther) {
+    auto it = m_rooms.find(roomId);
+    if (it == m_rooms.end()) return;
+    const Room room = it->second;
+    m_rooms.erase(it);
+    shareRoom(roomId, room, "close");
+    Json::Value event;
+    event["setdatacom"] = eventForOther;
+    for (const Seat& seat : room.seats) {
+        m_roomOf.erase(seat.code);
+        if (seat.code != gone) sendRoomEvent(seat.code, event);
+    }
+}
+
+void RelayService::leaveRoom(Connection& c) {
+    const std::string& me = c.playerCode;
+    dropFromQueue(me);
+    auto it = m_roomOf.find(me);
+    if (it == m_roomOf.end()) return;
+    closeRoom(it->second, me, "oppout");
+    Json::Value event;
+    event["setdatacom"] = "myoutend";
+    sendRoomEvent(me, event);
+}
+
+void RelayService::gameStart(Connection& c) {
+    auto it = m_roomOf.find(c.playerCode);
+    if (it == m_roomOf.end()) return;
+    Room& room = m_rooms[it->second];
+    for (int i = 0; i < 2; ++i)
+        if (room.seats[i].code == c.playerCode) room.started[i] = true;
+}
+
+void RelayService::relay(Connection& c, const Json::Value& msg) {
+    auto it = m_roomOf.find(c.playerCode);
+    if (it == m_roomOf.end()) return error(c, "not in a room", "sndmsg");
+    const std::optional<std::string> text = RelayJson::text(msg, "rmsg", kMaxMatchMessage);
+    if (!text) return error(c, "bad rmsg", "sndmsg");
+    const std::optional<Json::Value> inner = RelayJson::parseObject(*text);
+    const std::optional<std::string> innerCmd = inner ? RelayJson::text(*inner, "cmd", 64) : std::nullopt;
+    if (!innerCmd) return error(c, "bad rmsg", "sndmsg");
+    // The opponent's identity is the service's to tell; a player may not speak for it.
+    if (RelayJson::lower(*innerCmd) == "sendmydata") return error(c, "forged identity", "sndmsg");
+    const Room& room = m_rooms[it->second];
+    const std::string& other = room.seats[0].code == c.playerCode ? room.seats[1].code : room.seats[0].code;
+    Json::Value out;
+    out["cmd"] = "onmessage";
+    out["rmsg"] = *text;
+    sendTo(other, out);
+}

@@ -1,0 +1,70 @@
+// velumi-relay: the desktop game service. See relay/RelayService.h for what it speaks.
+#include "relay/Credentials.h"
+#include "relay/RedisCluster.h"
+#include "relay/RelayConfig.h"
+#include "relay/RelayServer.h"
+#include "relay/StoreFactory.h"
+
+#include <asio.hpp>
+
+#include <csignal>
+#include <ctime>
+#include <iostream>
+
+namespace {
+void logLine(const std::string& line) {
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    std::cerr << stamp << " velumi-relay " << line << std::endl;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::string error;
+    const std::optional<RelayConfig> config =
+        RelayConfig::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!config) {
+        std::cerr << "velumi-relay: " << error << "\n" << RelayConfig::usage();
+        return 2;
+    }
+    try {
+        asio::io_context io(1);
+        std::unique_ptr<Store> store = makeStore(*config, logLine);
+        RelayService* service = nullptr;
+        std::unique_ptr<RedisCluster> cluster;
+        std::string node = config->node;
+        if (!config->redis.empty()) {
+            if (node.empty()) {
+                static const char* hex = "0123456789abcdef";
+                for (unsigned char b : Credentials::randomBytes(6))
+                    node += {hex[b >> 4], hex[b & 15]};
+            }
+            cluster = std::make_unique<RedisCluster>(*RedisAddress::parse(config->redis), node, io,
+                                                     [&service](std::string payload) {
+                                                         if (service) service->onClusterMessage(payload);
+                                                     });
+        }
+        RelayServer server(io, *config, *store, logLine);
+        service = &server.service();
+        if (cluster) service->setCluster(cluster.get());
+        logLine("start bind=" + config->bind + " port=" + std::to_string(server.port()) + " storage=" +
+                (config->redis.empty() ? "sqlite" : "redis") + (config->tlsCert.empty() ? "" : " tls=on") +
+                " max_connections=" + std::to_string(config->maxConnections));
+        asio::signal_set signals(io, SIGTERM, SIGINT);
+        signals.async_wait([&](const asio::error_code& ec, int signal) {
+            if (ec) return;
+            logLine(std::string("stopping on ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
+            server.stop([&io] { io.stop(); });
+        });
+        io.run();
+        logLine("stop");
+        return 0;
+    } catch (const std::exception& e) {
+        logLine(std::string("error: ") + e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,281 @@
+#include "host/RelayGameService.h"
+
+#include <json/writer.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+constexpr size_t kMaxKeptRecords = 64;
+constexpr size_t kSavePart = 40 * 1024;
+
+std::string compact(const Json::Value& value) {
+    static const Json::StreamWriterBuilder builder = [] {
+        Json::StreamWriterBuilder b;
+        b["indentation"] = "";
+        b["emitUTF8"] = true;
+        return b;
+    }();
+    return Json::writeString(builder, value);
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+std::string textOf(const Json::Value& v, const char* key) {
+    const Json::Value& m = v[key];
+    return m.isString() ? m.asString() : std::string();
+}
+
+Json::Value named(const std::string& cmd) {
+    Json::Value line;
+    line["cmd"] = cmd;
+    return line;
+}
+
+bool isDigits(const std::string& s, size_t length) {
+    return s.size() == length && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+std::optional<RelayGameService::Address> RelayGameService::Address::parse(const std::string& text) {
+    Address a;
+    size_t colon;
+    if (!text.empty() && text[0] == '[') {
+        const size_t close = text.find(']');
+        if (close == std::string::npos || close + 1 >= text.size() || text[close + 1] != ':')
+            return std::nullopt;
+        a.host = text.substr(1, close - 1);
+        colon = close + 1;
+    } else {
+        colon = text.rfind(':');
+        if (colon == std::string::npos || text.find(':') != colon) return std::nullopt;
+        a.host = text.substr(0, colon);
+    }
+    if (a.host.empty() || a.host.size() > 253) return std::nullopt;
+    const std::string port = text.substr(colon + 1);
+    unsigned value = 0;
+    auto [p, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
+    if (ec != std::errc() || p != port.data() + port.size() || value == 0 || value > 65535)
+        return std::nullopt;
+    a.port = static_cast<uint16_t>(value);
+    return a;
+}
+
+std::string RelayGameService::Address::text() const {
+    return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
+std::string RelayGameService::codeKey(const Address& server) {
+    return "RELAY_CODE@" + server.text();
+}
+std::string RelayGameService::secretKey(const Address& server) {
+    return "RELAY_SECRET@" + server.text();
+}
+
+RelayGameService::RelayGameService(Address server, engine::SettingsStore& settings, Options options)
+    : m_server(std::move(server)), m_settings(settings), m_options(std::move(options)),
+      m_backoff(m_options.firstBackoff) {
+    if (::pipe2(m_wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) m_wakeFds[0] = m_wakeFds[1] = -1;
+    m_thread = std::thread([this] { run(); });
+}
+
+RelayGameService::~RelayGameService() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+        m_sink = nullptr;
+    }
+    if (m_wakeFds[1] >= 0) (void)!::write(m_wakeFds[1], "x", 1);
+    m_thread.join();
+    for (int fd : m_wakeFds)
+        if (fd >= 0) ::close(fd);
+}
+
+void RelayGameService::setHostTextSink(HostTextSink sink) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sink = std::move(sink);
+}
+
+void RelayGameService::setViewListener(std::function<void(int)> listener) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_viewListener = std::move(listener);
+}
+
+RelayGameService::Snapshot RelayGameService::snapshot() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_state;
+}
+
+void RelayGameService::deliver(const std::string& cmd, const std::string& code, const std::string& rmsg) {
+    Json::Value text;
+    text["cmd"] = cmd;
+    text["ret_code"] = code;
+    text["rmsg"] = rmsg;
+    HostTextSink sink;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        sink = m_sink;
+    }
+    if (sink) sink(compact(text));
+}
+
+void RelayGameService::changed(int view) {
+    std::function<void(int)> listener;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_state.revision;
+        listener = m_viewListener;
+    }
+    if (listener) listener(view);
+}
+
+void RelayGameService::post(Json::Value line) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_outbox.push_back(std::move(line));
+    }
+    if (m_wakeFds[1] >= 0) (void)!::write(m_wakeFds[1], "x", 1);
+}
+
+std::string RelayGameService::handleCommand(const Json::Value& command) {
+    const std::string cmd = lower(textOf(command, "cmd"));
+    bool wake = false;
+    int view = 0;
+    std::optional<std::pair<std::string, std::string>> answerNow;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const bool signedIn = m_state.signedIn;
+        auto forward = [&](Json::Value line) {
+            m_outbox.push_back(std::move(line));
+            wake = true;
+        };
+        if (cmd == "googlelogin") {
+            m_wantOnline = true;
+            if (signedIn)
+                answerNow = {"googlelogin", "0"};
+            else
+                m_loginReply = true;
+            wake = true;
+        } else if (cmd == "googlelogout") {
+            m_wantOnline = false;
+            m_loginReply = false;
+            wake = true;
+            answerNow = {"googlelogout", "0"};
+        } else if (cmd == "googleachivement" || cmd == "googleleaderboard") {
+            view = cmd == "googleachivement" ? 1 : 2;
+            if (signedIn && view == 1) forward(named("getachievements"));
+            if (signedIn && view == 2) {
+                for (const char* board : {"multiwin", "singlestar", "singlescore"}) {
+                    Json::Value get = named("getleaderboard");
+                    get["board"] = board;
+                    forward(get);
+                }
+            }
+        } else if (cmd == "gcminviteedok" || cmd == "googleinviteedok") {
+            // The player answers in the overlay when one is shown; without one the invitation
+            // the game answered is taken.
+            if (m_viewListener)
+                view = 3;
+            else if (!m_state.inviterCode.empty()) {
+                Json::Value accept;
+                accept["cmd"] = "accept";
+                accept["code"] = m_state.inviterCode;
+                m_state.inviterCode.clear();
+                forward(accept);
+            }
+        } else if (cmd == "gamestart" || cmd == "leavematch") {
+            if (m_state.inRoom) forward(named(cmd));
+        } else if (cmd == "sndmsg") {
+            if (m_state.inRoom && command["rmsg"].isString()) {
+                Json::Value line;
+                line["cmd"] = "sndmsg";
+                line["rmsg"] = command["rmsg"].asString();
+                forward(line);
+            }
+        } else if (cmd == "changejavadata" || cmd == "unlockachivement" ||
+                   cmd.rfind("changeleaderboard_", 0) == 0) {
+            Json::Value line;
+            line["cmd"] = cmd;
+            if (command.isMember("value")) line["value"] = command["value"];
+            if (command.isMember("subvalue")) line["subvalue"] = command["subvalue"];
+            if (cmd == "changejavadata" && line["value"].isString() &&
+                line["value"].asString().size() > kSavePart) {
+                // A save that does not fit one line goes in parts the relay puts together.
+                const std::string whole = line["value"].asString();
+                line = Json::Value();
+                line["cmd"] = "changejavadata_parts";
+                line["value"] = whole;
+            }
+            if (signedIn)
+                forward(line);
+            else {
+                // Kept until the next sign-in; only the newest save matters.
+                if (cmd == "changejavadata")
+                    std::erase_if(m_records, [](const Json::Value& r) {
+                        return r["cmd"] == "changejavadata" || r["cmd"] == "changejavadata_parts";
+                    });
+                m_records.push_back(line);
+                if (m_records.size() > kMaxKeptRecords) m_records.pop_front();
+            }
+        }
+    }
+    if (wake && m_wakeFds[1] >= 0) (void)!::write(m_wakeFds[1], "x", 1);
+    if (answerNow) deliver(answerNow->first, answerNow->second);
+    if (view) changed(view);
+    return R"({"ret_code":"0"})";
+}
+
+void RelayGameService::quickMatch() {
+    Json::Value line;
+    line["cmd"] = "quickmatch";
+    post(line);
+}
+
+void RelayGameService::cancelMatch() {
+    Json::Value line;
+    line["cmd"] = "cancelmatch";
+    post(line);
+}
+
+void RelayGameService::invite(const std::string& code) {
+    if (!isDigits(code, 9)) return;
+    Json::Value line;
+    line["cmd"] = "invite";
+    line["code"] = code;
+    post(line);
+}
+
+void RelayGameService::answerInvitation(bool accept) {
+    Json::Value line;
+    line["cmd"] = accept ? "accept" : "decline";
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_state.inviterCode.empty()) return;
+        line["code"] = m_state.inviterCode;
+        m_state.inviterCode.clear();
+        m_state.inviterName.clear();
+    }
+    post(line);
+    changed();
+}
+
+void RelayGameService::refreshBoards() {
+    for (const char* board : {"multiwin", "singlestar", "singlescore"}) {
+        Json::Value get;
+        get["cmd"] = "getleaderboard";
+        get["board"] = board;
+        post(get);
+    }
+    Json::Value ach;
+    ach["cmd"] = "getachievements";
+    post(ach);
+}

@@ -1,0 +1,119 @@
+#pragma once
+// The game service over the network: a client of velumi-relay. It runs its connection on its own
+// thread, signs in with the player code and secret kept in the settings store (registering on
+// the first contact), reconnects with back-off while the player wants to be online, and turns
+// what the relay says into the host texts the game reads. handleCommand never waits on the
+// network: commands are queued for the connection thread.
+#include "host/GameServiceClient.h"
+
+#include <json/value.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine {
+class SettingsStore;
+}
+
+class RelayGameService : public GameServiceClient {
+public:
+    struct Address {
+        std::string host;
+        uint16_t port = 0;
+        // "HOST:PORT" or "[V6]:PORT"; nothing when it does not read.
+        static std::optional<Address> parse(const std::string& text);
+        std::string text() const;
+    };
+    struct Options {
+        std::string displayName = "Player";
+        std::string device; // this machine's id, so the relay knows when a save comes from elsewhere
+        std::chrono::milliseconds heartbeat{5000};
+        std::chrono::milliseconds idleTimeout{12000};
+        std::chrono::milliseconds firstBackoff{500};
+        std::chrono::milliseconds maxBackoff{15000};
+    };
+    // What the overlay shows, copied out under the lock.
+    struct Snapshot {
+        bool signedIn = false;
+        bool connected = false;
+        bool waiting = false; // in the quick-match queue
+        bool inRoom = false;
+        std::string code;
+        std::string name;
+        std::string status;      // the relay's last word on a match request
+        std::string inviterCode; // a pending invitation, or empty
+        std::string inviterName;
+        Json::Value leaderboards; // board name -> the relay's "leaderboard" answer
+        Json::Value achievements; // the relay's "achievements" list
+        uint64_t revision = 0;    // grows with every change
+    };
+    // Keys of the settings store; the code and secret are kept per server.
+    static constexpr const char* kServerKey = "RELAY_SERVER";
+    static std::string codeKey(const Address& server);
+    static std::string secretKey(const Address& server);
+
+    RelayGameService(Address server, engine::SettingsStore& settings, Options options);
+    ~RelayGameService() override;
+    RelayGameService(const RelayGameService&) = delete;
+    RelayGameService& operator=(const RelayGameService&) = delete;
+
+    void setHostTextSink(HostTextSink sink) override;
+    std::string handleCommand(const Json::Value& command) override;
+
+    // What the overlay offers besides the game's own commands.
+    void quickMatch();
+    void cancelMatch();
+    void invite(const std::string& code);
+    void answerInvitation(bool accept);
+    void refreshBoards();
+
+    Snapshot snapshot() const;
+    // Called on the connection thread whenever the snapshot changes, or when the game asks for
+    // the achievements (1) or leaderboards (2) view; the receiver must not block.
+    void setViewListener(std::function<void(int view)> listener);
+
+private:
+    void run();
+    void post(Json::Value line);
+    void deliver(const std::string& cmd, const std::string& code, const std::string& rmsg = "");
+    bool connectOnce();
+    void disconnect(bool roomLost);
+    void onLine(const std::string& line);
+    void sendNow(const Json::Value& line);
+    void changed(int view = 0);
+
+    const Address m_server;
+    engine::SettingsStore& m_settings;
+    const Options m_options;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    HostTextSink m_sink;
+    std::function<void(int)> m_viewListener;
+    std::deque<Json::Value> m_outbox;  // to the relay, in order
+    std::deque<Json::Value> m_records; // scores, achievements and saves kept while offline
+    bool m_wantOnline = false;
+    bool m_loginReply = false; // the game waits for a "googlelogin" answer
+    bool m_stop = false;
+    int m_wakeFds[2] = {-1, -1};
+    Snapshot m_state;
+    bool m_triedRegister = false;
+
+    // Connection thread only.
+    int m_fd = -1;
+    std::string m_inBuffer;
+    std::string m_outBuffer;
+    std::chrono::steady_clock::time_point m_lastInput;
+    std::chrono::steady_clock::time_point m_lastPing;
+    std::chrono::milliseconds m_backoff;
+    std::thread m_thread;
+};

@@ -1,0 +1,378 @@
+// The connection thread: connect, sign in, read and write lines, heartbeats and back-off.
+#include "engine/platform/SettingsStore.h"
+#include "host/RelayGameService.h"
+#include "util/JsonText.h"
+
+#include <json/writer.h>
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+// What the relay sends may be longer than what it takes: a cloud save comes back whole.
+constexpr size_t kMaxLine = 2 * 1024 * 1024;
+constexpr size_t kSavePart = 40 * 1024;
+constexpr size_t kMaxOutput = 4 * 1024 * 1024;
+constexpr auto kConnectTimeout = std::chrono::seconds(3);
+
+std::string compactLine(const Json::Value& value) {
+    static const Json::StreamWriterBuilder builder = [] {
+        Json::StreamWriterBuilder b;
+        b["indentation"] = "";
+        b["emitUTF8"] = true;
+        return b;
+    }();
+    return Json::writeString(builder, value) + "\n";
+}
+
+std::string text(const Json::Value& v, const char* key, size_t max = kMaxLine) {
+    const Json::Value& m = v[key];
+    if (!m.isString()) return {};
+    std::string s = m.asString();
+    return s.size() <= max ? s : std::string();
+}
+
+// A long save as numbered parts, cut between UTF-8 sequences; any other line as it is.
+std::vector<Json::Value> splitSave(const Json::Value& line) {
+    if (line["cmd"].asString() != "changejavadata_parts") return {line};
+    const std::string whole = line["value"].asString();
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at < whole.size()) {
+        size_t end = std::min(whole.size(), at + kSavePart);
+        while (end < whole.size() && end > at + 1 && (static_cast<unsigned char>(whole[end]) & 0xC0) == 0x80)
+            --end;
+        parts.push_back(whole.substr(at, end - at));
+        at = end;
+    }
+    std::vector<Json::Value> out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        Json::Value part;
+        part["cmd"] = "changejavadata_part";
+        part["index"] = static_cast<Json::UInt64>(i);
+        part["count"] = static_cast<Json::UInt64>(parts.size());
+        part["value"] = parts[i];
+        out.push_back(part);
+    }
+    return out;
+}
+
+int connectTo(const std::string& host, uint16_t port) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* list = nullptr;
+    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &list) != 0) return -1;
+    int fd = -1;
+    for (addrinfo* ai = list; ai && fd < 0; ai = ai->ai_next) {
+        fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol);
+        if (fd < 0) continue;
+        if (::connect(fd, ai->ai_addr, ai->ai_addrlen) != 0 && errno != EINPROGRESS) {
+            ::close(fd);
+            fd = -1;
+            continue;
+        }
+        pollfd p{fd, POLLOUT, 0};
+        int err = 0;
+        socklen_t len = sizeof err;
+        if (::poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kConnectTimeout).count())) != 1 ||
+            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ::freeaddrinfo(list);
+    if (fd >= 0) {
+        int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    return fd;
+}
+
+} // namespace
+
+void RelayGameService::sendNow(const Json::Value& line) {
+    if (m_fd < 0) return;
+    const std::string bytes = compactLine(line);
+    if (m_outBuffer.size() + bytes.size() > kMaxOutput) return disconnect(true);
+    m_outBuffer += bytes;
+}
+
+bool RelayGameService::connectOnce() {
+    m_fd = connectTo(m_server.host, m_server.port);
+    if (m_fd < 0) return false;
+    m_inBuffer.clear();
+    m_outBuffer.clear();
+    m_lastInput = m_lastPing = std::chrono::steady_clock::now();
+    const std::string code = m_settings.getText(codeKey(m_server), "");
+    const std::string secret = m_settings.getText(secretKey(m_server), "");
+    Json::Value hello;
+    if (!code.empty() && !secret.empty()) {
+        hello["cmd"] = "login";
+        hello["code"] = code;
+        hello["secret"] = secret;
+    } else {
+        hello["cmd"] = "register";
+        hello["name"] = m_options.displayName;
+    }
+    hello["device"] = m_options.device;
+    sendNow(hello);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_state.connected = true;
+    return true;
+}
+
+void RelayGameService::disconnect(bool roomLost) {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    m_inBuffer.clear();
+    m_outBuffer.clear();
+    bool wasInRoom = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        wasInRoom = m_state.inRoom;
+        m_state.connected = m_state.signedIn = m_state.waiting = m_state.inRoom = false;
+        // What was queued for a room that is gone now goes nowhere.
+        std::erase_if(m_outbox, [](const Json::Value& l) {
+            const std::string c = l["cmd"].asString();
+            return c == "sndmsg" || c == "gamestart" || c == "leavematch";
+        });
+    }
+    if (wasInRoom && roomLost) deliver("onsetdata", "0", R"({"setdatacom":"disconroom"})");
+    changed();
+}
+
+void RelayGameService::onLine(const std::string& line) {
+    Json::Value msg;
+    if (!JsonText::parse(line, msg) || !msg.isObject()) return;
+    const std::string cmd = text(msg, "cmd", 64);
+    if (cmd == "ping") {
+        Json::Value pong;
+        pong["cmd"] = "pong";
+        return sendNow(pong);
+    }
+    if (cmd == "pong") return;
+    if (cmd == "onsetdata" || cmd == "onmessage") {
+        const std::string rmsg = text(msg, "rmsg");
+        if (rmsg.empty()) return;
+        if (cmd == "onsetdata") {
+            Json::Value event;
+            if (JsonText::parse(rmsg, event) && event.isObject()) {
+                const std::string what = text(event, "setdatacom", 32);
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (what == "setmy") m_state.inRoom = true, m_state.waiting = false;
+                if (what == "oppout" || what == "disconroom" || what == "myoutend") m_state.inRoom = false;
+            }
+        }
+        deliver(cmd, "0", rmsg);
+        return changed();
+    }
+    if (cmd == "googleinviteed" || cmd == "gcminviteed") return deliver(cmd, "0");
+    if (cmd == "signedin") {
+        const std::string code = text(msg, "code", 16);
+        const std::string secret = text(msg, "secret", 128);
+        if (!secret.empty()) {
+            m_settings.setText(codeKey(m_server), code);
+            m_settings.setText(secretKey(m_server), secret);
+            m_settings.flush();
+        }
+        bool reply = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_state.signedIn = true;
+            m_state.code = code;
+            m_state.name = text(msg, "name", 64);
+            reply = m_loginReply;
+            m_loginReply = false;
+            m_triedRegister = false;
+            while (!m_records.empty()) {
+                m_outbox.push_back(m_records.front());
+                m_records.pop_front();
+            }
+        }
+        m_backoff = m_options.firstBackoff;
+        if (reply) deliver("googlelogin", "0");
+        return changed();
+    }
+    if (cmd == "signin_failed") {
+        bool again = false, reply = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            // The relay no longer knows this player (a fresh database): start over as a new one.
+            again = !m_triedRegister;
+            m_triedRegister = true;
+            if (!again) {
+                m_wantOnline = false;
+                reply = m_loginReply;
+                m_loginReply = false;
+            }
+        }
+        if (again) {
+            m_settings.remove(codeKey(m_server));
+            m_settings.remove(secretKey(m_server));
+            m_settings.flush();
+            m_backoff = std::chrono::milliseconds(0);
+        }
+        disconnect(true);
+        if (reply) deliver("googlelogin", "1");
+        return;
+    }
+    if (cmd == "bye") return disconnect(true);
+    if (cmd == "error") {
+        const std::string reason = text(msg, "reason", 64);
+        if (reason == "signed in elsewhere") {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_wantOnline = false;
+            }
+            disconnect(true);
+            deliver("onerror", "0", reason);
+            return;
+        }
+        std::fprintf(stderr, "game service: the relay refused a request (%s)\n", reason.c_str());
+        return;
+    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (cmd == "invitation") {
+        m_state.inviterCode = text(msg, "code", 16);
+        m_state.inviterName = text(msg, "name", 64);
+    } else if (cmd == "queued") {
+        m_state.waiting = true;
+        m_state.status = cmd;
+    } else if (cmd == "cancelled") {
+        m_state.waiting = false;
+        m_state.status = cmd;
+    } else if (cmd == "invite_sent" || cmd == "invite_failed" || cmd == "declined") {
+        m_state.status = cmd == "invite_failed" ? cmd + ":" + text(msg, "reason", 64) : cmd;
+    } else if (cmd == "leaderboard") {
+        const std::string board = text(msg, "board", 32);
+        if (board == "multiwin" || board == "singlestar" || board == "singlescore")
+            m_state.leaderboards[board] = msg;
+    } else if (cmd == "achievements") {
+        m_state.achievements = msg["list"].isArray() ? msg["list"] : Json::Value(Json::arrayValue);
+    } else {
+        return;
+    }
+    ++m_state.revision;
+    auto listener = m_viewListener;
+    lock.unlock();
+    if (listener) listener(0);
+}
+
+void RelayGameService::run() {
+    std::mt19937 jitter(std::random_device{}());
+    auto waitWake = [&](std::chrono::milliseconds limit) {
+        pollfd p{m_wakeFds[0], POLLIN, 0};
+        ::poll(&p, 1, static_cast<int>(limit.count()));
+        char drain[64];
+        while (::read(m_wakeFds[0], drain, sizeof drain) > 0) {
+        }
+    };
+    while (true) {
+        bool wantOnline, stop;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            wantOnline = m_wantOnline;
+            stop = m_stop;
+        }
+        if (stop) break;
+        if (!wantOnline) {
+            if (m_fd >= 0) disconnect(true);
+            waitWake(std::chrono::milliseconds(1000));
+            continue;
+        }
+        if (m_fd < 0) {
+            if (!connectOnce()) {
+                bool reply = false;
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    reply = m_loginReply;
+                    m_loginReply = false;
+                }
+                if (reply) deliver("googlelogin", "1");
+                // Back-off with jitter, so a relay coming back is not met by every client at once.
+                const auto wait =
+                    m_backoff + std::chrono::milliseconds(jitter() % (m_backoff.count() / 4 + 1));
+                m_backoff = std::min(m_options.maxBackoff, std::max(m_options.firstBackoff, m_backoff * 2));
+                waitWake(wait);
+                continue;
+            }
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_state.signedIn) {
+                while (!m_outbox.empty()) {
+                    Json::Value line = std::move(m_outbox.front());
+                    m_outbox.pop_front();
+                    for (const Json::Value& piece : splitSave(line)) {
+                        const std::string bytes = compactLine(piece);
+                        if (m_outBuffer.size() + bytes.size() <= kMaxOutput) m_outBuffer += bytes;
+                    }
+                }
+            }
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastInput >= m_options.idleTimeout) {
+            disconnect(true);
+            continue;
+        }
+        if (now - m_lastPing >= m_options.heartbeat) {
+            m_lastPing = now;
+            Json::Value ping;
+            ping["cmd"] = "ping";
+            sendNow(ping);
+        }
+        pollfd fds[2] = {{m_fd, static_cast<short>(POLLIN | (m_outBuffer.empty() ? 0 : POLLOUT)), 0},
+                         {m_wakeFds[0], POLLIN, 0}};
+        ::poll(fds, 2, static_cast<int>((m_options.heartbeat / 4).count()));
+        if (fds[1].revents) {
+            char drain[64];
+            while (::read(m_wakeFds[0], drain, sizeof drain) > 0) {
+            }
+        }
+        if (fds[0].revents & POLLOUT) {
+            const ssize_t n = ::send(m_fd, m_outBuffer.data(), m_outBuffer.size(), MSG_NOSIGNAL);
+            if (n > 0)
+                m_outBuffer.erase(0, static_cast<size_t>(n));
+            else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                disconnect(true);
+                continue;
+            }
+        }
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            char buf[16384];
+            const ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+                disconnect(true);
+                continue;
+            }
+            if (n > 0) {
+                m_lastInput = std::chrono::steady_clock::now();
+                m_inBuffer.append(buf, static_cast<size_t>(n));
+                size_t start = 0, nl;
+                while (m_fd >= 0 && (nl = m_inBuffer.find('\n', start)) != std::string::npos) {
+                    const std::string line = m_inBuffer.substr(start, nl - start);
+                    start = nl + 1;
+                    onLine(line);
+                }
+                if (m_fd >= 0) {
+                    m_inBuffer.erase(0, start);
+                    if (m_inBuffer.size() > kMaxLine) disconnect(true);
+                }
+            }
+        }
+    }
+    if (m_fd >= 0) ::close(m_fd);
+}

@@ -1,0 +1,79 @@
+#pragma once
+// What the desktop host draws over the game for its game service, where a phone shows the
+// platform's own screens: a bar (quick match, invite, boards) while the game asks for the host's
+// buttons, and one panel at a time: waiting for an opponent, your code and a code to invite,
+// an invitation to answer, the leaderboards and the achievements. Touches on it never reach the
+// game; digits, Backspace, Enter and Escape work in the invite panel.
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+#include "engine/input/KeyCode.h"
+#include "engine/scene/Node.h"
+#include "host/RelayGameService.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class EventListenerKeyboard;
+class EventListenerTouchOneByOne;
+class Label;
+class Sprite;
+} // namespace engine
+
+class ServiceOverlay {
+public:
+    enum class Panel { None, Waiting, Invite, Invitation, Leaderboards, Achievements };
+
+    explicit ServiceOverlay(RelayGameService& service);
+    ~ServiceOverlay();
+    ServiceOverlay(const ServiceOverlay&) = delete;
+    ServiceOverlay& operator=(const ServiceOverlay&) = delete;
+
+    engine::Node* node() const { return m_root.get(); }
+    // The host's "plusBtn_visible": the bar shows while either flag is set.
+    void setButtonsVisible(bool visible);
+    // Main thread, every frame: takes what the connection thread reported.
+    void update();
+
+    // Design coordinates; true when the overlay took the touch.
+    bool touchBegan(const engine::Vec2& at);
+    void touchEnded(const engine::Vec2& at);
+    // True when the overlay used the key.
+    bool key(engine::KeyCode code);
+
+    Panel panel() const { return m_panel; }
+    bool barShown() const;
+    std::string panelText() const; // title and body, for tests
+    const std::string& typedCode() const { return m_typed; }
+
+private:
+    struct Button {
+        engine::Sprite* back = nullptr;
+        engine::Label* label = nullptr;
+        engine::Rect rect;
+        std::function<void()> action;
+    };
+    Button makeButton(engine::Node* parent, const engine::Vec2& centre, const engine::Size& size);
+    void setButton(Button& b, const std::string& text, std::function<void()> action);
+    bool shown(const Button& b) const;
+    void open(Panel panel);
+    void refresh();
+
+    RelayGameService& m_service;
+    engine::RefPtr<engine::Node> m_root;
+    engine::Node* m_bar = nullptr;
+    engine::Node* m_panelNode = nullptr;
+    engine::Label* m_title = nullptr;
+    engine::Label* m_body = nullptr;
+    std::vector<Button> m_barButtons;
+    Button m_left, m_right;
+    Button* m_pressed = nullptr;
+    Panel m_panel = Panel::None;
+    std::string m_typed;
+    std::atomic<int> m_requestedView{0};
+    uint64_t m_revision = ~0ull;
+    engine::RefPtr<engine::EventListenerTouchOneByOne> m_touch;
+    engine::RefPtr<engine::EventListenerKeyboard> m_keys;
+};

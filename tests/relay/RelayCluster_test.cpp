@@ -1,0 +1,128 @@
+// Two relay processes' worth of relays on one Redis (started by the test on a free loopback port):
+// the store on Redis, and players on different nodes matched and playing through channels.
+#include "RelayHarness.h"
+#include "relay/RedisStore.h"
+#include "relay/RelayJson.h"
+
+#include <gtest/gtest.h>
+
+using namespace relaytest;
+
+namespace {
+
+class RelayClusterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!redis.running()) GTEST_FAIL() << "redis-server did not start (scripts/setup installs it)";
+    }
+    RelayConfig node(const char* name) {
+        RelayConfig c = testConfig();
+        c.redis = redis.url();
+        c.node = name;
+        return c;
+    }
+    LocalRedis redis;
+};
+
+TEST_F(RelayClusterTest, RedisStoreKeepsPlayersBestScoresProgressAndSaves) {
+    RedisStore store(*RedisAddress::parse(redis.url()));
+    EXPECT_TRUE(store.addPlayer({"100000001", "Ann", std::string("s\0lt", 4), std::string("h\0sh", 4)}));
+    EXPECT_FALSE(store.addPlayer({"100000001", "Bob", "x", "y"}));
+    store.addPlayer({"100000002", "Bob", "x", "y"});
+    const auto ann = store.findPlayer("100000001");
+    ASSERT_TRUE(ann);
+    EXPECT_EQ(ann->salt, std::string("s\0lt", 4)) << "binary-safe";
+    EXPECT_FALSE(store.findPlayer("100000009"));
+    store.submitScore("multiwin", "100000001", 5);
+    store.submitScore("multiwin", "100000001", 3);
+    store.submitScore("multiwin", "100000002", 8);
+    const auto top = store.topScores("multiwin", 100);
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0].name, "Bob");
+    EXPECT_EQ(top[1].score, 5);
+    EXPECT_EQ(store.standing("multiwin", "100000001").rank, 2);
+    EXPECT_EQ(store.standing("singlestar", "100000001").rank, 0);
+    store.setAchievement("100000001", "achievement_win_10", 12);
+    store.setAchievement("100000001", "achievement_win_10", 11);
+    EXPECT_EQ(store.achievements("100000001").at(0).progress, 12);
+    store.putSave("100000001", {"devA", "{}"});
+    EXPECT_EQ(store.getSave("100000001")->device, "devA");
+    EXPECT_FALSE(store.getSave("100000002"));
+}
+
+TEST_F(RelayClusterTest, PlayersOnTwoNodesMatchPlayAndLeave) {
+    LocalRelay one(node("one")), two(node("two"));
+    Client a(one.port()), b(two.port());
+    const Json::Value ha = a.registerAs("Ann");
+    const Json::Value hb = b.registerAs("Bob");
+    a.send(R"({"cmd":"quickmatch"})");
+    ASSERT_TRUE(a.waitFor("queued"));
+    b.send(R"({"cmd":"quickmatch"})");
+    for (Client* c : {&a, &b}) {
+        const auto setmy = c->waitFor("onsetdata");
+        ASSERT_TRUE(setmy);
+        EXPECT_EQ(inner(*setmy)["setdatacom"].asString(), "setmy");
+        const auto data = c->waitFor("onmessage");
+        ASSERT_TRUE(data);
+        EXPECT_EQ(inner(*data)["cmd"].asString(), "sendmydata");
+    }
+    for (int i = 1; i <= 100; ++i)
+        a.send(R"({"cmd":"sndmsg","rmsg":"{\"cmd\":\"mg_trnd\",\"ki\":0,\"ti\":)" + std::to_string(i) +
+               R"(}"})");
+    for (int i = 1; i <= 100; ++i) {
+        const auto got = b.waitFor("onmessage");
+        ASSERT_TRUE(got) << i;
+        EXPECT_EQ(inner(*got)["ti"].asInt(), i);
+    }
+    b.send(R"({"cmd":"sndmsg","rmsg":"{\"cmd\":\"mg_end\",\"result\":1}"})");
+    EXPECT_EQ(inner(*a.waitFor("onmessage"))["cmd"].asString(), "mg_end");
+    b.send(R"({"cmd":"leavematch"})");
+    EXPECT_EQ(inner(*b.waitFor("onsetdata"))["setdatacom"].asString(), "myoutend");
+    EXPECT_EQ(inner(*a.waitFor("onsetdata"))["setdatacom"].asString(), "oppout");
+    // The leaderboard is one for both nodes.
+    b.send(R"({"cmd":"changeleaderboard_multiwin","value":3})");
+    b.send(R"({"cmd":"ping"})");
+    ASSERT_TRUE(b.waitFor("pong"));
+    a.send(R"({"cmd":"getleaderboard","board":"multiwin"})");
+    const auto board = a.waitFor("leaderboard");
+    ASSERT_TRUE(board);
+    ASSERT_EQ((*board)["top"].size(), 1u);
+    EXPECT_EQ((*board)["top"][0]["code"].asString(), hb["code"].asString());
+}
+
+TEST_F(RelayClusterTest, AnInvitationReachesAPlayerOnTheOtherNode) {
+    LocalRelay one(node("one")), two(node("two"));
+    Client a(one.port()), b(two.port());
+    a.registerAs("Ann");
+    const Json::Value hb = b.registerAs("Bob");
+    Json::Value inv;
+    inv["cmd"] = "invite";
+    inv["code"] = hb["code"];
+    a.send(inv);
+    EXPECT_TRUE(a.waitFor("invite_sent")->get("online", false).asBool());
+    ASSERT_TRUE(b.waitFor("googleinviteed"));
+    b.send(R"({"cmd":"accept"})");
+    EXPECT_EQ(inner(*a.waitFor("onsetdata"))["setdatacom"].asString(), "setmy");
+    EXPECT_EQ(inner(*b.waitFor("onsetdata"))["setdatacom"].asString(), "setmy");
+}
+
+TEST_F(RelayClusterTest, ANodeStoppedMidMatchTellsTheOpponentOnTheOtherNode) {
+    auto one = std::make_unique<LocalRelay>(node("one"));
+    LocalRelay two(node("two"));
+    Client a(one->port()), b(two.port());
+    a.registerAs("Ann");
+    b.registerAs("Bob");
+    a.send(R"({"cmd":"quickmatch"})");
+    ASSERT_TRUE(a.waitFor("queued"));
+    b.send(R"({"cmd":"quickmatch"})");
+    ASSERT_TRUE(b.waitFor("onmessage"));
+    ASSERT_TRUE(a.waitFor("onmessage")); // both are in the match
+    one.reset();
+    const auto event = b.waitFor("onsetdata");
+    ASSERT_TRUE(event);
+    EXPECT_EQ(inner(*event)["setdatacom"].asString(), "disconroom");
+    b.send(R"({"cmd":"sndmsg","rmsg":"{\"cmd\":\"ping\"}"})");
+    EXPECT_EQ(b.waitFor("error")->get("reason", "").asString(), "not in a room");
+}
+
+} // namespace

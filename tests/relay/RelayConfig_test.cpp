@@ -1,0 +1,48 @@
+#include "relay/RelayConfig.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RelayConfig, DefaultsToLoopbackAndSqlite) {
+    std::string error;
+    const auto config = RelayConfig::parse({}, error);
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->bind, "127.0.0.1");
+    EXPECT_TRUE(config->redis.empty());
+    EXPECT_FALSE(config->db.empty());
+}
+
+TEST(RelayConfig, ReadsEveryOptionAndRefusesBadValues) {
+    std::string error;
+    const auto config = RelayConfig::parse(
+        {"--port", "9000", "--db=/tmp/x.db", "--max-connections", "50", "--bind", "::1", "--redis",
+         "redis://127.0.0.1:6400", "--tls-cert", "c.pem", "--tls-key", "k.pem", "--heartbeat-ms", "1000"},
+        error);
+    ASSERT_TRUE(config) << error;
+    EXPECT_EQ(config->port, 9000);
+    EXPECT_EQ(config->db, "/tmp/x.db");
+    EXPECT_EQ(config->maxConnections, 50u);
+    EXPECT_EQ(config->bind, "::1");
+    EXPECT_EQ(config->redis, "redis://127.0.0.1:6400");
+    EXPECT_EQ(config->limits.heartbeat.count(), 1000);
+    EXPECT_LE(config->limits.idleTimeout.count(), 3000);
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--port", "65536"},
+        {"--port", "12x"},
+        {"--max-connections", "0"},
+        {"--redis", "http://x"},
+        {"--tls-cert", "only.pem"},
+        {"--frobnicate", "1"},
+        {"--port"},
+        {"--heartbeat-ms", "-5"},
+    };
+    for (const auto& args : bad) {
+        error.clear();
+        EXPECT_FALSE(RelayConfig::parse(args, error)) << args[0];
+        EXPECT_FALSE(error.empty()) << args[0];
+    }
+}
+
+} // namespace

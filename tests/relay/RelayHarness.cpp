@@ -1,0 +1,243 @@
+#include "RelayHarness.h"
+
+#include "relay/RedisCluster.h"
+#include "relay/RedisConnection.h"
+#include "relay/RedisStore.h"
+#include "relay/RelayJson.h"
+#include "relay/SqliteStore.h"
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <future>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace relaytest {
+
+RelayConfig testConfig() {
+    RelayConfig config;
+    config.port = 0;
+    return config;
+}
+
+LocalRelay::LocalRelay(RelayConfig config, std::unique_ptr<Store> store) : m_store(std::move(store)) {
+    RelayService* service = nullptr;
+    if (!config.redis.empty()) {
+        const RedisAddress address = *RedisAddress::parse(config.redis);
+        if (!m_store) m_store = std::make_unique<RedisStore>(address);
+        m_cluster = std::make_unique<RedisCluster>(
+            address, config.node.empty() ? "test" : config.node, m_io,
+            [this](std::string payload) { m_server->service().onClusterMessage(payload); });
+    }
+    if (!m_store) m_store = std::make_unique<SqliteStore>(":memory:");
+    m_server = std::make_unique<RelayServer>(m_io, config, *m_store, [](const std::string&) {});
+    service = &m_server->service();
+    if (m_cluster) service->setCluster(m_cluster.get());
+    m_port = m_server->port();
+    m_work.emplace(m_io.get_executor());
+    m_thread = std::thread([this] { m_io.run(); });
+}
+
+LocalRelay::~LocalRelay() {
+    stop();
+}
+
+void LocalRelay::run(const std::function<void(RelayServer&)>& f) {
+    std::promise<void> done;
+    asio::post(m_io, [&] {
+        f(*m_server);
+        done.set_value();
+    });
+    done.get_future().wait();
+}
+
+void LocalRelay::stop() {
+    if (!m_thread.joinable()) return;
+    asio::post(m_io, [this] { m_server->stop([this] { m_work.reset(); }); });
+    m_thread.join();
+    // Handlers still queued hold connections; they go with the server.
+    m_io.restart();
+    m_io.poll();
+    m_cluster.reset();
+    m_io.restart();
+    m_io.poll();
+    m_server.reset();
+}
+
+LocalRedis::LocalRedis() {
+    // A free port: bound by the kernel, then let go for the server.
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
+    const uint16_t port = ntohs(addr.sin_port);
+    ::close(probe);
+    std::vector<std::string> args = {
+        "redis-server", "--port", std::to_string(port), "--bind",  "127.0.0.1", "--save",   "",
+        "--appendonly", "no",     "--loglevel",         "warning", "--logfile", "/dev/null"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "redis-server", nullptr, nullptr, argv.data(), environ) != 0) return;
+    m_pid = pid;
+    // Ready when it answers; at most five seconds.
+    for (int i = 0; i < 250; ++i) {
+        try {
+            RedisConnection c({"127.0.0.1", port, 0}, std::chrono::milliseconds(200));
+            c.command({"PING"});
+            m_port = port;
+            return;
+        } catch (const std::exception&) {
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+}
+
+LocalRedis::~LocalRedis() {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 250; ++i) {
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) return;
+        std::this_thread::sleep_for(20ms);
+    }
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, &status, 0);
+}
+
+Client::Client(uint16_t port, const char* host) {
+    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    ::inet_pton(AF_INET, host, &addr.sin_addr);
+    if (::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        close();
+    else {
+        int one = 1;
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+}
+
+Client::~Client() {
+    close();
+}
+
+void Client::close() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+}
+
+void Client::sendRaw(const std::string& bytes) {
+    size_t sent = 0;
+    while (m_fd >= 0 && sent < bytes.size()) {
+        const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        sent += static_cast<size_t>(n);
+    }
+}
+
+void Client::send(const Json::Value& msg) {
+    sendRaw(RelayJson::write(msg) + "\n");
+}
+
+std::optional<std::string> Client::line(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        const size_t nl = m_buffer.find('\n');
+        if (nl != std::string::npos) {
+            std::string out = m_buffer.substr(0, nl);
+            m_buffer.erase(0, nl + 1);
+            return out;
+        }
+        if (m_fd < 0 || m_eof) return std::nullopt;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return std::nullopt;
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+        char buf[65536];
+        const ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
+        if (n <= 0) {
+            m_eof = true;
+            continue;
+        }
+        m_buffer.append(buf, static_cast<size_t>(n));
+    }
+}
+
+std::optional<Json::Value> Client::next(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        std::optional<std::string> l = line(std::max(left, 0ms));
+        if (!l) return std::nullopt;
+        std::optional<Json::Value> v = RelayJson::parseObject(*l);
+        if (!v) throw std::runtime_error("the relay sent a line that is not a JSON object: " + *l);
+        if ((*v)["cmd"].asString() == "ping") continue;
+        return v;
+    }
+}
+
+std::optional<Json::Value> Client::waitFor(const std::string& cmd, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        std::optional<Json::Value> v = next(std::max(left, 0ms));
+        if (!v) return std::nullopt;
+        if ((*v)["cmd"].asString() == cmd) return v;
+    }
+}
+
+bool Client::closedWithin(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!line(std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                        std::chrono::steady_clock::now())) &&
+            m_eof)
+            return true;
+    }
+    return m_eof && m_buffer.find('\n') == std::string::npos;
+}
+
+Json::Value Client::registerAs(const std::string& name, const std::string& device) {
+    Json::Value msg;
+    msg["cmd"] = "register";
+    msg["name"] = name;
+    msg["device"] = device;
+    send(msg);
+    return waitFor("signedin").value_or(Json::Value());
+}
+
+Json::Value Client::loginAs(const std::string& code, const std::string& secret, const std::string& device) {
+    Json::Value msg;
+    msg["cmd"] = "login";
+    msg["code"] = code;
+    msg["secret"] = secret;
+    msg["device"] = device;
+    send(msg);
+    std::optional<Json::Value> v = next();
+    return v.value_or(Json::Value());
+}
+
+Json::Value inner(const Json::Value& line) {
+    return RelayJson::parseObject(line["rmsg"].asString()).value_or(Json::Value());
+}
+
+} // namespace relaytest

@@ -1,0 +1,93 @@
+#pragma once
+// A relay running in the test process on 127.0.0.1 (its own thread, a private database), and a
+// blocking line client with time limits on every wait.
+#include "relay/RelayCluster.h"
+#include "relay/RelayConfig.h"
+#include "relay/RelayServer.h"
+#include "relay/Store.h"
+
+#include <json/value.h>
+
+#include <asio.hpp>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace relaytest {
+
+using namespace std::chrono_literals;
+
+// The relay's defaults, on a free port.
+RelayConfig testConfig();
+
+class LocalRelay {
+public:
+    // `config.port` 0 picks a free port; the store defaults to a private SQLite database.
+    // With `config.redis` set, the store and the cluster are on that Redis, under `config.node`.
+    explicit LocalRelay(RelayConfig config = testConfig(), std::unique_ptr<Store> store = nullptr);
+    ~LocalRelay();
+    uint16_t port() const { return m_port; }
+    // Runs `f` on the relay's thread and waits for it.
+    void run(const std::function<void(RelayServer&)>& f);
+    void stop();
+
+private:
+    asio::io_context m_io;
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<RelayCluster> m_cluster;
+    std::unique_ptr<RelayServer> m_server;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> m_work;
+    std::thread m_thread;
+    uint16_t m_port = 0;
+};
+
+class Client {
+public:
+    explicit Client(uint16_t port, const char* host = "127.0.0.1");
+    ~Client();
+    bool connected() const { return m_fd >= 0; }
+    void sendRaw(const std::string& bytes);
+    void send(const Json::Value& msg);
+    void send(const std::string& jsonLine) { sendRaw(jsonLine + "\n"); }
+    void send(const char* jsonLine) { send(std::string(jsonLine)); }
+    // The next line, or nothing when none comes within `timeout` or the relay closed.
+    std::optional<std::string> line(std::chrono::milliseconds timeout = 2000ms);
+    // The next object that is not a heartbeat ping.
+    std::optional<Json::Value> next(std::chrono::milliseconds timeout = 2000ms);
+    // Skips objects until one with this "cmd"; nothing when none comes in time.
+    std::optional<Json::Value> waitFor(const std::string& cmd, std::chrono::milliseconds timeout = 2000ms);
+    // True when the relay closes the connection within `timeout` (lines before it are skipped).
+    bool closedWithin(std::chrono::milliseconds timeout);
+    void close();
+
+    // Registers and returns the "signedin" answer.
+    Json::Value registerAs(const std::string& name, const std::string& device = "dev1");
+    Json::Value loginAs(const std::string& code, const std::string& secret,
+                        const std::string& device = "dev1");
+
+private:
+    int m_fd = -1;
+    std::string m_buffer;
+    bool m_eof = false;
+};
+
+// A redis-server of its own on a free loopback port, stopped with the object.
+class LocalRedis {
+public:
+    LocalRedis();
+    ~LocalRedis();
+    bool running() const { return m_port != 0; }
+    std::string url() const { return "redis://127.0.0.1:" + std::to_string(m_port); }
+
+private:
+    int m_pid = -1;
+    uint16_t m_port = 0;
+};
+
+// The room event inside an "onsetdata" line, or the message inside an "onmessage" line.
+Json::Value inner(const Json::Value& line);
+
+} // namespace relaytest

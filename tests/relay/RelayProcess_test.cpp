@@ -1,0 +1,162 @@
+// The velumi-relay program itself: its log lines, TLS, and a clean drain on SIGTERM.
+#include "RelayHarness.h"
+#include "TestCertificate.h"
+#include "relay/RelayJson.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <asio/ssl.hpp>
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace relaytest;
+
+namespace {
+
+// Starts the program with its log on a pipe and reads the port from its start line.
+class RelayProcess {
+public:
+    explicit RelayProcess(std::vector<std::string> args) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        args.insert(args.begin(), VELUMI_RELAY_EXE);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, VELUMI_RELAY_EXE, &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        m_log = fds[0];
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (m_port == 0 && std::chrono::steady_clock::now() < deadline && readLog(100ms)) {
+            const size_t at = m_text.find(" port=");
+            if (at != std::string::npos) m_port = static_cast<uint16_t>(std::stoi(m_text.substr(at + 6)));
+        }
+    }
+    ~RelayProcess() {
+        if (m_pid > 0 && !m_exited) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_log >= 0) ::close(m_log);
+    }
+    uint16_t port() const { return m_port; }
+    // Sends SIGTERM and waits (bounded) for the exit; the exit status, or -1 on a time-out.
+    int terminate(std::chrono::milliseconds limit) {
+        ::kill(m_pid, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_exited = true;
+                while (readLog(50ms)) {
+                }
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+            }
+            readLog(20ms);
+        }
+        return -1;
+    }
+    const std::string& log() const { return m_text; }
+
+private:
+    bool readLog(std::chrono::milliseconds wait) {
+        pollfd p{m_log, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0) return m_pid > 0 && !m_exited;
+        char buf[4096];
+        const ssize_t n = ::read(m_log, buf, sizeof buf);
+        if (n <= 0) return false;
+        m_text.append(buf, static_cast<size_t>(n));
+        return true;
+    }
+    pid_t m_pid = -1;
+    int m_log = -1;
+    uint16_t m_port = 0;
+    bool m_exited = false;
+    std::string m_text;
+};
+
+TEST(RelayProcess, LogsItsStartAndDrainsRoomsOnSigterm) {
+    testsupport::TempDir dir;
+    RelayProcess relay({"--port", "0", "--db", dir.file("relay.db"), "--status-ms", "100"});
+    ASSERT_NE(relay.port(), 0) << relay.log();
+    Client a(relay.port()), b(relay.port());
+    a.registerAs("Ann");
+    b.registerAs("Bob");
+    a.send(R"({"cmd":"quickmatch"})");
+    ASSERT_TRUE(a.waitFor("queued"));
+    b.send(R"({"cmd":"quickmatch"})");
+    ASSERT_TRUE(a.waitFor("onmessage"));
+    ASSERT_TRUE(b.waitFor("onmessage"));
+    std::this_thread::sleep_for(150ms); // one status line
+    EXPECT_EQ(relay.terminate(5s), 0) << relay.log();
+    for (Client* c : {&a, &b}) {
+        const auto event = c->waitFor("onsetdata");
+        ASSERT_TRUE(event);
+        EXPECT_EQ(inner(*event)["setdatacom"].asString(), "disconroom");
+        EXPECT_TRUE(c->waitFor("bye"));
+        EXPECT_TRUE(c->closedWithin(1s));
+    }
+    EXPECT_NE(relay.log().find("start "), std::string::npos);
+    EXPECT_NE(relay.log().find("status connections=2 rooms=1"), std::string::npos) << relay.log();
+    EXPECT_NE(relay.log().find(" stop"), std::string::npos);
+    // Nothing a player sent is in the log, and the secret never is.
+    EXPECT_EQ(relay.log().find("Ann"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("relay.db-wal")) ||
+                std::filesystem::exists(dir.file("relay.db")));
+}
+
+TEST(RelayProcess, RefusesBadOptionsAndUnusableFiles) {
+    testsupport::TempDir dir;
+    RelayProcess badOption({"--port", "seventy"});
+    EXPECT_EQ(badOption.port(), 0);
+    RelayProcess badDb({"--port", "0", "--db", dir.file("no/such/dir/relay.db")});
+    EXPECT_EQ(badDb.port(), 0);
+    RelayProcess badTls({"--port", "0", "--db", dir.file("r.db"), "--tls-cert", dir.file("none.pem"),
+                         "--tls-key", dir.file("none.key")});
+    EXPECT_EQ(badTls.port(), 0);
+}
+
+TEST(RelayProcess, SpeaksTlsWhenGivenACertificate) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(writeTestCertificate(dir.file("cert.pem"), dir.file("key.pem")));
+    RelayProcess relay({"--port", "0", "--db", dir.file("relay.db"), "--tls-cert", dir.file("cert.pem"),
+                        "--tls-key", dir.file("key.pem")});
+    ASSERT_NE(relay.port(), 0) << relay.log();
+
+    asio::io_context io;
+    asio::ssl::context ctx(asio::ssl::context::tls_client);
+    ctx.load_verify_file(dir.file("cert.pem"));
+    ctx.set_verify_mode(asio::ssl::verify_peer);
+    asio::ssl::stream<asio::ip::tcp::socket> tls(io, ctx);
+    tls.next_layer().connect({asio::ip::make_address("127.0.0.1"), relay.port()});
+    tls.handshake(asio::ssl::stream_base::client);
+    const std::string hello = "{\"cmd\":\"register\",\"name\":\"Ann\"}\n";
+    asio::write(tls, asio::buffer(hello));
+    asio::streambuf in;
+    asio::read_until(tls, in, '\n');
+    std::string line(asio::buffers_begin(in.data()), asio::buffers_end(in.data()));
+    const auto reply = RelayJson::parseObject(line.substr(0, line.find('\n')));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((*reply)["cmd"].asString(), "signedin");
+
+    // A plain-text client gets nowhere on the TLS port.
+    Client plain(relay.port());
+    plain.send(R"({"cmd":"register","name":"Bob"})");
+    EXPECT_FALSE(plain.next(500ms));
+    EXPECT_EQ(relay.terminate(5s), 0);
+}
+
+} // namespace
