@@ -123,8 +123,8 @@ std::optional<KeyCode> Application::mapKey(int sdlKey) {
         return KeyCode::SPACE;
     case SDLK_TAB:
         return KeyCode::TAB;
-    case SDLK_BACKSPACE:
-        return KeyCode::BACKSPACE;
+    case SDLK_BACKSPACE: // a second back key, as on keyboards without Escape nearby
+        return KeyCode::BACK;
     case SDLK_DELETE:
         return KeyCode::DELETE_KEY;
     case SDLK_LEFT:
@@ -210,6 +210,8 @@ void Application::handleEvent(const SDL_Event& ev) {
         }
         break;
     case SDL_KEYDOWN:
+        if (ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat)
+            if (View* view = d->getView()) view->setFullscreen(!view->isFullscreen());
         if (!ev.key.repeat)
             if (auto code = mapKey(ev.key.keysym.sym)) d->keyPressed(*code);
         break;

@@ -129,4 +129,14 @@ void View::setTitle(const std::string& title) {
     if (m_window) SDL_SetWindowTitle(m_window, title.c_str());
 }
 
+void View::setFullscreen(bool on) {
+    if (!m_window || on == isFullscreen()) return;
+    if (SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::warn("engine", "cannot change full screen: %s", SDL_GetError());
+}
+
+bool View::isFullscreen() const {
+    return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 } // namespace engine

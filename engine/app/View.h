@@ -47,6 +47,11 @@ public:
 
     void setTitle(const std::string& title);
 
+    // Full screen at the desktop's resolution, or back to the window; headless views stay as
+    // they are.
+    void setFullscreen(bool on);
+    bool isFullscreen() const;
+
 private:
     View() = default;
     void updateScale();

@@ -4,6 +4,7 @@
 #include "engine/render/Utf8.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -39,6 +40,18 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
     l->m_vAlign = vAlign;
     l->refresh();
     return autoreleased(l);
+}
+
+namespace {
+float s_rasterScale = 1;
+} // namespace
+
+void Label::setRasterScale(float scale) {
+    s_rasterScale = std::isfinite(scale) ? std::clamp(scale, 1.0f, 4.0f) : 1.0f;
+}
+
+float Label::getRasterScale() {
+    return s_rasterScale;
 }
 
 bool Label::init() {
@@ -133,10 +146,12 @@ void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
                 renderer.drawTexture(nodeToWorld, *page, q.source, q.dest, tint);
         return;
     }
+    if (m_pictureScale != getRasterScale() && m_lineCount > 0) renderSystem();
     if (!m_picture) return;
     Size s = m_picture->getContentSize();
     // The text colour is already in the picture; only opacity modulates it.
-    renderer.drawTexture(nodeToWorld, *m_picture, Rect(Vec2(), s), Rect(m_pictureOrigin, s),
+    renderer.drawTexture(nodeToWorld, *m_picture, Rect(Vec2(), s),
+                         Rect(m_pictureOrigin, Size(s.width / m_pictureScale, s.height / m_pictureScale)),
                          Color4B(255, 255, 255, getOpacity()));
 }
 

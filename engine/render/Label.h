@@ -77,6 +77,14 @@ public:
     static constexpr std::size_t kMaxCharacters = 4096;
     static constexpr int kMaxPictureSide = 4096;
 
+    // Output pixels per design pixel of the window (more than 1 on a high-density screen or a
+    // large window). System-font text is rasterised at that density and drawn back at its design
+    // size, so it stays sharp; the layout (size, wrapping) does not change. 1 to 4.
+    static void setRasterScale(float scale);
+    static float getRasterScale();
+    // Picture pixels per label unit of the text drawn last (system fonts).
+    float getPictureScale() const { return m_pictureScale; }
+
 protected:
     Label() = default;
 
@@ -107,7 +115,8 @@ private:
     float m_fontSize = 12;
     Color4B m_textColor{255, 255, 255, 255};
     RefPtr<Texture> m_picture;
-    Vec2 m_pictureOrigin; // its lower-left corner in label space
+    Vec2 m_pictureOrigin;     // its lower-left corner in label space
+    float m_pictureScale = 1; // picture pixels per label unit
 };
 
 } // namespace engine

@@ -87,14 +87,19 @@ void Label::renderSystem() {
     int size = std::clamp(static_cast<int>(std::lround(m_fontSize)), 1, 512);
     FontCache* cache = FontCache::getInstance();
     cache->trim();
-    TTF_Font* primary = nullptr;
-    if (m_fontName.empty())
-        primary = cache->font(FontSelector::faceForLanguage(language), size);
-    else if (endsWith(m_fontName, ".ttf") || endsWith(m_fontName, ".otf") || endsWith(m_fontName, ".ttc"))
-        primary = cache->fontFile(m_fontName, size);
-    else
-        primary = cache->font(FontSelector::faceForLanguage(language, m_fontName), size);
-    if (!primary) primary = cache->font(FontSelector::faceForLanguage(language), size);
+    const auto primaryAt = [&](int px) {
+        TTF_Font* f = nullptr;
+        if (m_fontName.empty())
+            f = cache->font(FontSelector::faceForLanguage(language), px);
+        else if (endsWith(m_fontName, ".ttf") || endsWith(m_fontName, ".otf") || endsWith(m_fontName, ".ttc"))
+            f = cache->fontFile(m_fontName, px);
+        else
+            f = cache->font(FontSelector::faceForLanguage(language, m_fontName), px);
+        if (!f) f = cache->font(FontSelector::faceForLanguage(language), px);
+        return f;
+    };
+    m_pictureScale = 1;
+    TTF_Font* primary = primaryAt(size);
     if (!primary) {
         setContentSize(m_dimensions);
         return;
@@ -133,8 +138,39 @@ void Label::renderSystem() {
 
     // The picture holds the text block only; it is placed in the box by the vertical alignment
     // and may stand out of a box too low for the font rather than lose its descenders.
-    int pw = std::min(static_cast<int>(std::ceil(width)), kMaxPictureSide);
-    int ph = std::min(static_cast<int>(std::ceil(textHeight)), kMaxPictureSide);
+    // Drawn at the window's density: the same lines in a font that many times larger.
+    float k = getRasterScale();
+    TTF_Font* rasterPrimary = primary;
+    int rasterSize = size;
+    if (k > 1) {
+        rasterSize = std::clamp(static_cast<int>(std::lround(m_fontSize * k)), 1, 2048);
+        rasterPrimary = primaryAt(rasterSize);
+        if (!rasterPrimary || std::ceil(width * k) > kMaxPictureSide ||
+            std::ceil(textHeight * k) > kMaxPictureSide) {
+            k = 1;
+            rasterPrimary = primary;
+            rasterSize = size;
+        }
+    }
+    if (k > 1) {
+        RunSplitter rasterRuns(rasterPrimary, language, rasterSize);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            lineRuns[i] = rasterRuns.split(lines[i]);
+            float w = 0;
+            for (const Run& r : lineRuns[i]) {
+                int rw = 0, rh = 0;
+                if (TTF_SizeUTF8(r.font, r.text.c_str(), &rw, &rh) == 0) w += static_cast<float>(rw);
+            }
+            widths[i] = w / k;
+        }
+        ascent = TTF_FontAscent(rasterPrimary);
+        for (const auto& runsOfLine : lineRuns)
+            for (const Run& r : runsOfLine)
+                ascent = std::max(ascent, TTF_FontAscent(r.font));
+    }
+    m_pictureScale = k;
+    int pw = std::min(static_cast<int>(std::ceil(width * k)), kMaxPictureSide);
+    int ph = std::min(static_cast<int>(std::ceil(textHeight * k)), kMaxPictureSide);
     float blockTop = height; // label space, y up
     if (m_vAlign == TextVAlignment::CENTER) blockTop = (height + textHeight) / 2;
     if (m_vAlign == TextVAlignment::BOTTOM) blockTop = textHeight;
@@ -149,10 +185,10 @@ void Label::renderSystem() {
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         float x = 0;
-        if (m_hAlign == TextHAlignment::CENTER) x = (width - widths[i]) / 2;
-        if (m_hAlign == TextHAlignment::RIGHT) x = width - widths[i];
-        float y = lineSkip * static_cast<float>(i);
-        if (y >= static_cast<float>(ph) || y + lineSkip <= 0) continue;
+        if (m_hAlign == TextHAlignment::CENTER) x = (width - widths[i]) / 2 * k;
+        if (m_hAlign == TextHAlignment::RIGHT) x = (width - widths[i]) * k;
+        float y = lineSkip * static_cast<float>(i) * k;
+        if (y >= static_cast<float>(ph) || y + lineSkip * k <= 0) continue;
         for (const Run& r : lineRuns[i]) {
             int rw = 0, rh = 0;
             TTF_SizeUTF8(r.font, r.text.c_str(), &rw, &rh);

@@ -1,5 +1,6 @@
 #include "engine/render/SdlRenderer.h"
 
+#include "engine/render/Label.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneHost.h"
 #include "util/Log.h"
@@ -101,6 +102,11 @@ bool SdlRenderer::pixelGrid(AffineTransform& toTarget) const {
 
 void SdlRenderer::startFrame() {
     m_toTarget = designToTarget();
+    // Text is rasterised at the density the window shows it at, in half steps so that dragging
+    // the window's edge does not redraw every label at every pixel.
+    const float density =
+        std::max(std::hypot(m_toTarget.a, m_toTarget.b), std::hypot(m_toTarget.c, m_toTarget.d));
+    Label::setRasterScale(std::ceil(density * 2.0f - 0.05f) / 2.0f);
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(m_sdl, &ow, &oh);
     m_whole = PixelRect{0, 0, static_cast<float>(ow), static_cast<float>(oh)};
@@ -116,6 +122,21 @@ void SdlRenderer::beginFrame() {
     startFrame();
     SDL_RenderSetClipRect(m_sdl, nullptr);
     SDL_RenderClear(m_sdl);
+    // A letterboxed view: nothing is drawn into the bars beside the design area.
+    m_baseClips = 0;
+    const SceneHost* host = SceneHost::current();
+    if (host && host->getWindow()) {
+        const Size design = host->getDesignSize();
+        Quad q;
+        if (project(m_toTarget, Rect(0, 0, design.width, design.height), q) &&
+            (q.box.x0 > 0.5f || q.box.y0 > 0.5f || q.box.x1 < m_full.x1 - 0.5f ||
+             q.box.y1 < m_full.y1 - 0.5f)) {
+            m_clips.push_back(PixelRect{std::max(0.0f, q.box.x0), std::max(0.0f, q.box.y0),
+                                        std::min(m_full.x1, q.box.x1), std::min(m_full.y1, q.box.y1)});
+            m_baseClips = 1;
+            applyClip();
+        }
+    }
 }
 
 bool SdlRenderer::beginPartialFrame(int x0, int y0, int x1, int y1) {
@@ -252,7 +273,7 @@ void SdlRenderer::pushClip(const AffineTransform& nodeToWorld, const Rect& rect)
 }
 
 void SdlRenderer::popClip() {
-    if (!m_clips.empty()) m_clips.pop_back();
+    if (m_clips.size() > m_baseClips) m_clips.pop_back();
     applyClip();
 }
 

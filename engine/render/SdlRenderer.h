@@ -73,6 +73,7 @@ private:
     AffineTransform m_toTarget;
     PixelRect m_full{0, 0, 0, 0};
     std::vector<PixelRect> m_clips;
+    size_t m_baseClips = 0; // clips of the frame itself (the letterbox), never popped
     int m_draws = 0;
 };
 

@@ -1,4 +1,8 @@
 #include "app/GameApp.h"
+#include "app/WindowPlace.h"
+
+#include "engine/base/RefPtr.h"
+#include "engine/platform/SettingsStore.h"
 
 #include "app/AppManager.h"
 #include "app/LanguageCode.h"
@@ -87,11 +91,14 @@ std::vector<std::string> GameApp::searchPathsFor(const std::string& language) {
 // Start
 
 bool GameApp::setUpWindow() {
-    View* view = View::createWithWindow(kWindowTitle, m_options.windowWidth, m_options.windowHeight);
+    const WindowPlace::Geometry place =
+        WindowPlace::choose(m_options, *SettingsStore::getInstance(), displays());
+    View* view = View::createWithWindow(kWindowTitle, place.width, place.height);
     if (!view) {
         std::fprintf(stderr, "velumi: cannot open a window (%s); try --headless\n", SDL_GetError());
         return false;
     }
+    if (place.x && place.y) SDL_SetWindowPosition(view->getWindow(), *place.x, *place.y);
     if (m_options.fullscreen) SDL_SetWindowFullscreen(view->getWindow(), SDL_WINDOW_FULLSCREEN_DESKTOP);
     Director* director = Director::getInstance();
     director->setView(view);
@@ -102,6 +109,31 @@ bool GameApp::setUpWindow() {
     }
     director->setRenderer(std::move(renderer));
     return true;
+}
+
+std::vector<WindowPlace::Rect> GameApp::displays() {
+    std::vector<WindowPlace::Rect> out;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return out;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count && i < 16; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0) out.push_back({r.x, r.y, r.w, r.h});
+    }
+    return out;
+}
+
+void GameApp::rememberWindow() {
+    View* view = Director::getInstance()->getView();
+    SDL_Window* window = view ? view->getWindow() : nullptr;
+    if (!window) return;
+    // A full-screen or maximised window says nothing about the window the player sized.
+    if (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+        return;
+    WindowPlace::Rect r;
+    SDL_GetWindowPosition(window, &r.x, &r.y);
+    SDL_GetWindowSize(window, &r.w, &r.h);
+    WindowPlace::remember(*SettingsStore::getInstance(), r);
+    SettingsStore::getInstance()->flush();
 }
 
 void GameApp::setUpHeadless() {
@@ -158,10 +190,22 @@ bool GameApp::launchFinished() {
     Director* director = Director::getInstance();
     m_host->attachWindow();
     m_host->attachToasts();
+    if (Node* over = m_screens.overlay ? m_screens.overlay() : nullptr) {
+        // One overlay holds both: the toasts (hidden between toasts) and the screens' own.
+        Node* both = Node::create();
+        if (RefPtr<Node> toasts = director->getOverlayNode()) {
+            director->setOverlayNode(nullptr);
+            both->addChild(toasts.get());
+        }
+        both->addChild(over, kOverlayZ);
+        director->setOverlayNode(both);
+    }
     director->setDisplayStats(false);
     setAnimationInterval(kFrameInterval);
-    director->getView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
-                                                 ResolutionPolicy::StretchToFill);
+    director->getView()->setDesignResolutionSize(
+        kDesignWidth, kDesignHeight,
+        WindowPlace::keepAspect(m_options, *SettingsStore::getInstance()) ? ResolutionPolicy::ShowAll
+                                                                          : ResolutionPolicy::StretchToFill);
 
     // 4: the core (device variables, sound, texts, save file).
     AppManager* core = AppManager::sharedAppManager();
@@ -252,6 +296,7 @@ void GameApp::shutdown() {
     if (m_frameHook) Director::removeFrameHook(m_frameHook);
     m_shotHook = m_frameHook = 0;
     if (m_started) {
+        rememberWindow();
         // The running screen goes first: its exit and destructor still talk to the core (music,
         // listeners, an online result to save), so the core must outlive it.
         Director::destroyInstance();
@@ -295,10 +340,12 @@ bool GameApp::writeScreenshot(const std::string& file) const {
 
 void GameApp::sendKey(const std::string& name) {
     Director* d = Director::getInstance();
-    if (name == "back" || name == "escape")
+    if (name == "back" || name == "escape" || name == "backspace")
         d->key(KeyCode::BACK);
     else if (name == "enter")
         d->key(KeyCode::ENTER);
+    else if (name == "space")
+        d->key(KeyCode::SPACE);
     else if (name == "left")
         d->key(KeyCode::LEFT_ARROW);
     else if (name == "right")

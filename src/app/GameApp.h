@@ -6,6 +6,7 @@
 //
 // The screens live above this layer, so the program hands in how to make them (FirstScreens).
 #include "app/GameOptions.h"
+#include "app/WindowPlace.h"
 #include "engine/app/Application.h"
 #include "util/InstanceLock.h"
 
@@ -16,8 +17,9 @@
 #include <vector>
 
 namespace engine {
+class Node;
 class Scene;
-}
+} // namespace engine
 class DesktopHost;
 
 class GameApp : public engine::Application {
@@ -32,6 +34,8 @@ public:
         std::function<void()> dispose;             // the consent managers, at the very end
         // The name of the screen a scene shows (scripts and tests ask for it).
         std::function<std::string(engine::Scene*)> nameOf;
+        // Drawn over every screen and hearing keys before it (the keyboard focus frame).
+        std::function<engine::Node*()> overlay;
     };
 
     static constexpr int kDesignWidth = 720;
@@ -43,6 +47,8 @@ public:
     static constexpr int kCampaignStages = 500;
     // A scripted or headless run that takes longer than this in real time is stopped.
     static constexpr int kWatchdogSeconds = 300;
+    // The overlay of the first screens sits over the toasts.
+    static constexpr int kOverlayZ = 100;
 
     GameApp(GameOptions options, FirstScreens screens);
     ~GameApp() override;
@@ -78,6 +84,9 @@ public:
 private:
     bool setUpWindow();
     void setUpHeadless();
+    // The usable areas of the screens, and the window's size and place kept for the next start.
+    static std::vector<WindowPlace::Rect> displays();
+    void rememberWindow();
     void lockCampaignOnFirstStart();
     void watchForTitleShot();
 

@@ -53,12 +53,15 @@ std::string GameOptions::usage() {
            "  --data-dir DIR         folder for the save file and settings (default: the player's own)\n"
            "  --assets DIR           folder holding the game's assets (default: searched)\n"
            "  --window WxH           window size in pixels (default 480x800)\n"
-           "  --fullscreen           fill the screen\n"
+           "  --keep-aspect          keep the 9:16 shape when the window is resized, with bars\n"
+           "                         beside it (remembered until --stretch, the default)\n"
+           "  --fullscreen           fill the screen (F11 switches while playing)\n"
            "  --mute                 start with music and sound effects off\n"
            "  --headless             run without a window (simulated 60 frames per second)\n"
            "  --script FILE          play a text script, one command a line (needs --headless):\n"
            "                         wait SECONDS, tap X Y, drag X1 Y1 X2 Y2 SECONDS, key NAME\n"
-           "                         (back, escape, enter, m, left, right, up, down), shot FILE.png,\n"
+           "                         (back, escape, backspace, enter, space, m, left, right, up,\n"
+           "                         down), shot FILE.png,\n"
            "                         expect-scene NAME, quit; '#' starts a comment; design pixels,\n"
            "                         origin at the bottom left of the 720x1280 screen\n"
            "  --screenshot FILE      write the screen as PNG: at the end of a script, otherwise once\n"
@@ -118,6 +121,10 @@ GameOptions::Parsed GameOptions::parse(int argc, const char* const* argv) {
             flag(o.help);
         } else if (arg == "--version") {
             flag(o.version);
+        } else if (arg == "--keep-aspect") {
+            flag(o.keepAspect);
+        } else if (arg == "--stretch") {
+            flag(o.stretch);
         } else if (arg == "--fullscreen") {
             flag(o.fullscreen);
         } else if (arg == "--mute") {
@@ -140,6 +147,7 @@ GameOptions::Parsed GameOptions::parse(int argc, const char* const* argv) {
             if (take(o.assetDir) && o.assetDir.empty()) fail("velumi: --assets needs a folder");
         } else if (arg == "--window") {
             std::string text;
+            o.windowGiven = true;
             if (take(text) && !parseWindow(text, o.windowWidth, o.windowHeight))
                 fail("velumi: --window needs WIDTHxHEIGHT, each from " + std::to_string(kMinWindowSide) +
                      " to " + std::to_string(kMaxWindowSide) + ", not '" + text + "'");
@@ -168,5 +176,7 @@ GameOptions::Parsed GameOptions::parse(int argc, const char* const* argv) {
         }
     }
     if (out.error.empty() && !o.script.empty() && !o.headless) fail("velumi: --script needs --headless");
+    if (out.error.empty() && o.keepAspect && o.stretch)
+        fail("velumi: --keep-aspect and --stretch exclude each other");
     return out;
 }

@@ -13,6 +13,9 @@ struct GameOptions {
     std::string assetDir;  // --assets: asset root; empty: searched
     int windowWidth = 480; // --window WxH
     int windowHeight = 800;
+    bool windowGiven = false; // --window was on the command line (else the last size is used)
+    bool keepAspect = false;  // --keep-aspect: letterbox at 9:16 instead of stretching
+    bool stretch = false;     // --stretch: back to the default stretch
     bool fullscreen = false;
     bool mute = false;
     bool headless = false;

@@ -25,7 +25,8 @@ int framesFor(float seconds) {
 } // namespace
 
 bool ScriptRunner::isKeyName(const std::string& name) {
-    static const char* const names[] = {"back", "escape", "enter", "m", "left", "right", "up", "down"};
+    static const char* const names[] = {"back", "escape", "backspace", "enter", "space",
+                                        "m",    "left",   "right",     "up",    "down"};
     for (const char* n : names)
         if (name == n) return true;
     return false;
@@ -72,7 +73,8 @@ bool ScriptRunner::parse(const std::string& text, std::vector<Command>& out, std
         } else if (word == "key") {
             c.kind = Command::Kind::Key;
             if (!(in >> c.text) || !isKeyName(c.text))
-                return bad("key needs one of back, escape, enter, m, left, right, up, down");
+                return bad(
+                    "key needs one of back, escape, backspace, enter, space, m, left, right, up, down");
         } else if (word == "shot") {
             c.kind = Command::Kind::Shot;
             if (!(in >> c.text)) return bad("shot needs a file name");

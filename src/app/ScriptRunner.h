@@ -5,7 +5,7 @@
 //   wait SECONDS             let the game run
 //   tap X Y                  press and release at a design point (origin bottom left)
 //   drag X1 Y1 X2 Y2 SECONDS press at the first point, move to the second, release there
-//   key NAME                 back, escape, enter, m, left, right, up, down
+//   key NAME                 back, escape, backspace, enter, space, m, left, right, up, down
 //   shot FILE.png            write the screen
 //   expect-scene NAME        the screen on show must be NAME, else the run fails
 //   quit                     end the run

@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "scenes/Logo.h"
 #include "scenes/PlayLink.h"
+#include "ui/KeyFocus.h"
 
 GameApp::FirstScreens gameFirstScreens() {
     PlayLink::registerExits();
@@ -19,6 +20,7 @@ GameApp::FirstScreens gameFirstScreens() {
         AgreeManager::closeInstance();
         GdprManager::purgeGdprManager();
     };
+    s.overlay = [] { return KeyFocus::create(); };
     s.nameOf = [](engine::Scene* scene) {
         if (!scene) return std::string();
         if (!scene->getName().empty()) return scene->getName();

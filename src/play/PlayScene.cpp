@@ -12,9 +12,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 #include "host/HostOps.h"
+#include "rules/Card_Info.h"
 #include "rules/GameData.h"
 #include "rules/PlayerDataInfo.h"
 #include "rules/StageSolver.h"
+#include "ui/KeyFocus.h"
 #include "ui/NodeUtils.h"
 #include "ui/ProgressTimerProc.h"
 #include "ui/TiledSprite.h"
@@ -64,6 +66,7 @@ PlayScene* PlayScene::create() {
 PlayScene::PlayScene() = default;
 
 PlayScene::~PlayScene() {
+    KeyFocus::removeSource(this);
     if (m_gamemode == MODE_ONLINE) onlineDestroy();
     // Left while paused: the scheduler must not keep the solver's and cards' targets paused for
     // whatever is made at their addresses next.
@@ -205,6 +208,12 @@ bool PlayScene::init() {
 
 void PlayScene::onEnter() {
     KvLayer::onEnter();
+    // The cards take the keyboard's focus along with the buttons; the one picture shown counts.
+    KeyFocus::addSource(this, [this](std::vector<Node*>& out) {
+        if (!m_solver) return;
+        for (const auto& card : m_solver->cards())
+            out.insert(out.end(), {card->back(), card->face()});
+    });
 }
 
 void PlayScene::onEnterTransitionFinished() {
@@ -234,6 +243,7 @@ void PlayScene::onExitTransitionStarted() {
 }
 
 void PlayScene::onExit() {
+    KeyFocus::removeSource(this);
     KvLayer::onExit();
 }
 

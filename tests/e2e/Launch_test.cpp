@@ -158,7 +158,7 @@ TEST(LaunchTest, AScriptFaultNamesItsLine) {
     };
     for (const Case& c :
          {Case{"wait 0.1\n# fine\njump 3\n", "line 3"}, Case{"wait 0.1\nexpect-scene StageScene\n", "line 2"},
-          Case{"tap 1\n", "line 1"}, Case{"key space\n", "line 1"}}) {
+          Case{"tap 1\n", "line 1"}, Case{"key tab\n", "line 1"}}) {
         TempDir data;
         auto run = runGame(data, {}, c.script);
         EXPECT_EQ(run.status, 1) << c.script;

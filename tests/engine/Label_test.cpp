@@ -1,5 +1,6 @@
 // Bitmap-font and system-font labels: layout, the font file's bad input, the font chosen per
 // script, and what lands on screen.
+#include "engine/app/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/BitmapFont.h"
 #include "engine/render/FontCache.h"
@@ -10,12 +11,14 @@
 #include "engine/render/Utf8.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "support/HeadlessFixture.h"
 #include "support/ScreenshotFixture.h"
 #include "support/TempDir.h"
 
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -298,3 +301,62 @@ TEST_F(LabelTest, SystemFontColourAndOpacity) {
 }
 
 } // namespace
+
+class LabelRasterTest : public testsupport::HeadlessFixture {};
+
+TEST_F(LabelRasterTest, ADenseTargetGetsTextAtItsDensityInTheSamePlace) {
+    // The ink's box in design pixels after a frame into a target `factor` times the design size.
+    struct Drawn {
+        Size size;
+        int lines = 0;
+        float scale = 0;
+        Rect ink;
+    };
+    const auto drawAt = [&](int factor) {
+        auto renderer = HeadlessRenderer::create(720 * factor, 1280 * factor);
+        HeadlessRenderer* target = renderer.get();
+        director()->setRenderer(std::move(renderer));
+        Scene* scene = runScene();
+        scene->addChild(ColorLayer::create(Color4B(255, 255, 255, 255)));
+        Label* l = Label::createWithSystemFont("Sharp text at two pixels a point", "", 24, Size(300, 0),
+                                               TextHAlignment::CENTER);
+        l->setColor(Color3B(0, 0, 0));
+        l->setAnchorPoint(Vec2(0, 0));
+        l->setPosition(100, 600);
+        scene->addChild(l);
+        step(1, 0);
+        step(1, 0);
+        Drawn d{l->getContentSize(), l->getLineCount(), l->getPictureScale(), {}};
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (float y = 560; y < 720; ++y)
+            for (float x = 60; x < 460; ++x) {
+                const Color4B c = target->readPixel(x + 0.5f, y + 0.5f);
+                if (c.r + c.g + c.b >= 380) continue;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1),
+                y1 = std::max(y1, y + 1);
+            }
+        d.ink = Rect(x0, y0, x1 - x0, y1 - y0);
+        return d;
+    };
+    const Drawn plain = drawAt(1), dense = drawAt(2);
+    EXPECT_EQ(plain.scale, 1);
+    EXPECT_EQ(dense.scale, 2) << "text is rasterised at the target's density";
+    EXPECT_EQ(plain.size.width, dense.size.width);
+    EXPECT_EQ(plain.size.height, dense.size.height);
+    EXPECT_EQ(plain.lines, dense.lines);
+    ASSERT_GT(plain.ink.size.width, 50);
+    // The same text in the same place, to the glyph widths' hinting (a few pixels a line).
+    const float slack = std::max(2.0f, 0.015f * plain.ink.size.width);
+    EXPECT_NEAR(plain.ink.getMinX(), dense.ink.getMinX(), slack);
+    EXPECT_NEAR(plain.ink.getMaxX(), dense.ink.getMaxX(), slack);
+    EXPECT_NEAR(plain.ink.getMinY(), dense.ink.getMinY(), 2);
+    EXPECT_NEAR(plain.ink.getMaxY(), dense.ink.getMaxY(), 2);
+
+    // Out-of-range densities are held to 1 .. 4.
+    for (const float odd : {0.0f, -3.0f, 100.0f, std::nanf("")}) {
+        Label::setRasterScale(odd);
+        EXPECT_GE(Label::getRasterScale(), 1.0f);
+        EXPECT_LE(Label::getRasterScale(), 4.0f);
+    }
+    Label::setRasterScale(1);
+}

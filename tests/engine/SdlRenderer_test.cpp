@@ -53,6 +53,14 @@ TEST_F(SdlRendererTest, DrawsThroughTheViewIntoALetterboxedWindow) {
     EXPECT_EQ(at(70, 590), black);
     EXPECT_EQ(at(20, 589), black);
     EXPECT_EQ(at(19, 639), black) << "left bar";
+
+    // A layer reaching past the design area's edge is cut at it: the bars stay empty.
+    corner->setPosition(-200, 0);
+    corner->setContentSize(Size(400, 100));
+    step(1, 0);
+    EXPECT_EQ(at(20, 639), red);
+    EXPECT_EQ(at(19, 639), black) << "nothing drawn into the left bar";
+    EXPECT_EQ(at(5, 620), black);
 }
 
 } // namespace
