@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <malloc.h>
+#include <time.h>
 
 namespace engine {
 
@@ -69,6 +70,7 @@ int Application::run() {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     long frames = 0;
+    bool shownFirst = false;
     while (!director->isEnded()) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev))
@@ -92,6 +94,15 @@ int Application::run() {
         }
         last = now;
         director->mainLoop(static_cast<float>(dt));
+        if (!shownFirst && director->getDrawnFrames() > 0) {
+            shownFirst = true;
+            // On the same clock as a launcher's own (CLOCK_MONOTONIC), so a harness that notes
+            // the time before it starts the program can tell how long the first picture took.
+            timespec ts{};
+            clock_gettime(CLOCK_MONOTONIC, &ts);
+            Log::info("engine", "first picture presented at monotonic %.3f ms",
+                      static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6);
+        }
         if (m_frameLimit && ++frames >= *m_frameLimit) director->end();
     }
     Director::destroyInstance();

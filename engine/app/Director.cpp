@@ -194,6 +194,10 @@ void Director::stepFrames(int n, float dt) {
 void Director::drawFrame() {
     if (!m_renderer) return;
     Renderer& target = m_recorder ? static_cast<Renderer&>(*m_recorder) : *m_renderer;
+    if (m_recorder) {
+        AffineTransform grid;
+        m_recorder->setPixelGrid(m_renderer->pixelGrid(grid) ? &grid : nullptr);
+    }
     target.beginFrame();
     if (m_runningScene) m_runningScene->visit(target, AffineTransform::identity());
     if (m_overlay) m_overlay->visit(target, AffineTransform::identity());

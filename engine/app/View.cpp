@@ -5,8 +5,32 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 namespace engine {
+
+namespace {
+
+// A machine whose kernel offers no render node has no GPU for OpenGL: Mesa would draw with its
+// CPU rasteriser, which loads a compiler of some 55 MB, keeps large buffers per frame and still
+// draws the biggest board slower than SDL's own software renderer. Such a machine draws in
+// software, and the window surface goes to the X server directly rather than through a GL
+// texture. SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the environment still win.
+bool hasGpuRenderNode() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
+
+void chooseRenderDriver() {
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || hasGpuRenderNode()) return;
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
+
+} // namespace
 
 View* View::createWithWindow(const std::string& title, int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
@@ -14,6 +38,7 @@ View* View::createWithWindow(const std::string& title, int width, int height) {
         Log::warn("engine", "no video: %s", SDL_GetError());
         return nullptr;
     }
+    chooseRenderDriver();
     // The window is made once with the flags its renderer will want and stays hidden until the
     // renderer exists: SDL would otherwise map it, replace it for OpenGL and map it again.
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;

@@ -210,6 +210,12 @@ bool SettingsStore::has(const std::string& key) const {
 
 void SettingsStore::set(const std::string& key, Stored value) {
     std::lock_guard lock(m_mutex);
+    // A value the file already holds needs no commit: the game sets some of them on every start,
+    // and each durable commit waits for the disk several times.
+    if (!m_pending.count(key)) {
+        auto it = m_values.find(key);
+        if (it != m_values.end() && it->second == value) return;
+    }
     m_values[key] = value;
     m_pending[key] = std::move(value);
 }

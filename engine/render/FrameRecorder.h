@@ -4,6 +4,12 @@
 // presented; one that differs is replayed onto the real renderer. Pictures are told apart by
 // their serial number (never by address: a freed texture's address can be reused), so the
 // comparison never touches a texture of an earlier frame.
+//
+// Where the target places unrotated drawing on whole pixels (see Renderer::pixelGrid), positions
+// are compared as the pixels they cover: a button bobbing by a fraction of a pixel, or a slow
+// slide between two pixel steps, costs no drawing. A frame that differs from the one on screen
+// only in some commands of the same sequence redraws just the box around what changed (before and
+// after), on back ends that keep their last picture.
 #include "engine/render/Renderer.h"
 
 #include <cstdint>
@@ -30,6 +36,9 @@ public:
     void invalidate() { m_shownValid = false; }
 
     std::size_t commandCount() const { return m_current.size(); }
+    // The design-to-target mapping of the frame about to be recorded (null: none, positions are
+    // compared exactly). Set before beginFrame.
+    void setPixelGrid(const AffineTransform* designToTarget);
 
 private:
     enum class Op : std::uint8_t { Fill, Picture, PushClip, PopClip };
@@ -41,13 +50,25 @@ private:
         Rect rect;   // fill, clip or destination rectangle
         Rect source; // picture only
         std::uint64_t serial = 0;
+        // Where it lands: the whole-pixel box (and the signs of its axes) when it lands on the
+        // pixel grid unrotated, else the four corners on the target. Compared instead of m, rect.
+        float place[8] = {};
+        float box[4] = {}; // bounds on the target: x0, y0, x1, y1
         bool operator==(const Command& o) const;
     };
+    void locate(Command& c) const;
+    // The whole-pixel box that holds every difference from the frame on screen; false when the
+    // whole frame must be drawn (no grid, a different sequence of commands, a clip changed).
+    bool changedBox(int (&box)[4]) const;
 
     std::vector<Command> m_current;
     std::vector<Texture*> m_textures; // current frame's pictures, parallel to Picture commands
     std::vector<Command> m_shown;
     bool m_shownValid = false;
+    bool m_hasGrid = false;
+    AffineTransform m_grid;
+    bool m_shownHasGrid = false;
+    AffineTransform m_shownGrid;
 };
 
 } // namespace engine

@@ -32,6 +32,16 @@ public:
     // intersection (scroll views).
     virtual void pushClip(const AffineTransform& nodeToWorld, const Rect& rect) {}
     virtual void popClip() {}
+
+    // Back ends that place pictures and rectangles which are only moved and scaled on whole
+    // target pixels give the design-to-target mapping of the next frame here, so that a frame
+    // which moves something by less than a pixel can be told to look the same.
+    virtual bool pixelGrid(AffineTransform& designToTarget) const { return false; }
+
+    // Back ends whose target keeps the last picture may begin a frame that redraws only the
+    // target-pixel box [x0, x1) x [y0, y1): the box is cleared, drawing outside it is skipped and
+    // the rest of the picture stays. False: not offered, begin a whole frame instead.
+    virtual bool beginPartialFrame(int x0, int y0, int x1, int y1) { return false; }
 };
 
 } // namespace engine

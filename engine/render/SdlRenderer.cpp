@@ -52,7 +52,10 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : m_sdl(renderer) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(m_sdl, &info) == 0) m_accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    if (SDL_GetRendererInfo(m_sdl, &info) == 0) {
+        m_accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+        m_keepsPicture = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -91,7 +94,13 @@ AffineTransform SdlRenderer::designToTarget() const {
     return AffineTransform{ex.x * kx, ex.y * ky, ey.x * kx, ey.y * ky, o.x * kx, o.y * ky};
 }
 
-void SdlRenderer::beginFrame() {
+bool SdlRenderer::pixelGrid(AffineTransform& toTarget) const {
+    if (!m_sdl) return false;
+    toTarget = designToTarget();
+    return true;
+}
+
+void SdlRenderer::startFrame() {
     m_toTarget = designToTarget();
     // Text is rasterised at the density the window shows it at, in half steps so that dragging
     // the window's edge does not redraw every label at every pixel.
@@ -100,12 +109,18 @@ void SdlRenderer::beginFrame() {
     Label::setRasterScale(std::ceil(density * 2.0f - 0.05f) / 2.0f);
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(m_sdl, &ow, &oh);
-    m_full = PixelRect{0, 0, static_cast<float>(ow), static_cast<float>(oh)};
+    m_whole = PixelRect{0, 0, static_cast<float>(ow), static_cast<float>(oh)};
+    m_full = m_whole;
+    m_partial = false;
     m_clips.clear();
     m_draws = 0;
-    SDL_RenderSetClipRect(m_sdl, nullptr);
     SDL_SetRenderDrawBlendMode(m_sdl, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_sdl, m_clear.r, m_clear.g, m_clear.b, m_clear.a);
+}
+
+void SdlRenderer::beginFrame() {
+    startFrame();
+    SDL_RenderSetClipRect(m_sdl, nullptr);
     SDL_RenderClear(m_sdl);
     // A letterboxed view: nothing is drawn into the bars beside the design area.
     m_baseClips = 0;
@@ -122,6 +137,22 @@ void SdlRenderer::beginFrame() {
             applyClip();
         }
     }
+}
+
+bool SdlRenderer::beginPartialFrame(int x0, int y0, int x1, int y1) {
+    if (!m_keepsPicture) return false;
+    startFrame();
+    const PixelRect box{
+        std::max(m_whole.x0, static_cast<float>(x0)), std::max(m_whole.y0, static_cast<float>(y0)),
+        std::min(m_whole.x1, static_cast<float>(x1)), std::min(m_whole.y1, static_cast<float>(y1))};
+    m_full = box.empty() ? PixelRect{0, 0, 0, 0} : box;
+    m_partial = true;
+    applyClip();
+    // A clear ignores the clip: the box is filled instead.
+    const SDL_Rect r{static_cast<int>(m_full.x0), static_cast<int>(m_full.y0),
+                     static_cast<int>(m_full.x1 - m_full.x0), static_cast<int>(m_full.y1 - m_full.y0)};
+    if (r.w > 0 && r.h > 0) SDL_RenderFillRect(m_sdl, &r);
+    return true;
 }
 
 void SdlRenderer::endFrame() {
@@ -247,11 +278,11 @@ void SdlRenderer::popClip() {
 }
 
 void SdlRenderer::applyClip() {
-    if (m_clips.empty()) {
+    if (m_clips.empty() && !m_partial) {
         SDL_RenderSetClipRect(m_sdl, nullptr);
         return;
     }
-    const PixelRect& p = m_clips.back();
+    const PixelRect& p = m_clips.empty() ? m_full : m_clips.back();
     // Whole pixels that the clip covers; drawing wholly outside it is culled before SDL sees it.
     int x0 = static_cast<int>(std::lround(p.x0)), y0 = static_cast<int>(std::lround(p.y0));
     SDL_Rect r{x0, y0, std::max(0, static_cast<int>(std::lround(p.x1)) - x0),

@@ -29,6 +29,11 @@ public:
                      const Rect& dest, const Color4B& tint, bool flipX, bool flipY) override;
     void pushClip(const AffineTransform& nodeToWorld, const Rect& rect) override;
     void popClip() override;
+    // Unrotated pictures and rectangles cover the whole pixels whose centres they cover.
+    bool pixelGrid(AffineTransform& designToTarget) const override;
+    // Offered by software renderers: their target (the window surface, or the picture in
+    // memory) holds its pixels from one frame to the next.
+    bool beginPartialFrame(int x0, int y0, int x1, int y1) override;
 
     SDL_Renderer* getSdlRenderer() const { return m_sdl; }
     bool isAccelerated() const { return m_accelerated; }
@@ -57,9 +62,13 @@ private:
     // Projects the rectangle; false when it has no area or misses the current clip.
     bool project(const AffineTransform& m, const Rect& r, Quad& q) const;
     void applyClip();
+    void startFrame();
 
     SDL_Renderer* m_sdl = nullptr;
     bool m_accelerated = false;
+    bool m_keepsPicture = false;
+    bool m_partial = false; // this frame redraws only m_full
+    PixelRect m_whole{0, 0, 0, 0};
     Color4B m_clear{0, 0, 0, 255};
     AffineTransform m_toTarget;
     PixelRect m_full{0, 0, 0, 0};

@@ -4,12 +4,14 @@
 
 #include "engine/actions/MoveBy.h"
 #include "engine/app/Director.h"
+#include "engine/render/HeadlessRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include <functional>
+#include <vector>
 
 #include <SDL.h>
 
@@ -95,4 +97,51 @@ TEST_F(FrameRecorderTest, TurnedOffEveryFrameIsDrawn) {
     director()->setDrawOnlyChangedFrames(false);
     step(5);
     EXPECT_EQ(newFrames(), 5u);
+}
+
+// A frame that moves a few things redraws only the box around them, and the picture it leaves is
+// the one a whole redraw gives: over a picture with a different colour in every pixel, with a
+// translucent sprite and a rotated one moving, by whole pixels and by fractions.
+TEST_F(FrameRecorderTest, APartialRedrawLeavesThePictureAWholeRedrawGives) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+                0xff000000u | static_cast<Uint32>(x * 4) << 16 | static_cast<Uint32>(y * 4) << 8 | 0x40u;
+    Sprite* background = Sprite::createWithTexture(Texture::createWithSurface(s));
+    background->setScale(12);
+    background->setPosition(Vec2(360, 640));
+    scene->addChild(background, -1);
+    Sprite* glass = Sprite::createWithTexture(solidTexture(0xff00ff00));
+    glass->setScale(6);
+    glass->setOpacity(100);
+    glass->setPosition(Vec2(100, 900));
+    scene->addChild(glass);
+    Sprite* tilted = Sprite::createWithTexture(solidTexture(0xff0000ff));
+    tilted->setScale(5);
+    tilted->setRotation(30);
+    tilted->setPosition(Vec2(500, 300));
+    scene->addChild(tilted);
+    draw();
+    const int whole = renderer().getDrawCount();
+
+    auto picture = [&] {
+        SDL_Surface* t = renderer().getSurface();
+        const auto* p = static_cast<const Uint8*>(t->pixels);
+        return std::vector<Uint8>(p, p + static_cast<std::size_t>(t->pitch) * t->h);
+    };
+    const struct {
+        Vec2 glass, tilted;
+    } moves[] = {{{3, 0}, {0, 0}}, {{0.4f, 0.3f}, {2.5f, -1.5f}}, {{-7, 11}, {10, 10}}, {{0, 0}, {-0.2f, 0}}};
+    for (const auto& m : moves) {
+        glass->setPosition(glass->getPosition() + m.glass);
+        tilted->setPosition(tilted->getPosition() + m.tilted);
+        draw();
+        const int partial = renderer().getDrawCount();
+        const auto afterPartial = picture();
+        director()->invalidateFrame();
+        draw();
+        EXPECT_LT(partial, whole) << "only what meets the changed box is drawn";
+        EXPECT_TRUE(afterPartial == picture()) << "moved by " << m.glass.x << "," << m.glass.y;
+    }
 }

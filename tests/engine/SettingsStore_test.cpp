@@ -69,6 +69,41 @@ TEST_F(SettingsStoreTest, FlushedValuesOfEveryTypeSurviveReopening) {
     EXPECT_FALSE(s.has("gone"));
 }
 
+// Setting what the file already holds commits nothing (the file's change counter, bytes 24-27 of
+// its header, stays), while a real change, or a change back within one flush, is written.
+TEST_F(SettingsStoreTest, OnlyChangedValuesCostACommit) {
+    auto changeCounter = [&] {
+        std::ifstream f(dbPath(), std::ios::binary);
+        unsigned char b[28] = {};
+        f.read(reinterpret_cast<char*>(b), sizeof b);
+        return (b[24] << 24) | (b[25] << 16) | (b[26] << 8) | b[27];
+    };
+    {
+        SettingsStore s(dbPath());
+        s.setInt("plcnt", 2);
+        s.setText("GDPR_COUNTRY", "KR");
+        ASSERT_TRUE(s.flush());
+    }
+    SettingsStore s(dbPath());
+    const int before = changeCounter();
+    s.setInt("plcnt", 2);
+    s.setText("GDPR_COUNTRY", "KR");
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(changeCounter(), before) << "unchanged values were committed";
+
+    s.setInt("plcnt", 3);
+    s.setInt("plcnt", 2); // back to what the file holds, before the flush
+    s.remove("GDPR_COUNTRY");
+    s.setText("GDPR_COUNTRY", "KR");
+    EXPECT_TRUE(s.flush());
+    s.setText("GDPR_COUNTRY", "DE");
+    EXPECT_TRUE(s.flush());
+    EXPECT_NE(changeCounter(), before);
+    SettingsStore reread(dbPath());
+    EXPECT_EQ(reread.getInt("plcnt", 0), 2);
+    EXPECT_EQ(reread.getText("GDPR_COUNTRY", ""), "DE");
+}
+
 TEST_F(SettingsStoreTest, ValuesReadAcrossTypesOnlyWhenTheyMakeSense) {
     SettingsStore s(dbPath());
     s.setText("num", "42");
