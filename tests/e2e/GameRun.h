@@ -41,8 +41,8 @@ std::string toTitle();
 
 namespace e2e {
 
-// A program started in the background, its output to a file; killed when the object goes unless
-// it has ended.
+// A program started in the background (a bare name is looked up on PATH), its output to a file; killed when
+// the object goes unless it has ended.
 class Process {
 public:
     Process(const std::vector<std::string>& argv, const std::string& logFile);

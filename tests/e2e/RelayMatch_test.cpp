@@ -8,10 +8,12 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <exception>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -83,6 +85,78 @@ std::string clearBoard() {
     return s;
 }
 
+// The "multiwin" score a relay sharing the Redis at `port` keeps for the player named `name`:
+// the player's code is the key under which the name is stored. -1 when there is none.
+int redisMultiwinScore(const testsupport::TempDir& work, int port, const std::string& name) {
+    static constexpr const char* kLookup =
+        "for _, k in ipairs(redis.call('KEYS', 'velumi:player:*')) do"
+        " if redis.call('HGET', k, 'name') == ARGV[1] then"
+        " return redis.call('ZSCORE', 'velumi:board:multiwin', string.sub(k, 15)) end end"
+        " return false";
+    const std::string log = work.file("redis-cli-" + name + ".out");
+    e2e::Process cli({"redis-cli", "-h", "127.0.0.1", "-p", std::to_string(port), "EVAL", kLookup, "0", name},
+                     log);
+    if (!cli.started() || cli.waitUntil(std::chrono::steady_clock::now() + 5s) != 0) return -1;
+    try {
+        return std::stoi(readAll(log));
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+#ifdef VELUMI_RELAY_BINARY
+e2e::Process startRelay(const testsupport::TempDir& work, int port, const std::vector<std::string>& store,
+                        const std::string& log) {
+    std::vector<std::string> argv{VELUMI_RELAY_BINARY, "--port", std::to_string(port)};
+    argv.insert(argv.end(), store.begin(), store.end());
+    return e2e::Process(argv, work.file(log));
+}
+#endif
+
+// What each side does once the first board's result shows; both scripts end with "quit".
+struct AfterResult {
+    std::string a, b;
+};
+
+// Signs A in at `serverA` and B at `serverB` (host:port), lets them quick-match, A clears the
+// board and B watches; then each runs its part of `after`. Both must end their scripts in time.
+void playMatch(const testsupport::TempDir& work, const testsupport::TempDir& dataA,
+               const testsupport::TempDir& dataB, const std::string& serverA, const std::string& serverB,
+               const AfterResult& after = {}) {
+    const std::string winner =
+        toOnlineMatch() + clearBoard() + "wait 4\nexpect-scene PlayScene\n" + after.a + "quit\n";
+    const std::string loser = toOnlineMatch() + "wait 16\nexpect-scene PlayScene\n" + after.b + "quit\n";
+    std::ofstream(work.file("a.script")) << winner;
+    std::ofstream(work.file("b.script")) << loser;
+    const auto side = [&](const testsupport::TempDir& data, const std::string& server, const char* name,
+                          const char* script) {
+        return e2e::gameCommand(data, {"--headless", "--realtime", "--server", server, "--name", name,
+                                       "--seed", kSeed, "--script", work.file(script)});
+    };
+    e2e::Process a(side(dataA, serverA, "A", "a.script"), work.file("a.log"));
+    e2e::Process b(side(dataB, serverB, "B", "b.script"), work.file("b.log"));
+    ASSERT_TRUE(a.started() && b.started());
+
+    const auto deadline = std::chrono::steady_clock::now() + 55s;
+    const int statusA = a.waitUntil(deadline);
+    const int statusB = b.waitUntil(deadline);
+    EXPECT_EQ(statusA, 0) << readAll(work.file("a.log"));
+    EXPECT_EQ(statusB, 0) << readAll(work.file("b.log"));
+}
+
+// A won once and lost never; B the other way round.
+void expectOneWinForA(const testsupport::TempDir& dataA, const testsupport::TempDir& dataB) {
+    const auto savedA = e2e::stored(dataA), savedB = e2e::stored(dataB);
+    EXPECT_EQ(savedA.onlineWins(), 1);
+    EXPECT_EQ(savedA.onlineLosses(), 0);
+    EXPECT_EQ(savedB.onlineWins(), 0);
+    EXPECT_EQ(savedB.onlineLosses(), 1);
+}
+
+std::string server(int port) {
+    return "127.0.0.1:" + std::to_string(port);
+}
+
 } // namespace
 
 TEST(RelayMatchTest, TwoGamesQuickMatchPlayABoardAndEachSaveRecordsTheResult) {
@@ -92,39 +166,90 @@ TEST(RelayMatchTest, TwoGamesQuickMatchPlayABoardAndEachSaveRecordsTheResult) {
     testsupport::TempDir work, dataA, dataB;
     const int port = e2e::freeLoopbackPort();
     ASSERT_GT(port, 0);
-    e2e::Process relay({VELUMI_RELAY_BINARY, "--port", std::to_string(port), "--db", work.file("relay.db")},
-                       work.file("relay.log"));
+    e2e::Process relay = startRelay(work, port, {"--db", work.file("relay.db")}, "relay.log");
     ASSERT_TRUE(relay.started());
     ASSERT_TRUE(e2e::waitForListener(port, 5s)) << readAll(work.file("relay.log"));
 
-    const std::string winner = toOnlineMatch() + clearBoard() + "wait 4\nexpect-scene PlayScene\nquit\n";
-    const std::string loser = toOnlineMatch() + "wait 16\nexpect-scene PlayScene\nquit\n";
-    std::ofstream(work.file("a.script")) << winner;
-    std::ofstream(work.file("b.script")) << loser;
-    const std::string server = "127.0.0.1:" + std::to_string(port);
-    const auto side = [&](const testsupport::TempDir& data, const char* name, const char* script) {
-        return e2e::gameCommand(data, {"--headless", "--realtime", "--server", server, "--name", name,
-                                       "--seed", kSeed, "--script", work.file(script)});
-    };
-    e2e::Process a(side(dataA, "A", "a.script"), work.file("a.log"));
-    e2e::Process b(side(dataB, "B", "b.script"), work.file("b.log"));
-    ASSERT_TRUE(a.started() && b.started());
+    playMatch(work, dataA, dataB, server(port), server(port));
+    relay.stop();
 
-    const auto deadline = std::chrono::steady_clock::now() + 50s;
-    const int statusA = a.waitUntil(deadline);
-    const int statusB = b.waitUntil(deadline);
-    EXPECT_EQ(statusA, 0) << readAll(work.file("a.log"));
-    EXPECT_EQ(statusB, 0) << readAll(work.file("b.log"));
+    expectOneWinForA(dataA, dataB);
+    // The winner's count of online wins reached the relay's leaderboard; the loser has none there.
+    EXPECT_EQ(multiwinScore(work.file("relay.db"), "A"), 1);
+    EXPECT_LE(multiwinScore(work.file("relay.db"), "B"), 0);
+    if (HasFailure()) ADD_FAILURE() << "relay log:\n" << readAll(work.file("relay.log"));
+#endif
+}
+
+// Two relay processes share one Redis: A signs in at the first, B at the second, and the quick
+// match still pairs them, relays the board's moves across and records the result once.
+TEST(RelayMatchTest, PlayersOnTwoRelayNodesSharingARedisPlayEachOther) {
+#ifndef VELUMI_RELAY_BINARY
+    GTEST_SKIP() << "velumi-relay is not built";
+#else
+    testsupport::TempDir work, dataA, dataB;
+    const int redisPort = e2e::freeLoopbackPort();
+    ASSERT_GT(redisPort, 0);
+    e2e::Process redis({"redis-server", "--port", std::to_string(redisPort), "--bind", "127.0.0.1", "--save",
+                        "", "--appendonly", "no", "--loglevel", "warning"},
+                       work.file("redis.log"));
+    ASSERT_TRUE(redis.started());
+    ASSERT_TRUE(e2e::waitForListener(redisPort, 5s))
+        << "redis-server did not start (scripts/setup installs it)\n"
+        << readAll(work.file("redis.log"));
+
+    const std::vector<std::string> shared{"--redis", "redis://127.0.0.1:" + std::to_string(redisPort)};
+    const int port1 = e2e::freeLoopbackPort();
+    ASSERT_GT(port1, 0);
+    e2e::Process node1 = startRelay(work, port1, shared, "relay1.log");
+    ASSERT_TRUE(e2e::waitForListener(port1, 5s)) << readAll(work.file("relay1.log"));
+    const int port2 = e2e::freeLoopbackPort();
+    ASSERT_GT(port2, 0);
+    e2e::Process node2 = startRelay(work, port2, shared, "relay2.log");
+    ASSERT_TRUE(e2e::waitForListener(port2, 5s)) << readAll(work.file("relay2.log"));
+
+    playMatch(work, dataA, dataB, server(port1), server(port2));
+    node1.stop();
+    node2.stop();
+
+    expectOneWinForA(dataA, dataB);
+    // The leaderboard lives in the shared Redis.
+    EXPECT_EQ(redisMultiwinScore(work, redisPort, "A"), 1);
+    EXPECT_LE(redisMultiwinScore(work, redisPort, "B"), 0);
+    if (HasFailure())
+        ADD_FAILURE() << "relay 1 log:\n"
+                      << readAll(work.file("relay1.log")) << "\nrelay 2 log:\n"
+                      << readAll(work.file("relay2.log"));
+#endif
+}
+
+// After the result both ask for a rematch: a second board is dealt and started on both sides.
+// A then gives that game up from the back key's question, which counts as A's loss and B's win;
+// a give-up only counts while a game runs, so the second result shows that the rematch started.
+TEST(RelayMatchTest, BothAskForARematchAndTheSecondBoardAlsoCounts) {
+#ifndef VELUMI_RELAY_BINARY
+    GTEST_SKIP() << "velumi-relay is not built";
+#else
+    testsupport::TempDir work, dataA, dataB;
+    const int port = e2e::freeLoopbackPort();
+    ASSERT_GT(port, 0);
+    e2e::Process relay = startRelay(work, port, {"--db", work.file("relay.db")}, "relay.log");
+    ASSERT_TRUE(relay.started());
+    ASSERT_TRUE(e2e::waitForListener(port, 5s)) << readAll(work.file("relay.log"));
+
+    // The rematch button sits at the right of the result; the give-up question's "yes" at the
+    // right of its panel.
+    const AfterResult rematch{"tap 530 279\nwait 8\nexpect-scene PlayScene\n"
+                              "key back\nwait 1\ntap 485 510\nwait 3\nexpect-scene TitleScene\n",
+                              "wait 1\ntap 530 279\nwait 14\nexpect-scene PlayScene\n"};
+    playMatch(work, dataA, dataB, server(port), server(port), rematch);
     relay.stop();
 
     const auto savedA = e2e::stored(dataA), savedB = e2e::stored(dataB);
     EXPECT_EQ(savedA.onlineWins(), 1);
-    EXPECT_EQ(savedA.onlineLosses(), 0);
-    EXPECT_EQ(savedB.onlineWins(), 0);
+    EXPECT_EQ(savedA.onlineLosses(), 1);
+    EXPECT_EQ(savedB.onlineWins(), 1);
     EXPECT_EQ(savedB.onlineLosses(), 1);
-    // The winner's count of online wins reached the relay's leaderboard; the loser has none there.
-    EXPECT_EQ(multiwinScore(work.file("relay.db"), "A"), 1);
-    EXPECT_LE(multiwinScore(work.file("relay.db"), "B"), 0);
     if (HasFailure()) ADD_FAILURE() << "relay log:\n" << readAll(work.file("relay.log"));
 #endif
 }
