@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 RelayServer::RelayServer(asio::io_context& io, const RelayConfig& config, Store& store, Log log)
-    : m_io(io), m_config(config), m_log(std::move(log)), m_service(store, m_log), m_acceptor(io),
-      m_status(io), m_retry(io), m_drainTimer(io) {
+    : m_config(config), m_log(std::move(log)), m_service(store, m_log), m_acceptor(io), m_status(io),
+      m_retry(io), m_drainTimer(io) {
     asio::error_code ec;
     const asio::ip::address address = asio::ip::make_address(config.bind, ec);
     if (ec) throw std::runtime_error("bad bind address " + config.bind);

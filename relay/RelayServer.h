@@ -31,7 +31,6 @@ private:
     void armStatus();
     void checkDrained();
 
-    asio::io_context& m_io;
     RelayConfig m_config;
     Log m_log;
     RelayService m_service;
