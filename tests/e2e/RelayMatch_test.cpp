@@ -10,6 +10,7 @@
 #include <array>
 #include <exception>
 #include <fstream>
+#include <list>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -104,15 +105,6 @@ int redisMultiwinScore(const testsupport::TempDir& work, int port, const std::st
     }
 }
 
-#ifdef VELUMI_RELAY_BINARY
-e2e::Process startRelay(const testsupport::TempDir& work, int port, const std::vector<std::string>& store,
-                        const std::string& log) {
-    std::vector<std::string> argv{VELUMI_RELAY_BINARY, "--port", std::to_string(port)};
-    argv.insert(argv.end(), store.begin(), store.end());
-    return e2e::Process(argv, work.file(log));
-}
-#endif
-
 // What each side does once the first board's result shows; both scripts end with "quit".
 struct AfterResult {
     std::string a, b;
@@ -159,19 +151,39 @@ std::string server(int port) {
 
 } // namespace
 
-TEST(RelayMatchTest, TwoGamesQuickMatchPlayABoardAndEachSaveRecordsTheResult) {
+class RelayMatchTest : public ::testing::Test {
+protected:
+    // Starts `argv` with "--port P" on a free loopback port and waits until it takes connections;
+    // its output goes to `log` in the work folder. Every server ends with the test.
+    void startServer(std::vector<std::string> argv, const std::string& log, int& port,
+                     e2e::Process*& process) {
+        port = e2e::freeLoopbackPort();
+        ASSERT_GT(port, 0);
+        argv.insert(argv.end(), {"--port", std::to_string(port)});
+        process = &m_servers.emplace_back(argv, work.file(log));
+        ASSERT_TRUE(process->started()) << argv[0] << " did not start\n" << readAll(work.file(log));
+        ASSERT_TRUE(e2e::waitForListener(port, 5s)) << argv[0] << " takes no connections (scripts/setup "
+                                                    << "installs what it needs)\n"
+                                                    << readAll(work.file(log));
+    }
+
+    testsupport::TempDir work, dataA, dataB;
+
+private:
+    std::list<e2e::Process> m_servers; // declared last, so the servers end before the folders go
+};
+
+TEST_F(RelayMatchTest, TwoGamesQuickMatchPlayABoardAndEachSaveRecordsTheResult) {
 #ifndef VELUMI_RELAY_BINARY
     GTEST_SKIP() << "velumi-relay is not built";
 #else
-    testsupport::TempDir work, dataA, dataB;
-    const int port = e2e::freeLoopbackPort();
-    ASSERT_GT(port, 0);
-    e2e::Process relay = startRelay(work, port, {"--db", work.file("relay.db")}, "relay.log");
-    ASSERT_TRUE(relay.started());
-    ASSERT_TRUE(e2e::waitForListener(port, 5s)) << readAll(work.file("relay.log"));
+    int port = 0;
+    e2e::Process* relay = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startServer({VELUMI_RELAY_BINARY, "--db", work.file("relay.db")}, "relay.log", port, relay));
 
     playMatch(work, dataA, dataB, server(port), server(port));
-    relay.stop();
+    relay->stop();
 
     expectOneWinForA(dataA, dataB);
     // The winner's count of online wins reached the relay's leaderboard; the loser has none there.
@@ -183,34 +195,23 @@ TEST(RelayMatchTest, TwoGamesQuickMatchPlayABoardAndEachSaveRecordsTheResult) {
 
 // Two relay processes share one Redis: A signs in at the first, B at the second, and the quick
 // match still pairs them, relays the board's moves across and records the result once.
-TEST(RelayMatchTest, PlayersOnTwoRelayNodesSharingARedisPlayEachOther) {
+TEST_F(RelayMatchTest, PlayersOnTwoRelayNodesSharingARedisPlayEachOther) {
 #ifndef VELUMI_RELAY_BINARY
     GTEST_SKIP() << "velumi-relay is not built";
 #else
-    testsupport::TempDir work, dataA, dataB;
-    const int redisPort = e2e::freeLoopbackPort();
-    ASSERT_GT(redisPort, 0);
-    e2e::Process redis({"redis-server", "--port", std::to_string(redisPort), "--bind", "127.0.0.1", "--save",
-                        "", "--appendonly", "no", "--loglevel", "warning"},
-                       work.file("redis.log"));
-    ASSERT_TRUE(redis.started());
-    ASSERT_TRUE(e2e::waitForListener(redisPort, 5s))
-        << "redis-server did not start (scripts/setup installs it)\n"
-        << readAll(work.file("redis.log"));
-
-    const std::vector<std::string> shared{"--redis", "redis://127.0.0.1:" + std::to_string(redisPort)};
-    const int port1 = e2e::freeLoopbackPort();
-    ASSERT_GT(port1, 0);
-    e2e::Process node1 = startRelay(work, port1, shared, "relay1.log");
-    ASSERT_TRUE(e2e::waitForListener(port1, 5s)) << readAll(work.file("relay1.log"));
-    const int port2 = e2e::freeLoopbackPort();
-    ASSERT_GT(port2, 0);
-    e2e::Process node2 = startRelay(work, port2, shared, "relay2.log");
-    ASSERT_TRUE(e2e::waitForListener(port2, 5s)) << readAll(work.file("relay2.log"));
+    int redisPort = 0, port1 = 0, port2 = 0;
+    e2e::Process *redis = nullptr, *node1 = nullptr, *node2 = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startServer(
+        {"redis-server", "--bind", "127.0.0.1", "--save", "", "--appendonly", "no", "--loglevel", "warning"},
+        "redis.log", redisPort, redis));
+    const std::vector<std::string> shared{VELUMI_RELAY_BINARY, "--redis",
+                                          "redis://127.0.0.1:" + std::to_string(redisPort)};
+    ASSERT_NO_FATAL_FAILURE(startServer(shared, "relay1.log", port1, node1));
+    ASSERT_NO_FATAL_FAILURE(startServer(shared, "relay2.log", port2, node2));
 
     playMatch(work, dataA, dataB, server(port1), server(port2));
-    node1.stop();
-    node2.stop();
+    node1->stop();
+    node2->stop();
 
     expectOneWinForA(dataA, dataB);
     // The leaderboard lives in the shared Redis.
@@ -226,16 +227,14 @@ TEST(RelayMatchTest, PlayersOnTwoRelayNodesSharingARedisPlayEachOther) {
 // After the result both ask for a rematch: a second board is dealt and started on both sides.
 // A then gives that game up from the back key's question, which counts as A's loss and B's win;
 // a give-up only counts while a game runs, so the second result shows that the rematch started.
-TEST(RelayMatchTest, BothAskForARematchAndTheSecondBoardAlsoCounts) {
+TEST_F(RelayMatchTest, BothAskForARematchAndTheSecondBoardAlsoCounts) {
 #ifndef VELUMI_RELAY_BINARY
     GTEST_SKIP() << "velumi-relay is not built";
 #else
-    testsupport::TempDir work, dataA, dataB;
-    const int port = e2e::freeLoopbackPort();
-    ASSERT_GT(port, 0);
-    e2e::Process relay = startRelay(work, port, {"--db", work.file("relay.db")}, "relay.log");
-    ASSERT_TRUE(relay.started());
-    ASSERT_TRUE(e2e::waitForListener(port, 5s)) << readAll(work.file("relay.log"));
+    int port = 0;
+    e2e::Process* relay = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startServer({VELUMI_RELAY_BINARY, "--db", work.file("relay.db")}, "relay.log", port, relay));
 
     // The rematch button sits at the right of the result; the give-up question's "yes" at the
     // right of its panel.
@@ -243,7 +242,7 @@ TEST(RelayMatchTest, BothAskForARematchAndTheSecondBoardAlsoCounts) {
                               "key back\nwait 1\ntap 485 510\nwait 3\nexpect-scene TitleScene\n",
                               "wait 1\ntap 530 279\nwait 14\nexpect-scene PlayScene\n"};
     playMatch(work, dataA, dataB, server(port), server(port), rematch);
-    relay.stop();
+    relay->stop();
 
     const auto savedA = e2e::stored(dataA), savedB = e2e::stored(dataB);
     EXPECT_EQ(savedA.onlineWins(), 1);
