@@ -62,7 +62,8 @@ public:
         uint64_t revision = 0;    // grows with every change
     };
     // Keys of the settings store; the code and secret are kept per server and transport, so a
-    // secret a TLS relay gave is never offered over a plain connection.
+    // secret a TLS relay gave is never offered over a plain connection. A player kept for the
+    // plain address moves to the TLS one the first time a verified TLS relay answers there.
     static constexpr const char* kServerKey = "RELAY_SERVER";
     static constexpr const char* kCaFileKey = "RELAY_CA_FILE";
     static std::string codeKey(const Address& server);
@@ -96,6 +97,7 @@ private:
     void post(Json::Value line);
     void deliver(const std::string& cmd, const std::string& code, const std::string& rmsg = "");
     bool connectOnce();
+    void adoptPlainPlayer();
     void disconnect(bool roomLost);
     void onLine(const std::string& line);
     void readInput();

@@ -89,6 +89,7 @@ bool RelayGameService::connectOnce() {
     if (!m_lastLinkError.empty())
         Log::info("online", "connected to the game service at %s", m_server.text().c_str());
     m_lastLinkError.clear();
+    if (m_server.tls) adoptPlainPlayer();
     m_inBuffer.clear();
     m_outBuffer.clear();
     m_lastInput = m_lastPing = std::chrono::steady_clock::now();
@@ -108,6 +109,23 @@ bool RelayGameService::connectOnce() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_state.connected = true;
     return true;
+}
+
+void RelayGameService::adoptPlainPlayer() {
+    // A relay that moved to TLS on the same address keeps its players: the code and secret kept
+    // for the plain address move over (once the TLS relay has proved who it is) and are gone from
+    // the plain address, so they are never offered without TLS again.
+    Address plain = m_server;
+    plain.tls = false;
+    if (!m_settings.getText(codeKey(m_server), "").empty()) return;
+    const std::string code = m_settings.getText(codeKey(plain), "");
+    const std::string secret = m_settings.getText(secretKey(plain), "");
+    if (code.empty() || secret.empty()) return;
+    m_settings.setText(codeKey(m_server), code);
+    m_settings.setText(secretKey(m_server), secret);
+    m_settings.remove(codeKey(plain));
+    m_settings.remove(secretKey(plain));
+    m_settings.flush();
 }
 
 void RelayGameService::disconnect(bool roomLost) {

@@ -2,6 +2,7 @@
 // here: what it accepts, what it refuses, and that a refused relay never gets the secret.
 #include "GameClient.h"
 #include "RelayHarness.h"
+#include "relay/SqliteStore.h"
 #include "support/TempDir.h"
 #include "util/Log.h"
 
@@ -172,6 +173,40 @@ TEST(RelayGameServiceTls, SignsInAndRelaysAMatchOverTlsWithAnAuthoritysChain) {
     EXPECT_FALSE(a.inbox.waitFor("onsetdata", "disconroom").isNull());
     relay = std::make_unique<LocalRelay>(again);
     EXPECT_TRUE(eventually([&] { return a.service.snapshot().signedIn; }, 5s));
+}
+
+TEST(RelayGameServiceTls, APlayerKeepsItsCodeWhenItsRelayMovesToTls) {
+    testsupport::TempDir dir;
+    const Identity relayId = makeIdentity("relay", "IP:127.0.0.1");
+    ASSERT_TRUE(writePem(dir.file("relay.pem"), {&relayId}, dir.file("relay.key"), &relayId));
+    engine::SettingsStore store("");
+    RelayConfig config = testConfig();
+    std::string code;
+    {
+        LocalRelay plainRelay(config, std::make_unique<SqliteStore>(dir.file("relay.db")));
+        config.port = plainRelay.port();
+        Player p(plainRelay.port(), "Ann", store);
+        ASSERT_TRUE(p.signIn());
+        code = p.service.snapshot().code;
+    }
+    const RelayGameService::Address plain{"127.0.0.1", config.port};
+    const std::string secret = store.getText(RelayGameService::secretKey(plain), "");
+    config.tlsCert = dir.file("relay.pem");
+    config.tlsKey = dir.file("relay.key");
+    LocalRelay relay(config, std::make_unique<SqliteStore>(dir.file("relay.db")));
+    {
+        // Not before the relay has shown a good certificate.
+        Player p(tlsAt(config.port), "Ann", store, dir.file("other.pem"));
+        p.command("googlelogin");
+        EXPECT_EQ(p.inbox.waitFor("googlelogin")["ret_code"].asString(), "1");
+        EXPECT_EQ(store.getText(RelayGameService::secretKey(plain), ""), secret);
+    }
+    Player p(tlsAt(config.port), "Ann", store, dir.file("relay.pem"));
+    ASSERT_TRUE(p.signIn());
+    EXPECT_EQ(p.service.snapshot().code, code);
+    EXPECT_EQ(store.getText(RelayGameService::secretKey(tlsAt(config.port)), ""), secret);
+    EXPECT_EQ(store.getText(RelayGameService::secretKey(plain), ""), "");
+    EXPECT_EQ(store.getText(RelayGameService::codeKey(plain), ""), "");
 }
 
 TEST(RelayGameServiceTls, RefusesARelayWhoseCertificateFailsTheCheck) {
