@@ -306,13 +306,15 @@ void RelayGameService::run() {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_state.signedIn) {
+                // A relay that reads slowly leaves the rest of the outbox waiting here until the
+                // buffer drains (or the idle timeout ends the link; records stay queued then).
                 while (!m_outbox.empty()) {
-                    Json::Value line = std::move(m_outbox.front());
+                    std::string bytes;
+                    for (const Json::Value& piece : splitSave(m_outbox.front()))
+                        bytes += compactLine(piece);
+                    if (!m_outBuffer.empty() && m_outBuffer.size() + bytes.size() > kMaxOutput) break;
+                    m_outBuffer += bytes;
                     m_outbox.pop_front();
-                    for (const Json::Value& piece : splitSave(line)) {
-                        const std::string bytes = compactLine(piece);
-                        if (m_outBuffer.size() + bytes.size() <= kMaxOutput) m_outBuffer += bytes;
-                    }
                 }
             }
         }

@@ -177,4 +177,53 @@ TEST(RelayGameService, WithoutARelayTheSignInFailsAndAReturningRelayIsFoundAgain
     EXPECT_TRUE(eventually([&] { return a.service.snapshot().signedIn; }));
 }
 
+// A relay that signs the game in, then reads nothing for a while, so the game's lines pile up
+// behind a full socket; then it reads everything.
+TEST(RelayGameService, LinesWaitingForASlowRelayAreSentLaterNotDropped) {
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
+    const uint16_t port = acceptor.local_endpoint().port();
+    int saves = 0;
+    bool marker = false;
+    std::thread relay([&] {
+        asio::ip::tcp::socket peer(io);
+        acceptor.accept(peer);
+        const std::string hello = R"({"cmd":"signedin","code":"123456789","secret":"s","name":"Ann"})"
+                                  "\n";
+        asio::write(peer, asio::buffer(hello));
+        std::this_thread::sleep_for(1500ms);
+        asio::streambuf in;
+        asio::error_code ec;
+        while (!marker && asio::read_until(peer, in, '\n', ec) > 0 && !ec) {
+            std::istream lines(&in);
+            std::string line;
+            std::getline(lines, line);
+            Json::Value v;
+            if (!JsonText::parse(line, v)) continue;
+            if (v["cmd"] == "changejavadata_part" && v["index"].asUInt64() + 1 == v["count"].asUInt64())
+                ++saves;
+            if (v["cmd"] == "changeleaderboard_singlescore") marker = true;
+        }
+    });
+    {
+        engine::SettingsStore store("");
+        Player a(port, "Ann", store);
+        ASSERT_TRUE(a.signIn());
+        // Twelve saves of 1 MiB: far more than the client's output buffer and the socket hold.
+        for (int i = 0; i < 12; ++i) {
+            Json::Value c;
+            c["cmd"] = "changejavadata";
+            c["value"] = std::string(1000 * 1000, static_cast<char>('a' + i));
+            a.service.handleCommand(c);
+        }
+        Json::Value score;
+        score["cmd"] = "changeleaderboard_singlescore";
+        score["value"] = 7;
+        a.service.handleCommand(score);
+        relay.join();
+    }
+    EXPECT_EQ(saves, 12);
+    EXPECT_TRUE(marker);
+}
+
 } // namespace
