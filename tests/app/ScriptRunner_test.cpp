@@ -150,7 +150,7 @@ TEST_F(ScriptRunnerRun, AWaitFailsWhenTheGameEndsBeforeTheCondition) {
     hooks.frameDone = [&] {
         if (++frame == 10) director()->end();
     };
-    EXPECT_NE(run("wait-scene 5 PlayScene\n"), "");
+    EXPECT_EQ(run("wait-scene 5 PlayScene\n").rfind("script line 1: scene PlayScene did not show", 0), 0u);
     EXPECT_EQ(frame, 10);
 }
 
