@@ -70,12 +70,14 @@ std::string tapCell(std::pair<int, int> cell) {
 namespace steps {
 
 // From the start to the title with the player signed in: the side menu (the pad button), its
-// sign-in button, the dim to close the menu; the service bar shows once the relay said yes.
+// sign-in button, the dim to close the menu; the service bar shows as the menu closes when the
+// relay has said yes by then. The title takes no touch for up to 3 s after the sign-in button
+// (until the answer), so the dim is touched after that, where the touch cannot be lost.
 std::string signIn() {
     return e2e::toTitle() + "tap 660 55\nwait 0.6\n"
-                            "tap 473 193\nwait 2\n"
+                            "tap 473 193\nwait 3.2\n"
                             "tap 100 640\n"
-                            "wait-text 20 Quick match\n";
+                            "wait-text 10 Quick match\n";
 }
 
 // A room opened: the play screen shows, the preview ends and the match clock runs. A second of
