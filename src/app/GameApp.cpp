@@ -360,6 +360,8 @@ void GameApp::sendKey(const std::string& name) {
         d->key(KeyCode::DOWN_ARROW);
     else if (name == "m" && m_host)
         m_host->onMuteKey();
+    else if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+        d->key(static_cast<KeyCode>(static_cast<int>(KeyCode::DIGIT_0) + (name[0] - '0')));
 }
 
 void GameApp::watchForTitleShot() {
