@@ -47,9 +47,10 @@ std::string readAll(const std::string& file) {
     return s.str();
 }
 
-// True while a process of the group `pgid` runs (zombies left to a parent that does not reap
-// do not count: they hold nothing).
-bool groupRuns(int pgid) {
+} // namespace
+
+// Zombies left to a parent that has not reaped them yet hold nothing, so they do not count.
+bool processGroupRuns(int pgid) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
         const std::string stat = readAll(entry.path().string() + "/stat");
@@ -63,6 +64,8 @@ bool groupRuns(int pgid) {
     }
     return false;
 }
+
+namespace {
 
 int pidIn(const std::string& file) {
     std::ifstream in(file);
@@ -84,9 +87,11 @@ std::string missingPrerequisite() {
 }
 
 DelayedLan::DelayedLan(std::string workDir, int delayMs)
-    : m_dir(std::move(workDir)), m_prefix("vn" + std::to_string(::getpid())) {
+    : m_dir(std::move(workDir)), m_prefix("vlmn" + std::to_string(::getpid())) {
     std::string output;
-    // A namespace of an earlier run that had this pid and was killed would be in the way.
+    // Runs killed before they could tear down leave their namespaces; one of an earlier run
+    // that had this pid would be in the way.
+    runBuilder({"sweep"}, output);
     runBuilder({"down", m_prefix, m_dir}, output);
     m_built = true;
     m_ok = runBuilder({"up", m_prefix, m_dir, std::to_string(delayMs)}, m_error);
@@ -187,7 +192,7 @@ std::vector<std::string> DelayedLan::leftovers() const {
         if (name.rfind(m_prefix + "-", 0) == 0) left.push_back("namespace " + name);
     }
     for (const int pid : m_pids)
-        if (pid > 0 && groupRuns(pid)) left.push_back("process group " + std::to_string(pid));
+        if (pid > 0 && processGroupRuns(pid)) left.push_back("process group " + std::to_string(pid));
     return left;
 }
 

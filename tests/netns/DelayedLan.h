@@ -12,6 +12,9 @@ namespace netns {
 // a program missing); empty when it can.
 std::string missingPrerequisite();
 
+// True while a process of the group runs (zombies not counted).
+bool processGroupRuns(int pgid);
+
 class DelayedLan {
 public:
     enum class Host { A, B };

@@ -10,14 +10,15 @@
 
 #include <algorithm>
 #include <array>
-#include <csignal>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <list>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -211,10 +212,11 @@ TEST_F(RelayNetnsTest, PlayersOnRelayNodesInTwoNamespaces50MsApartPlayAMatchToTh
 }
 
 // A test that fails halfway leaves its namespaces to the destructor, which removes them and
-// ends the switch and the wire filter, also with a program still running inside.
+// ends the switch, the wire filter and whatever still runs inside.
 TEST_F(RelayNetnsTest, TheNamespacesGoWithTheirOwnerEvenWithAProgramStillInside) {
     std::string nsA, nsB;
     std::vector<int> groups;
+    std::optional<e2e::Process> inside; // outlives the namespaces: their removal must end it
     {
         netns::DelayedLan lan(work.str(), kDelayMs);
         ASSERT_TRUE(lan.ok()) << lan.error();
@@ -224,12 +226,18 @@ TEST_F(RelayNetnsTest, TheNamespacesGoWithTheirOwnerEvenWithAProgramStillInside)
         ASSERT_EQ(groups.size(), 2u);
         // three namespaces, two process groups
         ASSERT_EQ(lan.leftovers().size(), 5u) << ::testing::PrintToString(lan.leftovers());
-        e2e::Process sleeper(lan.in(Host::B, {"sleep", "60"}), work.file("sleep.log"));
-        ASSERT_TRUE(sleeper.started());
-        // the process is ended first, the namespaces after it, as in the match
+        inside.emplace(lan.in(Host::B, {"sh", "-c", "trap 'exit 3' TERM; : >\"$0\"; sleep 60 & wait",
+                                        work.file("ready")}),
+                       work.file("inside.log"));
+        ASSERT_TRUE(inside->started());
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (!std::filesystem::exists(work.file("ready")) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(20ms);
+        ASSERT_TRUE(std::filesystem::exists(work.file("ready")));
     }
+    EXPECT_EQ(inside->waitUntil(std::chrono::steady_clock::now() + 5s), 3) << "the program inside still ran";
     for (const auto& ns : {nsA, nsB, nsA.substr(0, nsA.size() - 2) + "-net"})
         EXPECT_FALSE(std::filesystem::exists("/run/netns/" + ns)) << ns;
     for (const int group : groups)
-        EXPECT_NE(::kill(-group, 0), 0) << "process group " << group << " still runs";
+        EXPECT_FALSE(netns::processGroupRuns(group)) << "process group " << group << " still runs";
 }
