@@ -15,10 +15,12 @@
 #include <fstream>
 #include <iostream>
 #include <list>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,28 +50,23 @@ std::string tap(int row, int column) {
 
 // Turns every pair over, in the order the pictures first appear.
 std::string clearBoardScript() {
-    std::string script;
+    std::vector<std::pair<char, std::vector<std::string>>> pairs;
     for (int row = 0; row < 5; ++row)
         for (int column = 0; column < 4; ++column) {
             const char picture = kBoard[row][column];
-            bool first = true;
-            for (int r = 0; r <= row && first; ++r)
-                for (int c = 0; c < (r == row ? column : 4); ++c)
-                    if (kBoard[r][c] == picture) first = false;
-            if (!first) continue;
-            for (int r = row, c = column + 1; r < 5; ++r, c = 0)
-                for (; c < 4; ++c)
-                    if (kBoard[r][c] == picture) {
-                        script += tap(row, column) + "wait 0.4\n" + tap(r, c) + "wait 0.8\n";
-                        r = 5;
-                        break;
-                    }
+            auto it =
+                std::find_if(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == picture; });
+            if (it == pairs.end()) it = pairs.insert(pairs.end(), {picture, {}});
+            it->second.push_back(tap(row, column));
         }
+    std::string script;
+    for (const auto& [picture, taps] : pairs)
+        script += taps.at(0) + "wait 0.4\n" + taps.at(1) + "wait 0.8\n";
     return script;
 }
 
 // Title, then the side menu's sign-in, closing the menu on its dim, and "Quick match" on the
-// service bar `askAfter` seconds later; the play screen shows `playAfter` seconds after that
+// service bar `askAfter` seconds later; the play screen must show `playAfter` seconds after that
 // tap, and the board's preview ends in the wait after it.
 std::string toQuickMatchScript(double askAfter, double playAfter) {
     return e2e::toTitle() + "tap 660 55\nwait 0.6\n" + "tap 473 193\nwait 2\n" + "tap 100 640\nwait 1\n" +
