@@ -344,8 +344,10 @@ bool GameApp::writeScreenshot(const std::string& file) const {
 
 void GameApp::sendKey(const std::string& name) {
     Director* d = Director::getInstance();
-    if (name == "back" || name == "escape" || name == "backspace")
+    if (name == "back" || name == "escape")
         d->key(KeyCode::BACK);
+    else if (name == "backspace")
+        d->key(KeyCode::BACKSPACE);
     else if (name == "enter")
         d->key(KeyCode::ENTER);
     else if (name == "space")
