@@ -449,3 +449,13 @@ TEST_F(RelayMatchTest, ANodeStoppedMidMatchEndsTheRoomAndTheOpponentOnTheOtherNo
     nodeStoppedMidMatch(SIGTERM, 10);
 #endif
 }
+
+// B's relay node dies without a word mid-match: the node that stays notices it is gone when its
+// liveness runs out, within seconds, and ends the room for A the same way.
+TEST_F(RelayMatchTest, ANodeKilledMidMatchIsNoticedAndTheOpponentOnTheOtherNodeIsTold) {
+#ifndef VELUMI_RELAY_BINARY
+    GTEST_SKIP() << "velumi-relay is not built";
+#else
+    nodeStoppedMidMatch(SIGKILL, 10);
+#endif
+}
