@@ -107,6 +107,13 @@ LocalRedis::LocalRedis() {
     }
 }
 
+void LocalRedis::kill() {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+}
+
 LocalRedis::~LocalRedis() {
     if (m_pid <= 0) return;
     ::kill(m_pid, SIGTERM);

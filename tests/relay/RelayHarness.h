@@ -81,6 +81,8 @@ public:
     ~LocalRedis();
     bool running() const { return m_port != 0; }
     std::string url() const { return "redis://127.0.0.1:" + std::to_string(m_port); }
+    // Kills the server with SIGKILL, as a crash would.
+    void kill();
 
 private:
     int m_pid = -1;
