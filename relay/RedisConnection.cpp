@@ -71,6 +71,14 @@ RedisConnection::Reply RedisConnection::command(const std::vector<std::string>& 
     return r;
 }
 
+RedisConnection::Reply RedisConnection::receive() {
+    if (!m_ctx) throw std::runtime_error("Redis: connection handed over");
+    void* raw = nullptr;
+    if (redisGetReply(m_ctx, &raw) != REDIS_OK || !raw)
+        throw std::runtime_error(std::string("Redis: ") + (m_ctx->err ? m_ctx->errstr : "no reply"));
+    return Reply(static_cast<redisReply*>(raw));
+}
+
 int RedisConnection::releaseSocket(std::string& unparsed) {
     const redisReader* r = m_ctx->reader;
     unparsed.assign(r->buf + r->pos, r->len - r->pos);

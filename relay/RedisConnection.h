@@ -33,6 +33,9 @@ public:
     // Throws std::runtime_error on a lost connection or an error reply.
     Reply command(const std::vector<std::string>& args);
 
+    // The next reply Redis pushes (a subscription's message), waiting at most the time limit;
+    // throws when none comes or the link is lost.
+    Reply receive();
     // Hands the connected socket to the caller, who closes it, with the bytes already read from it
     // but not yet parsed; this object is unusable after.
     int releaseSocket(std::string& unparsed);

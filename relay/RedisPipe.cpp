@@ -2,6 +2,10 @@
 
 #include <hiredis/hiredis.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 RedisPipe::RedisPipe(asio::io_context& io, const RedisAddress& address, const std::vector<std::string>& first,
                      OnReply onReply, OnLost onLost)
     : m_socket(io), m_closeTimer(io), m_onReply(std::move(onReply)), m_onLost(std::move(onLost)) {
@@ -10,7 +14,11 @@ RedisPipe::RedisPipe(asio::io_context& io, const RedisAddress& address, const st
     RedisConnection connection(address, std::chrono::milliseconds(2000));
     if (!first.empty()) connection.command(first);
     std::string unparsed;
-    m_socket.assign(connection.releaseSocket(unparsed));
+    const int fd = connection.releaseSocket(unparsed);
+    // Small commands go out at once, not held back to be merged with the next.
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    m_socket.assign(fd);
     m_reader = redisReaderCreate();
     if (!m_reader) throw std::runtime_error("Redis: out of memory");
     if (!unparsed.empty()) {

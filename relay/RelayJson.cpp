@@ -4,6 +4,7 @@
 #include <json/writer.h>
 
 #include <memory>
+#include <sstream>
 
 namespace RelayJson {
 
@@ -21,7 +22,8 @@ const Json::CharReaderBuilder& readerBuilder() {
 } // namespace
 
 std::optional<Json::Value> parseObject(const std::string& text) {
-    std::unique_ptr<Json::CharReader> reader(readerBuilder().newCharReader());
+    // Building a reader reads every setting of the builder again: one per thread is kept.
+    thread_local const std::unique_ptr<Json::CharReader> reader(readerBuilder().newCharReader());
     Json::Value out;
     std::string errors;
     try {
@@ -40,7 +42,12 @@ std::string write(const Json::Value& value) {
         b["emitUTF8"] = true;
         return b;
     }();
-    return Json::writeString(builder, value);
+    thread_local const std::unique_ptr<Json::StreamWriter> writer(builder.newStreamWriter());
+    thread_local std::ostringstream out;
+    out.str(std::string());
+    out.clear();
+    writer->write(value, &out);
+    return out.str();
 }
 
 std::optional<std::string> text(const Json::Value& object, const char* key, size_t maxBytes) {

@@ -59,11 +59,16 @@ void RelayService::sendTo(const std::string& code, const Json::Value& msg) {
     if (!m_cluster) return;
     const std::string node = m_cluster->nodeOf(code);
     if (node.empty() || node == m_cluster->node()) return;
-    Json::Value envelope;
-    envelope["t"] = "deliver";
-    envelope["to"] = code;
-    envelope["line"] = RelayJson::write(msg);
-    m_cluster->publish(node, RelayJson::write(envelope));
+    deliver(node, code, RelayJson::write(msg));
+}
+
+// A line for a player on another node travels as "D:<code>:<line>", so the hot path writes and
+// reads no second JSON layer around it; every other note between nodes is a JSON object.
+void RelayService::deliver(const std::string& node, const std::string& code, const std::string& line) {
+    std::string payload;
+    payload.reserve(code.size() + line.size() + 3);
+    payload.append("D:").append(code).append(":").append(line);
+    m_cluster->publish(node, payload);
 }
 
 void RelayService::error(Connection& c, const char* reason, const std::string& cmd) {
@@ -236,14 +241,17 @@ void RelayService::refreshPresence() {
 
 void RelayService::onClusterMessage(const std::string& payload) {
     if (!m_cluster) return;
+    if (payload.rfind("D:", 0) == 0) {
+        const size_t colon = payload.find(':', 2);
+        if (colon == std::string::npos || colon - 2 > 16 || payload.size() - colon - 1 > LineReader::kMaxLine)
+            return;
+        if (Connection* c = online(payload.substr(2, colon - 2))) c->send(payload.substr(colon + 1));
+        return;
+    }
     const std::optional<Json::Value> msg = RelayJson::parseObject(payload);
     if (!msg) return;
     const std::string t = RelayJson::text(*msg, "t", 16).value_or("");
-    if (t == "deliver") {
-        Connection* c = online(RelayJson::text(*msg, "to", 16).value_or(""));
-        const std::optional<std::string> line = RelayJson::text(*msg, "line", LineReader::kMaxLine);
-        if (c && line) c->send(*line);
-    } else if (t == "kick") {
+    if (t == "kick") {
         if (Connection* c = online(RelayJson::text(*msg, "code", 16).value_or(""))) replaced(*c);
     } else if (t == "room" || t == "close") {
         const uint64_t id = static_cast<uint64_t>(RelayJson::integer(*msg, "id").value_or(0));

@@ -124,6 +124,7 @@ private:
     Connection* online(const std::string& code) const;
     void send(Connection& c, const Json::Value& msg);
     void sendTo(const std::string& code, const Json::Value& msg);
+    void deliver(const std::string& node, const std::string& code, const std::string& line);
     void sendRoomEvent(const std::string& code, const Json::Value& event);
     // To a seat of a room, on the node the room knows it is on: no lookup.
     void sendToSeat(const Seat& seat, const Json::Value& msg);

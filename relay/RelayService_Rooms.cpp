@@ -21,11 +21,7 @@ void RelayService::sendToSeat(const Seat& seat, const Json::Value& msg) {
         if (Connection* c = online(seat.code)) send(*c, msg);
         return;
     }
-    Json::Value envelope;
-    envelope["t"] = "deliver";
-    envelope["to"] = seat.code;
-    envelope["line"] = RelayJson::write(msg);
-    m_cluster->publish(seat.node, RelayJson::write(envelope));
+    deliver(seat.node, seat.code, RelayJson::write(msg));
 }
 
 void RelayService::sendRoomEvent(const Seat& seat, const Json::Value& event) {
