@@ -54,8 +54,11 @@ RedisCluster::RedisCluster(const RedisAddress& address, std::string node, asio::
     : m_node(std::move(node)), m_redis(address, std::chrono::milliseconds(2000)),
       m_receive(std::move(receive)), m_lost(std::move(lost)) {
     m_publisher = std::make_unique<RedisPipe>(
-        io, address, std::vector<std::string>{}, [this](const redisReply& r) { onPublished(r); },
+        io, address, std::vector<std::string>{}, [](const redisReply&) {},
         [this](const std::string& why) { onLost("publishing: " + why); });
+    // Redis answers nothing on this link from here on: no answer per message to read and drop.
+    // A broken link still shows as the socket closing.
+    m_publisher->send({"CLIENT", "REPLY", "OFF"});
     // Subscribed before this node is announced, so nothing meant for it is missed.
     m_subscriber = std::make_unique<RedisPipe>(
         io, address, std::vector<std::string>{"SUBSCRIBE", channel(m_node)},
@@ -70,12 +73,6 @@ void RedisCluster::onChannel(const redisReply& r) {
     if (r.type != REDIS_REPLY_ARRAY || r.elements != 3) return;
     if (RedisConnection::text(r.element[0]) != "message") return;
     m_receive(RedisConnection::text(r.element[2]));
-}
-
-void RedisCluster::onPublished(const redisReply& r) {
-    if (r.type == REDIS_REPLY_ERROR)
-        std::fprintf(stderr, "velumi-relay error: Redis refused a publish: %.*s\n", static_cast<int>(r.len),
-                     r.str);
 }
 
 void RedisCluster::onLost(const std::string& why) {

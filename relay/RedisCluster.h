@@ -43,7 +43,6 @@ public:
 
 private:
     void onChannel(const redisReply& reply);
-    void onPublished(const redisReply& reply);
     void onLost(const std::string& why);
 
     std::string m_node;

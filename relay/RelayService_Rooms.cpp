@@ -315,8 +315,11 @@ void RelayService::relay(Connection& c, const Json::Value& msg) {
     if (RelayJson::lower(*innerCmd) == "sendmydata") return error(c, "forged identity", "sndmsg");
     const Room& room = m_rooms[it->second];
     const Seat& other = room.seats[0].code == c.playerCode ? room.seats[1] : room.seats[0];
-    Json::Value out;
-    out["cmd"] = "onmessage";
-    out["rmsg"] = *text;
-    sendToSeat(other, out);
+    // The hot path: the line is put together directly rather than through a Json::Value.
+    const std::string line = R"({"cmd":"onmessage","rmsg":)" + RelayJson::quote(*text) + "}";
+    if (here(other)) {
+        if (Connection* to = online(other.code)) to->send(line);
+        return;
+    }
+    deliver(other.node, other.code, line);
 }

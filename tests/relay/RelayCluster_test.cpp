@@ -206,4 +206,37 @@ TEST_F(RelayClusterTest, ALapsedLivenessEndsTheRoomsOnBothNodes) {
     ASSERT_NO_FATAL_FAILURE(match(a, b));
 }
 
+// What arrives on a node's channel is checked like any other input: a bad note is dropped and
+// the node goes on relaying.
+TEST_F(RelayClusterTest, BadNotesOnANodesChannelAreDropped) {
+    LocalRelay one(node("one")), two(node("two"));
+    Client a(one.port()), b(two.port());
+    a.registerAs("Ann");
+    const Json::Value hb = b.registerAs("Bob");
+    ASSERT_NO_FATAL_FAILURE(match(a, b));
+    const std::string bob = hb["code"].asString();
+    RedisConnection r(*RedisAddress::parse(redis.url()), std::chrono::milliseconds(2000));
+    const std::string notes[] = {
+        "",
+        "D:",
+        "D:" + bob,
+        "D:" + std::string(40, '1') + ":{}",
+        "D:" + bob + ":" + std::string(70 * 1024, 'x'),
+        "{not json",
+        "[1,2]",
+        R"({"t":"room","id":5,"seats":[{"code":7}]})",
+        R"({"t":"close","id":"x","tell":"disconroom"})",
+        R"({"t":"invite","to":"","from":""})",
+        R"({"t":"kick"})",
+        R"({"t":"nothing"})",
+    };
+    for (const std::string& note : notes)
+        r.command({"PUBLISH", "velumi:node:two", note});
+    a.send(R"({"cmd":"sndmsg","rmsg":"{\"cmd\":\"mg_trnd\",\"ti\":7}"})");
+    const auto got = b.next();
+    ASSERT_TRUE(got);
+    EXPECT_EQ((*got)["cmd"].asString(), "onmessage");
+    EXPECT_EQ(inner(*got)["ti"].asInt(), 7);
+}
+
 } // namespace
