@@ -11,7 +11,7 @@ TEST(RelayJson, QuotedTextReadsBackExactlyAndMatchesTheWriter) {
         R"({"cmd":"mg_trnd","ki":0})",
         "back\\slash and \"quotes\"",
         "tab\tnew\nline\rfeed\fbell\b",
-        std::string("nul\0byte\x01\x1f", 13),
+        std::string("nul\0byte\x01\x1f", 10),
         "\x7f del, caf\xc3\xa9, \xe6\x97\xa5\xe6\x9c\xac, \xf0\x9f\x83\x8f",
         "</script>",
     };
