@@ -1,5 +1,7 @@
 #include "relay/RedisCluster.h"
 
+#include "relay/Credentials.h"
+
 #include <hiredis/hiredis.h>
 
 #include <cstdio>
@@ -59,6 +61,9 @@ RedisCluster::RedisCluster(const RedisAddress& address, std::string node, asio::
     // Redis answers nothing on this link from here on: no answer per message to read and drop.
     // A broken link still shows as the socket closing.
     m_publisher->send({"CLIENT", "REPLY", "OFF"});
+    static const char* hex = "0123456789abcdef";
+    for (unsigned char b : Credentials::randomBytes(8))
+        m_incarnation += {hex[b >> 4], hex[b & 15]};
     // Subscribed before this node is announced, so nothing meant for it is missed.
     m_subscriber = std::make_unique<RedisPipe>(
         io, address, std::vector<std::string>{"SUBSCRIBE", channel(m_node)},
@@ -102,8 +107,9 @@ void RedisCluster::publish(const std::string& node, const std::string& payload) 
 }
 
 bool RedisCluster::beat() {
-    auto r = m_redis.command({"SET", aliveKey(m_node), "1", "EX", std::to_string(kAliveSeconds), "GET"});
-    return r->type != REDIS_REPLY_NIL;
+    auto r =
+        m_redis.command({"SET", aliveKey(m_node), m_incarnation, "EX", std::to_string(kAliveSeconds), "GET"});
+    return RedisConnection::text(r.get()) == m_incarnation;
 }
 
 std::vector<std::string> RedisCluster::gone(const std::vector<std::string>& nodes) {
@@ -114,8 +120,17 @@ std::vector<std::string> RedisCluster::gone(const std::vector<std::string>& node
         args.push_back(aliveKey(n));
     auto r = m_redis.command(args);
     if (r->type != REDIS_REPLY_ARRAY || r->elements != nodes.size()) return out;
-    for (size_t i = 0; i < nodes.size(); ++i)
-        if (r->element[i]->type == REDIS_REPLY_NIL) out.push_back(nodes[i]);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const std::string incarnation = RedisConnection::text(r->element[i]);
+        if (incarnation.empty()) {
+            m_seen.erase(nodes[i]);
+            out.push_back(nodes[i]);
+            continue;
+        }
+        auto [seen, first] = m_seen.try_emplace(nodes[i], incarnation);
+        if (!first && seen->second != incarnation) out.push_back(nodes[i]);
+        seen->second = incarnation;
+    }
     return out;
 }
 

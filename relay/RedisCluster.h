@@ -11,14 +11,16 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 class RedisCluster final : public RelayCluster {
 public:
     using Receive = std::function<void(std::string payload)>;
     using Lost = std::function<void(const std::string& why)>;
     static constexpr int kPresenceSeconds = 30;
-    // A node that has not renewed its liveness for this long counts as gone; nodes renew it
-    // every RelayConfig::clusterBeat (a second), so a killed node is noticed in two to four.
+    // A node that has not renewed its liveness for this long counts as gone (and so does one
+    // that came back as a new process); nodes renew it every RelayConfig::clusterBeat (a
+    // second), so a killed node is noticed in two to four.
     static constexpr int kAliveSeconds = 3;
 
     // Throws std::runtime_error when Redis cannot be reached. `receive` runs on `io`; so does
@@ -46,6 +48,11 @@ private:
     void onLost(const std::string& why);
 
     std::string m_node;
+    // Written into this node's liveness key: a process that comes back under the same name
+    // within the time to live shows as a new incarnation, so the others end what they shared
+    // with the old one.
+    std::string m_incarnation;
+    std::unordered_map<std::string, std::string> m_seen; // node -> incarnation last seen
     RedisConnection m_redis;
     Receive m_receive;
     Lost m_lost;

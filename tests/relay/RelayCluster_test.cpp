@@ -185,25 +185,34 @@ TEST_F(RelayClusterTest, RelayingInARoomAsksRedisNothingAndPublishesOnlyAcrossNo
     }
 }
 
-// A node whose liveness runs out (here: its key removed, as when it stalls past the time to
-// live) ends its rooms with the other node, and the other node ends them too.
-TEST_F(RelayClusterTest, ALapsedLivenessEndsTheRoomsOnBothNodes) {
+// A node whose liveness runs out (its key gone, as when it stalls past the time to live) or that
+// shows as another process under the same name ends its rooms with the other node, and the other
+// node ends them too.
+TEST_F(RelayClusterTest, ALapsedOrReplacedLivenessEndsTheRoomsOnBothNodes) {
     RelayConfig c1 = node("one"), c2 = node("two");
     c1.clusterBeat = c2.clusterBeat = std::chrono::milliseconds(50);
     LocalRelay one(c1), two(c2);
-    Client a(one.port()), b(two.port());
-    a.registerAs("Ann");
-    b.registerAs("Bob");
-    ASSERT_NO_FATAL_FAILURE(match(a, b));
-    RedisConnection(*RedisAddress::parse(redis.url()), std::chrono::milliseconds(2000))
-        .command({"DEL", "velumi:alive:one"});
-    for (Client* c : {&a, &b}) {
-        const auto event = c->waitFor("onsetdata");
-        ASSERT_TRUE(event);
-        EXPECT_EQ(inner(*event)["setdatacom"].asString(), "disconroom");
+    RedisConnection r(*RedisAddress::parse(redis.url()), std::chrono::milliseconds(2000));
+    const std::vector<std::vector<std::string>> changes = {
+        {"DEL", "velumi:alive:one"},
+        {"SET", "velumi:alive:one", "another process", "EX", "3"},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change[0]);
+        Client a(one.port()), b(two.port());
+        a.registerAs("Ann");
+        b.registerAs("Bob");
+        ASSERT_NO_FATAL_FAILURE(match(a, b));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // both have seen each other
+        r.command(change);
+        for (Client* c : {&a, &b}) {
+            const auto event = c->waitFor("onsetdata");
+            ASSERT_TRUE(event);
+            EXPECT_EQ(inner(*event)["setdatacom"].asString(), "disconroom");
+        }
+        // Both are free to play again, with each other too.
+        ASSERT_NO_FATAL_FAILURE(match(a, b));
     }
-    // Both are free to play again, with each other too.
-    ASSERT_NO_FATAL_FAILURE(match(a, b));
 }
 
 // What arrives on a node's channel is checked like any other input: a bad note is dropped and
