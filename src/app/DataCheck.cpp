@@ -7,6 +7,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/BitmapFont.h"
 #include "engine/render/TextureCache.h"
+#include "host/ServiceOverlay.h"
 #include "rules/StageData.h"
 
 #include <set>
@@ -72,8 +73,10 @@ struct Checker {
             fault(path + ": not a readable string list");
             return;
         }
-        for (const auto& key : GameFiles::stringKeys())
-            if (!table.count(key) || table.at(key).asString().empty()) fault(path + ": no text for " + key);
+        for (const auto* keys : {&GameFiles::stringKeys(), &ServiceOverlay::textKeys()})
+            for (const auto& key : *keys)
+                if (!table.count(key) || table.at(key).asString().empty())
+                    fault(path + ": no text for " + key);
     }
 
     void sounds() {

@@ -8,6 +8,7 @@
 #include "app/LanguageCode.h"
 #include "app/SaveData.h"
 #include "app/ScriptRunner.h"
+#include "app/ServiceTexts.h"
 #include "app/VarList.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
@@ -210,6 +211,9 @@ bool GameApp::launchFinished() {
     // 4: the core (device variables, sound, texts, save file).
     AppManager* core = AppManager::sharedAppManager();
     if (!core) return false;
+    // The service overlay speaks the language of the texts just loaded.
+    m_host->setServiceTexts(
+        [texts = ServiceTexts::fromCore()](const std::string& key) { return texts.get(key); });
     if (m_options.mute) {
         AppManager::setSoundOn(false);
         AppManager::setMusicOn(false);

@@ -291,7 +291,7 @@ bool DesktopHost::startNetworkService() {
     setGameService(nullptr);
     m_network = std::make_unique<RelayGameService>(*address, *settings, options);
     setGameService(m_network.get());
-    m_overlay = std::make_unique<ServiceOverlay>(*m_network);
+    m_overlay = std::make_unique<ServiceOverlay>(*m_network, m_serviceTexts);
     m_overlay->setButtonsVisible(m_serviceButtons);
     overlayRoot()->addChild(m_overlay->node());
     if (!m_overlayHook)
@@ -299,6 +299,11 @@ bool DesktopHost::startNetworkService() {
             if (m_overlay) m_overlay->update();
         });
     return true;
+}
+
+void DesktopHost::setServiceTexts(ServiceOverlay::TextLookup texts) {
+    m_serviceTexts = std::move(texts);
+    if (m_overlay) m_overlay->setTexts(m_serviceTexts);
 }
 
 std::string DesktopHost::deviceId() {

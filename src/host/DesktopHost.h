@@ -60,6 +60,9 @@ public:
     bool startNetworkService();
     RelayGameService* networkService() const { return m_network.get(); }
     ServiceOverlay* serviceOverlay() const { return m_overlay.get(); }
+    // Where the service overlay takes its words from (the game's string table); kept for an
+    // overlay made later, when the relay is named.
+    void setServiceTexts(ServiceOverlay::TextLookup texts);
 
     const std::string& language() const { return m_locale.language; }
     const std::string& country() const { return m_locale.country; }
@@ -104,6 +107,7 @@ private:
     GameServiceClient* m_gameService = nullptr;
     std::unique_ptr<RelayGameService> m_network;
     std::unique_ptr<ServiceOverlay> m_overlay;
+    ServiceOverlay::TextLookup m_serviceTexts;
     engine::RefPtr<engine::Node> m_overlayRoot; // toasts and the service overlay
     int m_overlayHook = 0;
     bool m_serviceButtons = false;

@@ -9,12 +9,31 @@
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 
+#include <algorithm>
+
 namespace {
 
 const engine::Color3B kPanelColour(36, 40, 48);
 const engine::Color3B kButtonColour(204, 102, 0);
 const engine::Color3B kBarColour(99, 122, 132);
 constexpr float kFont = 30.0f;
+constexpr float kTextWidth = 560.0f;
+// Room for the title above the body and for the body above the buttons.
+constexpr float kTitleHeight = 110.0f;
+constexpr float kBodyHeight = 500.0f;
+// Space kept free inside a button around its label.
+constexpr float kButtonPadX = 16.0f;
+constexpr float kButtonPadY = 8.0f;
+// What the relay's lists may put on the panel.
+constexpr size_t kNameBytes = 64;
+constexpr Json::ArrayIndex kAchievementRows = 12;
+
+const char* const kBoards[3] = {"multiwin", "singlestar", "singlescore"};
+const char* const kAchievements[10] = {"achievement_3_star",          "achievement_30_star",
+                                       "achievement_300_star",        "achievement_900_star",
+                                       "achievement_1500_star",       "achievement_arcade_5_clear",
+                                       "achievement_arcade_10_clear", "achievement_arcade_30_clear",
+                                       "achievement_win_10",          "achievement_win_100"};
 
 std::string grouped(const std::string& code) {
     // 123 456 789 reads back more easily than 123456789.
@@ -26,15 +45,57 @@ std::string grouped(const std::string& code) {
     return out;
 }
 
-const char* boardTitle(const std::string& board) {
-    if (board == "multiwin") return "Online wins";
-    if (board == "singlestar") return "Stage stars";
-    return "Arcade score";
+// The relay's lists are read field by field: a member of the wrong type reads as empty or 0
+// rather than stopping the game, and a long name is cut between characters.
+const Json::Value& member(const Json::Value& v, const char* key) {
+    static const Json::Value none;
+    return v.isObject() ? v[key] : none;
+}
+
+std::string textOf(const Json::Value& v, size_t max) {
+    if (!v.isString()) return {};
+    std::string s = v.asString();
+    if (s.size() <= max) return s;
+    size_t cut = max;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80)
+        --cut;
+    return s.substr(0, cut);
+}
+
+int64_t numberOf(const Json::Value& v) {
+    return v.isInt64() ? v.asInt64() : 0;
+}
+
+// Draws a label smaller when its text would spill out of a width x height box; never larger.
+void fit(engine::Label* label, float width, float height) {
+    const engine::Size size = label->getContentSize();
+    float scale = 1.0f;
+    if (size.width > width && size.width > 0) scale = width / size.width;
+    if (size.height > height && size.height > 0) scale = std::min(scale, height / size.height);
+    label->setScale(scale);
 }
 
 } // namespace
 
-ServiceOverlay::ServiceOverlay(RelayGameService& service) : m_service(service) {
+const std::vector<std::string>& ServiceOverlay::textKeys() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> k = {
+            "svc_quickmatch", "svc_invite",      "svc_boards",       "svc_searching",     "svc_signedout",
+            "svc_cancel",     "svc_invitetitle", "svc_yourcode",     "svc_theircode",     "svc_invitefailed",
+            "svc_invitesent", "svc_declined",    "svc_close",        "svc_invitation",    "svc_invitegone",
+            "svc_aplayer",    "svc_invites",     "svc_decline",      "svc_accept",        "svc_leaderboards",
+            "svc_you",        "svc_noscore",     "svc_achievements", "svc_noachievements"};
+        for (const char* board : kBoards)
+            k.push_back(std::string("svc_board_") + board);
+        for (const char* id : kAchievements)
+            k.push_back(std::string("svc_") + id);
+        return k;
+    }();
+    return keys;
+}
+
+ServiceOverlay::ServiceOverlay(RelayGameService& service, TextLookup texts)
+    : m_service(service), m_texts(std::move(texts)) {
     m_root = engine::Node::create();
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
@@ -43,21 +104,12 @@ ServiceOverlay::ServiceOverlay(RelayGameService& service) : m_service(service) {
     m_bar->setVisible(false);
     m_root->addChild(m_bar);
     const float barY = origin.y + visible.height - 50;
-    const char* names[3] = {"Quick match", "Invite", "Boards"};
     for (int i = 0; i < 3; ++i) {
         m_barButtons.push_back(
             makeButton(m_bar, {origin.x + visible.width * (i * 2 + 1) / 6, barY}, {220, 64}));
         m_barButtons.back().back->setColor(kBarColour);
     }
-    setButton(m_barButtons[0], names[0], [this] {
-        m_service.quickMatch();
-        open(Panel::Waiting);
-    });
-    setButton(m_barButtons[1], names[1], [this] { open(Panel::Invite); });
-    setButton(m_barButtons[2], names[2], [this] {
-        m_service.refreshBoards();
-        open(Panel::Leaderboards);
-    });
+    labelBar();
 
     m_panelNode = engine::Node::create();
     m_panelNode->setVisible(false);
@@ -74,15 +126,17 @@ ServiceOverlay::ServiceOverlay(RelayGameService& service) : m_service(service) {
     panel->setColor(kPanelColour);
     panel->setPosition(centre);
     m_panelNode->addChild(panel);
-    m_title = engine::Label::createWithSystemFont(
-        "", "", 40, engine::Size(560, 0), engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+    m_title =
+        engine::Label::createWithSystemFont("", "", 40, engine::Size(kTextWidth, 0),
+                                            engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     m_title->setTextColor(engine::Color4B(255, 200, 120, 255));
     m_title->setPosition(centre + engine::Vec2(0, 310));
     m_panelNode->addChild(m_title, 1);
-    m_body = engine::Label::createWithSystemFont(
-        "", "", 26, engine::Size(560, 0), engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+    m_body =
+        engine::Label::createWithSystemFont("", "", 26, engine::Size(kTextWidth, 0),
+                                            engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     m_body->setTextColor(engine::Color4B(255, 255, 255, 255));
-    m_body->setPosition(centre + engine::Vec2(0, 30));
+    m_body->setPosition(centre);
     m_panelNode->addChild(m_body, 1);
     m_left = makeButton(m_panelNode, centre + engine::Vec2(-150, -300), {240, 72});
     m_right = makeButton(m_panelNode, centre + engine::Vec2(150, -300), {240, 72});
@@ -130,10 +184,53 @@ ServiceOverlay::Button ServiceOverlay::makeButton(engine::Node* parent, const en
 
 void ServiceOverlay::setButton(Button& b, const std::string& text, std::function<void()> action) {
     b.label->setString(text);
+    fit(b.label, b.rect.size.width - 2 * kButtonPadX, b.rect.size.height - 2 * kButtonPadY);
     b.action = std::move(action);
     const bool on = static_cast<bool>(b.action);
     b.back->setVisible(on);
     b.label->setVisible(on);
+}
+
+std::string ServiceOverlay::text(const std::string& key) const {
+    std::string s = m_texts ? m_texts(key) : std::string();
+    std::replace(s.begin(), s.end(), '|', '\n');
+    return s;
+}
+
+void ServiceOverlay::setTexts(TextLookup texts) {
+    m_texts = std::move(texts);
+    labelBar();
+    refresh();
+}
+
+void ServiceOverlay::labelBar() {
+    setButton(m_barButtons[0], text("svc_quickmatch"), [this] {
+        m_service.quickMatch();
+        open(Panel::Waiting);
+    });
+    setButton(m_barButtons[1], text("svc_invite"), [this] { open(Panel::Invite); });
+    setButton(m_barButtons[2], text("svc_boards"), [this] {
+        m_service.refreshBoards();
+        open(Panel::Leaderboards);
+    });
+}
+
+const ServiceOverlay::Button* ServiceOverlay::button(int index) const {
+    if (index >= 0 && index < static_cast<int>(m_barButtons.size()))
+        return &m_barButtons[static_cast<size_t>(index)];
+    if (index == 3) return &m_left;
+    if (index == 4) return &m_right;
+    return nullptr;
+}
+
+engine::Label* ServiceOverlay::buttonLabel(int index) const {
+    const Button* b = button(index);
+    return b && shown(*b) ? b->label : nullptr;
+}
+
+engine::Rect ServiceOverlay::buttonRect(int index) const {
+    const Button* b = button(index);
+    return b ? b->rect : engine::Rect();
 }
 
 bool ServiceOverlay::shown(const Button& b) const {
@@ -231,62 +328,86 @@ void ServiceOverlay::refresh() {
     case Panel::None:
         break;
     case Panel::Waiting:
-        title = "Quick match";
-        body = s.signedIn ? "Looking for an opponent..." : "Not signed in.";
-        setButton(m_left, "Cancel", [this] {
+        title = text("svc_quickmatch");
+        body = text(s.signedIn ? "svc_searching" : "svc_signedout");
+        setButton(m_left, text("svc_cancel"), [this] {
             m_service.cancelMatch();
             open(Panel::None);
         });
         break;
     case Panel::Invite:
-        title = "Invite a friend";
-        body = "Your code\n" + grouped(s.code) + "\n\nTheir code (type the digits)\n" +
+        title = text("svc_invitetitle");
+        body = text("svc_yourcode") + "\n" + grouped(s.code) + "\n\n" + text("svc_theircode") + "\n" +
                (m_typed.empty() ? std::string("_ _ _") : grouped(m_typed));
-        if (s.status.rfind("invite_failed", 0) == 0) body += "\n\nThat code cannot be invited now.";
-        if (s.status == "invite_sent") body += "\n\nInvitation sent; waiting for the answer.";
-        if (s.status == "declined") body += "\n\nThe invitation was declined.";
-        setButton(m_left, "Close", close);
-        if (m_typed.size() == 9) setButton(m_right, "Invite", [this] { m_service.invite(m_typed); });
+        if (s.status.rfind("invite_failed", 0) == 0) body += "\n\n" + text("svc_invitefailed");
+        if (s.status == "invite_sent") body += "\n\n" + text("svc_invitesent");
+        if (s.status == "declined") body += "\n\n" + text("svc_declined");
+        setButton(m_left, text("svc_close"), close);
+        if (m_typed.size() == 9)
+            setButton(m_right, text("svc_invite"), [this] { m_service.invite(m_typed); });
         break;
-    case Panel::Invitation:
-        title = "Invitation";
-        body = s.inviterCode.empty() ? "The invitation is gone."
-                                     : (s.inviterName.empty() ? std::string("A player") : s.inviterName) +
-                                           "\ninvites you to a match.";
-        setButton(m_left, "Decline", [this] {
+    case Panel::Invitation: {
+        title = text("svc_invitation");
+        if (s.inviterCode.empty()) {
+            body = text("svc_invitegone");
+        } else {
+            // The name goes in where the text has its "%s"; it is the other player's own text
+            // and is never read as a format.
+            const std::string name = s.inviterName.empty() ? text("svc_aplayer") : s.inviterName;
+            body = text("svc_invites");
+            const size_t at = body.find("%s");
+            if (at == std::string::npos)
+                body = name + "\n" + body;
+            else
+                body.replace(at, 2, name);
+        }
+        setButton(m_left, text("svc_decline"), [this] {
             m_service.answerInvitation(false);
             open(Panel::None);
         });
         if (!s.inviterCode.empty())
-            setButton(m_right, "Accept", [this] { m_service.answerInvitation(true); });
+            setButton(m_right, text("svc_accept"), [this] { m_service.answerInvitation(true); });
         break;
+    }
     case Panel::Leaderboards:
-        title = "Leaderboards";
-        for (const char* board : {"multiwin", "singlestar", "singlescore"}) {
+        title = text("svc_leaderboards");
+        for (const char* board : kBoards) {
             const Json::Value& b = s.leaderboards[board];
-            body += std::string(boardTitle(board)) + "\n";
-            if (b.isNull()) {
+            body += text(std::string("svc_board_") + board) + "\n";
+            if (!b.isObject()) {
                 body += "...\n\n";
                 continue;
             }
-            const Json::Value& top = b["top"];
-            for (Json::ArrayIndex i = 0; i < top.size() && i < 3; ++i)
-                body += std::to_string(i + 1) + ". " + top[i]["name"].asString() + "  " +
-                        std::to_string(top[i]["score"].asInt64()) + "\n";
-            body += b["rank"].asInt64() > 0 ? "You: #" + std::to_string(b["rank"].asInt64()) + "  " +
-                                                  std::to_string(b["score"].asInt64()) + "\n\n"
-                                            : "You: no score yet\n\n";
+            const Json::Value& top = member(b, "top");
+            for (Json::ArrayIndex i = 0; top.isArray() && i < top.size() && i < 3; ++i)
+                body += std::to_string(i + 1) + ". " + textOf(member(top[i], "name"), kNameBytes) + "  " +
+                        std::to_string(numberOf(member(top[i], "score"))) + "\n";
+            const int64_t rank = numberOf(member(b, "rank"));
+            body += rank > 0 ? text("svc_you") + ": #" + std::to_string(rank) + "  " +
+                                   std::to_string(numberOf(member(b, "score"))) + "\n\n"
+                             : text("svc_noscore") + "\n\n";
         }
-        setButton(m_left, "Close", close);
+        setButton(m_left, text("svc_close"), close);
         break;
     case Panel::Achievements:
-        title = "Achievements";
-        if (!s.achievements.isArray() || s.achievements.empty()) body = "None yet.";
-        for (const Json::Value& a : s.achievements)
-            body += a["id"].asString() + "  (" + std::to_string(a["progress"].asInt64()) + ")\n";
-        setButton(m_left, "Close", close);
+        title = text("svc_achievements");
+        if (!s.achievements.isArray() || s.achievements.empty()) body = text("svc_noachievements");
+        for (Json::ArrayIndex i = 0;
+             s.achievements.isArray() && i < s.achievements.size() && i < kAchievementRows; ++i) {
+            const Json::Value& a = s.achievements[i];
+            // An achievement the game does not know shows its id.
+            const std::string id = textOf(member(a, "id"), kNameBytes);
+            const bool known =
+                std::find(std::begin(kAchievements), std::end(kAchievements), id) != std::end(kAchievements);
+            const std::string name = known ? text("svc_" + id) : std::string();
+            body +=
+                (name.empty() ? id : name) + "  (" + std::to_string(numberOf(member(a, "progress"))) + ")\n";
+        }
+        setButton(m_left, text("svc_close"), close);
         break;
     }
     m_title->setString(title);
     m_body->setString(body);
+    fit(m_title, kTextWidth, kTitleHeight);
+    fit(m_body, kTextWidth, kBodyHeight);
 }

@@ -3,7 +3,9 @@
 // platform's own screens: a bar (quick match, invite, boards) while the game asks for the host's
 // buttons, and one panel at a time: waiting for an opponent, your code and a code to invite,
 // an invitation to answer, the leaderboards and the achievements. Touches on it never reach the
-// game; digits, Backspace, Enter and Escape work in the invite panel.
+// game; digits, Backspace, Enter and Escape work in the invite panel. Every word on it comes from
+// the game's string table through a lookup the application hands in (keys "svc_..."), so it
+// speaks the player's language; a text too long for its button or panel is drawn smaller.
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
 #include "engine/input/KeyCode.h"
@@ -25,13 +27,19 @@ class Sprite;
 class ServiceOverlay {
 public:
     enum class Panel { None, Waiting, Invite, Invitation, Leaderboards, Achievements };
+    // The localised text of a key, with "|" for a line break; empty when there is none.
+    using TextLookup = std::function<std::string(const std::string& key)>;
 
-    explicit ServiceOverlay(RelayGameService& service);
+    explicit ServiceOverlay(RelayGameService& service, TextLookup texts = {});
     ~ServiceOverlay();
     ServiceOverlay(const ServiceOverlay&) = delete;
     ServiceOverlay& operator=(const ServiceOverlay&) = delete;
 
     engine::Node* node() const { return m_root.get(); }
+    // Takes new texts (the string table arrives after the host) and redraws every label.
+    void setTexts(TextLookup texts);
+    // Every key the overlay looks up, for the data check.
+    static const std::vector<std::string>& textKeys();
     // The host's "plusBtn_visible": the bar shows while either flag is set.
     void setButtonsVisible(bool visible);
     // Main thread, every frame: takes what the connection thread reported.
@@ -46,6 +54,12 @@ public:
     Panel panel() const { return m_panel; }
     bool barShown() const;
     std::string panelText() const; // title and body, for tests
+    engine::Label* titleLabel() const { return m_title; }
+    engine::Label* bodyLabel() const { return m_body; }
+    // The label of a shown button (null when hidden) and where it takes touches: the bar's three
+    // (0-2), then the panel's left and right (3, 4).
+    engine::Label* buttonLabel(int index) const;
+    engine::Rect buttonRect(int index) const;
     const std::string& typedCode() const { return m_typed; }
 
 private:
@@ -55,6 +69,10 @@ private:
         engine::Rect rect;
         std::function<void()> action;
     };
+    // The text of a key with its line breaks.
+    std::string text(const std::string& key) const;
+    void labelBar();
+    const Button* button(int index) const;
     Button makeButton(engine::Node* parent, const engine::Vec2& centre, const engine::Size& size);
     void setButton(Button& b, const std::string& text, std::function<void()> action);
     bool shown(const Button& b) const;
@@ -62,6 +80,7 @@ private:
     void refresh();
 
     RelayGameService& m_service;
+    TextLookup m_texts;
     engine::RefPtr<engine::Node> m_root;
     engine::Node* m_bar = nullptr;
     engine::Node* m_panelNode = nullptr;

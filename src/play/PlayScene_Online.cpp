@@ -306,6 +306,10 @@ void PlayScene::buildOnlineResult() {
 // Display
 
 void PlayScene::refreshOnlineTime(float remainSeconds) {
+    // Ending a game stops both clocks by setting them back to no time used, which would read
+    // as the whole 180 s again under the result: the clock keeps showing where the game ended
+    // until the next game starts.
+    if (m_gameData && m_gameData->m_matchOver) return;
     const int64_t centis = std::max<int64_t>(0, static_cast<int64_t>(remainSeconds * 100.0f));
     if (m_timeSecLabel) m_timeSecLabel->setString(format("%lld", static_cast<long long>(centis / 100)));
     if (m_timeCentiLabel)

@@ -66,6 +66,50 @@ inline const std::vector<std::string>& stringKeys() {
     return keys;
 }
 
+// The desktop service overlay's texts, in every language too.
+inline const std::vector<std::string>& overlayStringKeys() {
+    static const std::vector<std::string> keys = {
+        "svc_quickmatch",
+        "svc_invite",
+        "svc_boards",
+        "svc_searching",
+        "svc_signedout",
+        "svc_cancel",
+        "svc_invitetitle",
+        "svc_yourcode",
+        "svc_theircode",
+        "svc_invitefailed",
+        "svc_invitesent",
+        "svc_declined",
+        "svc_close",
+        "svc_invitation",
+        "svc_invitegone",
+        "svc_aplayer",
+        "svc_invites",
+        "svc_decline",
+        "svc_accept",
+        "svc_leaderboards",
+        "svc_you",
+        "svc_noscore",
+        "svc_achievements",
+        "svc_noachievements",
+        "svc_board_multiwin",
+        "svc_board_singlestar",
+        "svc_board_singlescore",
+        "svc_achievement_3_star",
+        "svc_achievement_30_star",
+        "svc_achievement_300_star",
+        "svc_achievement_900_star",
+        "svc_achievement_1500_star",
+        "svc_achievement_arcade_5_clear",
+        "svc_achievement_arcade_10_clear",
+        "svc_achievement_arcade_30_clear",
+        "svc_achievement_win_10",
+        "svc_achievement_win_100",
+    };
+    return keys;
+}
+
 inline const std::vector<std::string>& soundIds() {
     static const std::vector<std::string> ids = {"BTN_CLICK",
                                                  "POP_WARN",

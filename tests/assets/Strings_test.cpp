@@ -1,6 +1,7 @@
 // Every string file parses as a property list and holds every key the game looks up.
 #include "AssetCatalog.h"
 #include "AssetFixture.h"
+#include "host/ServiceOverlay.h"
 
 class Strings : public AssetFixture {};
 
@@ -9,7 +10,10 @@ TEST_F(Strings, EveryLanguageFileHoldsEveryKeyAsText) {
     for (auto& lang : assetcatalog::languages()) {
         engine::ValueMap table = files()->getValueMapFromFile(lang.stringFile);
         ASSERT_FALSE(table.empty()) << lang.stringFile << " is missing or does not parse";
-        for (auto& key : assetcatalog::stringKeys()) {
+        std::vector<std::string> keys = assetcatalog::stringKeys();
+        keys.insert(keys.end(), assetcatalog::overlayStringKeys().begin(),
+                    assetcatalog::overlayStringKeys().end());
+        for (auto& key : keys) {
             auto it = table.find(key);
             ASSERT_NE(it, table.end()) << lang.stringFile << " lacks " << key;
             EXPECT_EQ(it->second.getType(), engine::Value::Type::STRING) << lang.stringFile << " " << key;
@@ -19,7 +23,17 @@ TEST_F(Strings, EveryLanguageFileHoldsEveryKeyAsText) {
             EXPECT_TRUE(text.front() != '|' && text.back() != '|' && text.find("||") == std::string::npos)
                 << lang.stringFile << " " << key << ": '" << text << "'";
         }
+        // The invitation names its sender once, where the text puts "%s".
+        const std::string invites = table["svc_invites"].asString();
+        const size_t at = invites.find("%s");
+        EXPECT_TRUE(at != std::string::npos && invites.find('%', at + 1) == std::string::npos)
+            << lang.stringFile << " svc_invites: '" << invites << "'";
     }
+}
+
+// The overlay asks for exactly the keys listed above, so the data check and the files agree.
+TEST_F(Strings, TheOverlayLooksUpTheListedKeys) {
+    EXPECT_EQ(ServiceOverlay::textKeys(), assetcatalog::overlayStringKeys());
 }
 
 // A file left untranslated would show English on that device without anyone noticing.
@@ -29,7 +43,8 @@ TEST_F(Strings, TranslatedFilesDifferFromEnglish) {
         if (lang.code == "en") continue;
         engine::ValueMap table = files()->getValueMapFromFile(lang.stringFile);
         int same = 0;
-        for (const char* key : {"quitMessage", "gamegiveup", "gameretry", "pingerror", "oppout"})
+        for (const char* key : {"quitMessage", "gamegiveup", "gameretry", "pingerror", "oppout",
+                                "svc_searching", "svc_theircode", "svc_invites", "svc_leaderboards"})
             same += table[key].asString() == english[key].asString();
         EXPECT_EQ(same, 0) << lang.stringFile << " repeats English texts";
     }

@@ -133,6 +133,10 @@ protected:
         return out;
     }
     SaveData& save() { return *AppManager::sharedAppManager()->m_saveData; }
+    // The clock as the player reads it, "179:42".
+    static std::string clock(const PlayScene* s) {
+        return s->m_timeSecLabel->getString() + s->m_timeCentiLabel->getString();
+    }
 
     RecordingGameService service;
     std::unique_ptr<DesktopHost> desktop;
@@ -166,6 +170,11 @@ TEST_F(OnlinePlayTest, AGuestBuildsTheDealtBoardAfterALostFirstOneAndLosesToABoa
     peer->match.boardCleared();
     pump(1.0f);
     EXPECT_EQ(state(), PlayScene::STATE_DONE);
+    // The clock stops where the game ended; it does not fill up again under the result.
+    const std::string atTheEnd = clock(s);
+    EXPECT_LT(std::stoi(s->m_timeSecLabel->getString()), 180) << atTheEnd;
+    pump(1.0f);
+    EXPECT_EQ(clock(s), atTheEnd);
     EXPECT_EQ(save().getLose(), losses + 1);
     EXPECT_EQ(AppManager::sharedAppManager()->m_myInfo->m_losses, losses + 1);
     EXPECT_TRUE(s->m_onlineResultLayer->isVisible());
@@ -183,6 +192,7 @@ TEST_F(OnlinePlayTest, AGuestBuildsTheDealtBoardAfterALostFirstOneAndLosesToABoa
     tapNode(s->m_onlineRetryBtn);
     pump(0.3f);
     EXPECT_FALSE(s->m_resultLayer->isVisible());
+    EXPECT_EQ(clock(s), "180:00") << "the rematch has the whole time again";
     ASSERT_TRUE(playing());
     EXPECT_EQ(sent(Kind::InitGameAck).size(), 2u);
 }
@@ -199,10 +209,11 @@ TEST_F(OnlinePlayTest, BothClocksOutWithEqualScoresIsAWinAndTheBoardStopsTakingT
     const int32_t wins = save().getWin();
     // Both clocks run out together: the peer's own "mg_end" (it also won) crosses ours.
     PlayerGameInfo* me = s->m_gameData->player(0);
-    me->resetGameTime(0.001f);
+    me->m_elapsed = me->m_limit - 0.01f;
     peer->match.clockOut();
     pump(1.0f);
     EXPECT_EQ(state(), PlayScene::STATE_DONE);
+    EXPECT_EQ(clock(s), "0:00") << "the time ran out, and the clock says so";
     EXPECT_EQ(save().getWin(), wins + 1);
     EXPECT_EQ(s->m_onlineResultPanel->getTileIndex(), 0);
     EXPECT_EQ(peer->results, std::vector<bool>{true});

@@ -1,19 +1,51 @@
-// The desktop overlay for the game service, drawn headless, against a real relay on 127.0.0.1.
+// The desktop overlay for the game service, drawn headless, against a real relay on 127.0.0.1,
+// in the game's languages.
 #include "RelayHarness.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/FontSelector.h"
 #include "engine/render/HeadlessRenderer.h"
+#include "engine/render/Label.h"
 #include "host/RelayGameService.h"
 #include "host/ServiceOverlay.h"
 #include "support/ScreenshotFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace relaytest;
 
 namespace {
 
+// The overlay's words straight from one of the game's string files.
+ServiceOverlay::TextLookup textsOf(const std::string& file) {
+    auto table =
+        std::make_shared<engine::ValueMap>(engine::FileUtils::getInstance()->getValueMapFromFile(file));
+    return [table](const std::string& key) {
+        auto it = table->find(key);
+        return it == table->end() ? std::string() : it->second.asString();
+    };
+}
+
 class ServiceOverlayTest : public testsupport::ScreenshotFixture {
 protected:
+    void SetUp() override {
+        ScreenshotFixture::SetUp();
+        engine::FileUtils::getInstance()->setAssetRoot(VELUMI_ASSET_DIR);
+        engine::FileUtils::getInstance()->setGameSearchPaths();
+        english = textsOf("raw/string_e.xml");
+        ASSERT_EQ(english("svc_quickmatch"), "Quick match");
+    }
+    void TearDown() override {
+        engine::FontSelector::setDefaultLanguage("en");
+        ScreenshotFixture::TearDown();
+    }
     static RelayGameService::Options options(const char* name) {
         RelayGameService::Options o;
         o.displayName = name;
@@ -38,6 +70,7 @@ protected:
         return false;
     }
     std::vector<ServiceOverlay*> overlays;
+    ServiceOverlay::TextLookup english;
     // The bar's buttons, at the top of the screen.
     const engine::Vec2 quickMatchAt{120, 1230}, inviteAt{360, 1230};
 };
@@ -48,7 +81,7 @@ TEST_F(ServiceOverlayTest, TheBarShowsWithTheHostButtonsAndStartsAQuickMatch) {
     RelayGameService a({"127.0.0.1", relay.port()}, sa, options("Ann"));
     RelayGameService b({"127.0.0.1", relay.port()}, sb, options("Bob"));
     runScene();
-    ServiceOverlay overlay(a);
+    ServiceOverlay overlay(a, english);
     overlays = {&overlay};
     director()->setOverlayNode(overlay.node());
     signIn(a);
@@ -73,7 +106,7 @@ TEST_F(ServiceOverlayTest, AnInvitationByTypedCodeIsAcceptedOnTheOtherOverlay) {
     RelayGameService a({"127.0.0.1", relay.port()}, sa, options("Ann"));
     RelayGameService b({"127.0.0.1", relay.port()}, sb, options("Bob"));
     runScene();
-    ServiceOverlay inviter(a), invitee(b);
+    ServiceOverlay inviter(a, english), invitee(b, english);
     overlays = {&inviter, &invitee};
     signIn(a);
     signIn(b);
@@ -116,7 +149,7 @@ TEST_F(ServiceOverlayTest, TheGamesBoardsRequestShowsTheLeaderboards) {
     engine::SettingsStore sa("");
     RelayGameService a({"127.0.0.1", relay.port()}, sa, options("Ann"));
     runScene();
-    ServiceOverlay overlay(a);
+    ServiceOverlay overlay(a, english);
     overlays = {&overlay};
     signIn(a);
     Json::Value score;
@@ -133,6 +166,221 @@ TEST_F(ServiceOverlayTest, TheGamesBoardsRequestShowsTheLeaderboards) {
     EXPECT_NE(overlay.panelText().find("You: #1  7"), std::string::npos);
     EXPECT_TRUE(overlay.key(engine::KeyCode::BACK));
     EXPECT_EQ(overlay.panel(), ServiceOverlay::Panel::None);
+}
+
+// Every label shown lies inside its button or the panel; the title stays clear of the body and
+// the body clear of the buttons.
+void expectLaidOut(const ServiceOverlay& o) {
+    const engine::Rect panel(360 - 310, 640 - 380, 620, 760);
+    auto inside = [](const engine::Rect& in, const engine::Rect& out) {
+        return in.getMinX() >= out.getMinX() - 0.5f && in.getMaxX() <= out.getMaxX() + 0.5f &&
+               in.getMinY() >= out.getMinY() - 0.5f && in.getMaxY() <= out.getMaxY() + 0.5f;
+    };
+    for (int i = 0; i < 5; ++i) {
+        const engine::Label* label = o.buttonLabel(i);
+        if (!label) continue;
+        EXPECT_FALSE(label->getString().empty()) << "button " << i;
+        EXPECT_TRUE(inside(label->getBoundingBox(), o.buttonRect(i)))
+            << "button " << i << " '" << label->getString() << "' " << label->getContentSize().width;
+    }
+    if (o.panel() == ServiceOverlay::Panel::None) return;
+    const engine::Rect title = o.titleLabel()->getBoundingBox();
+    const engine::Rect body = o.bodyLabel()->getBoundingBox();
+    EXPECT_TRUE(inside(title, panel)) << o.titleLabel()->getString();
+    EXPECT_TRUE(inside(body, panel)) << o.bodyLabel()->getString();
+    EXPECT_FALSE(title.intersectsRect(body)) << o.panelText();
+    for (int i : {3, 4}) {
+        if (o.buttonLabel(i)) {
+            EXPECT_FALSE(body.intersectsRect(o.buttonRect(i))) << o.panelText();
+        }
+    }
+}
+
+std::string withBreaks(std::string text) {
+    std::replace(text.begin(), text.end(), '|', '\n');
+    return text;
+}
+
+TEST_F(ServiceOverlayTest, EveryPanelSpeaksThePlayersLanguageAndFitsItsBoxes) {
+    LocalRelay relay;
+    engine::SettingsStore sa(""), sb("");
+    RelayGameService a({"127.0.0.1", relay.port()}, sa, options("Ann"));
+    RelayGameService b({"127.0.0.1", relay.port()}, sb, options("Bob"));
+    runScene();
+    // As in the game: the overlay is made before the string table is loaded.
+    ServiceOverlay inviter(a), invitee(b);
+    overlays = {&inviter, &invitee};
+    signIn(a);
+    signIn(b);
+    for (const char* cmd : {"changeleaderboard_multiwin", "unlockachivement"}) {
+        Json::Value c;
+        c["cmd"] = cmd;
+        c["value"] = cmd[0] == 'u' ? Json::Value("achievement_win_10") : Json::Value(12);
+        c["subvalue"] = 12;
+        a.handleCommand(c);
+    }
+    inviter.setButtonsVisible(true);
+    const char* dir = std::getenv("VELUMI_SCREENSHOT_DIR");
+    const std::string out = dir ? dir : ::testing::TempDir();
+    auto command = [](RelayGameService& s, const char* cmd) {
+        Json::Value c;
+        c["cmd"] = cmd;
+        s.handleCommand(c);
+    };
+
+    const std::pair<const char*, const char*> languages[] = {
+        {"en", "raw/string_e.xml"},  {"ko", "raw/string_k.xml"},  {"ja", "raw/string_j.xml"},
+        {"th", "raw/string_th.xml"}, {"hi", "raw/string_hi.xml"}, {"ru", "raw/string_ru.xml"},
+        {"long", nullptr},
+    };
+    // "long": every English text four times over, as a wordier translation might be.
+    const ServiceOverlay::TextLookup wordy = [this](const std::string& key) {
+        const std::string e = english(key);
+        return key == "svc_invites" ? e + " and would like to play a long game of cards with you right now"
+                                    : e + " " + e + " " + e + " " + e;
+    };
+    for (const auto& [language, file] : languages) {
+        SCOPED_TRACE(language);
+        engine::FontSelector::setDefaultLanguage(language == std::string("long") ? "en" : language);
+        const ServiceOverlay::TextLookup texts = file ? textsOf(file) : wordy;
+        inviter.setTexts(texts);
+        invitee.setTexts(texts);
+        auto shoot = [&](ServiceOverlay& o, const char* what) {
+            expectLaidOut(o);
+            director()->setOverlayNode(o.node());
+            draw();
+            renderer().saveScreenshot(out + "/service_overlay_" + language + "_" + what + ".png");
+            director()->setOverlayNode(nullptr);
+        };
+        auto has = [](const ServiceOverlay& o, const std::string& text) {
+            return o.panelText().find(withBreaks(text)) != std::string::npos;
+        };
+        ASSERT_NE(inviter.buttonLabel(0), nullptr);
+        EXPECT_EQ(inviter.buttonLabel(0)->getString(), texts("svc_quickmatch"));
+        shoot(inviter, "bar");
+
+        tap(quickMatchAt.x, quickMatchAt.y);
+        ASSERT_TRUE(waitUntil([&] { return a.snapshot().waiting; }));
+        EXPECT_TRUE(has(inviter, texts("svc_searching"))) << inviter.panelText();
+        shoot(inviter, "waiting");
+        inviter.key(engine::KeyCode::BACK);
+        ASSERT_TRUE(waitUntil([&] { return !a.snapshot().waiting; }));
+
+        tap(inviteAt.x, inviteAt.y);
+        for (char c : b.snapshot().code)
+            inviter.key(static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::DIGIT_0) + (c - '0')));
+        EXPECT_TRUE(has(inviter, texts("svc_yourcode")) && has(inviter, texts("svc_theircode")));
+        inviter.key(engine::KeyCode::ENTER);
+        ASSERT_TRUE(waitUntil([&] { return invitee.panel() == ServiceOverlay::Panel::Invitation; }));
+        std::string invites = withBreaks(texts("svc_invites"));
+        invites.replace(invites.find("%s"), 2, "Ann");
+        EXPECT_NE(invitee.panelText().find(invites), std::string::npos) << invitee.panelText();
+        shoot(invitee, "invitation");
+        // The inviter's open panel holds the shared touches: this machine's overlay is touched.
+        const engine::Vec2 decline(invitee.buttonRect(3).getMidX(), invitee.buttonRect(3).getMidY());
+        ASSERT_TRUE(invitee.touchBegan(decline));
+        invitee.touchEnded(decline);
+        EXPECT_EQ(invitee.panel(), ServiceOverlay::Panel::None);
+        ASSERT_TRUE(waitUntil([&] { return has(inviter, texts("svc_declined")); })) << inviter.panelText();
+        shoot(inviter, "invite");
+        inviter.key(engine::KeyCode::BACK);
+
+        command(a, "googleleaderboard");
+        ASSERT_TRUE(waitUntil([&] {
+            return inviter.panel() == ServiceOverlay::Panel::Leaderboards && has(inviter, "Ann  12");
+        })) << inviter.panelText();
+        EXPECT_TRUE(has(inviter, texts("svc_board_singlescore")) && has(inviter, texts("svc_noscore")));
+        shoot(inviter, "leaderboards");
+        inviter.key(engine::KeyCode::BACK);
+
+        command(a, "googleachivement");
+        ASSERT_TRUE(waitUntil([&] {
+            return inviter.panel() == ServiceOverlay::Panel::Achievements &&
+                   has(inviter, texts("svc_achievement_win_10") + "  (12)");
+        })) << inviter.panelText();
+        shoot(inviter, "achievements");
+        inviter.key(engine::KeyCode::BACK);
+    }
+}
+
+// A relay on 127.0.0.1 that answers the first client with the given lines and nothing else.
+class ScriptedRelay {
+public:
+    explicit ScriptedRelay(std::vector<std::string> lines) {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(m_listen, 1) != 0 ||
+            ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            return;
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this, lines = std::move(lines)] {
+            m_client = ::accept(m_listen, nullptr, nullptr);
+            if (m_client < 0) return;
+            for (const std::string& line : lines) {
+                const std::string text = line + "\n";
+                if (::send(m_client, text.data(), text.size(), MSG_NOSIGNAL) !=
+                    static_cast<ssize_t>(text.size()))
+                    return;
+            }
+        });
+    }
+    ~ScriptedRelay() {
+        ::shutdown(m_listen, SHUT_RDWR);
+        if (m_thread.joinable()) m_thread.join();
+        if (m_client >= 0) ::close(m_client);
+        ::close(m_listen);
+    }
+    uint16_t port() const { return m_port; }
+
+private:
+    int m_listen = -1;
+    int m_client = -1;
+    uint16_t m_port = 0;
+    std::thread m_thread;
+};
+
+TEST_F(ServiceOverlayTest, ListsOfTheWrongShapeFromTheRelayShowWhatTheyCan) {
+    std::string longName;
+    for (int i = 0; i < 40; ++i)
+        longName += "가"; // three bytes each
+    ScriptedRelay fake({
+        R"({"cmd":"signedin","code":"123456789","secret":"s","name":"Ann"})",
+        R"({"cmd":"leaderboard","board":"multiwin","top":{"a":1},"rank":"x","score":[1]})",
+        R"({"cmd":"leaderboard","board":"singlestar","top":[5,"x",{"name":7,"score":"9"}],"rank":2,"score":3})",
+        R"({"cmd":"leaderboard","board":"singlescore","top":[{"name":")" + longName +
+            R"(","score":1e300}],"rank":1e300})",
+        R"({"cmd":"achievements","list":[1,{"id":{"x":1},"progress":"x"},{"id":"achievement_win_10","progress":12},)"
+        R"({"id":"achievement_unknown","progress":1}]})",
+    });
+    ASSERT_NE(fake.port(), 0);
+    engine::SettingsStore sa("");
+    RelayGameService a({"127.0.0.1", fake.port()}, sa, options("Ann"));
+    runScene();
+    ServiceOverlay overlay(a, english);
+    overlays = {&overlay};
+    signIn(a);
+    ASSERT_TRUE(waitUntil([&] { return a.snapshot().achievements.size() == 4; }));
+
+    Json::Value view;
+    view["cmd"] = "googleleaderboard";
+    a.handleCommand(view);
+    ASSERT_TRUE(waitUntil([&] { return overlay.panel() == ServiceOverlay::Panel::Leaderboards; }));
+    const std::string boards = overlay.panelText();
+    EXPECT_NE(boards.find("Online wins\nNo score yet"), std::string::npos) << boards;
+    EXPECT_NE(boards.find("1.   0\n2.   0\n3.   0\nYou: #2  3"), std::string::npos) << boards;
+    // The name is cut between characters, at most 64 bytes of it.
+    EXPECT_NE(boards.find("1. " + longName.substr(0, 63) + "  0\nNo score yet"), std::string::npos) << boards;
+
+    overlay.key(engine::KeyCode::BACK);
+    view["cmd"] = "googleachivement";
+    a.handleCommand(view);
+    ASSERT_TRUE(waitUntil([&] { return overlay.panel() == ServiceOverlay::Panel::Achievements; }));
+    EXPECT_EQ(overlay.panelText(),
+              "Achievements\n  (0)\n  (0)\n10 online wins  (12)\nachievement_unknown  (1)\n");
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "consent/StartScreens.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/Label.h"
 #include "engine/scene/Scene.h"
+#include "host/DesktopHost.h"
 #include "host/HostOps.h"
 #include "support/HeadlessFixture.h"
 #include "support/ScopedEnv.h"
@@ -111,6 +113,20 @@ TEST_F(GameAppTest, TheRunningScreenGoesBeforeTheCore) {
     EXPECT_TRUE(Probe::s_coreAtExit);
     EXPECT_TRUE(Probe::s_coreAtDestruction);
     EXPECT_EQ(AppManager::sharedAppManager(), nullptr);
+}
+
+TEST_F(GameAppTest, TheServiceOverlaySpeaksTheDeviceLanguage) {
+    GameOptions options = headless(data.str());
+    options.language = "ja";
+    options.hostArgs = {"--server", "127.0.0.1:9"}; // never signed in: the bar is all this needs
+    GameApp app(options, gameFirstScreens());
+    ASSERT_TRUE(app.launchFinished());
+    ServiceOverlay* overlay = app.desktopHost()->serviceOverlay();
+    ASSERT_NE(overlay, nullptr);
+    overlay->setButtonsVisible(true);
+    const auto japanese = engine::FileUtils::getInstance()->getValueMapFromFile("raw/string_j.xml");
+    ASSERT_NE(overlay->buttonLabel(0), nullptr);
+    EXPECT_EQ(overlay->buttonLabel(0)->getString(), japanese.at("svc_quickmatch").asString());
 }
 
 } // namespace
