@@ -114,8 +114,13 @@ void LocalRedis::kill() {
     m_pid = -1;
 }
 
+void LocalRedis::freeze() {
+    if (m_pid > 0) ::kill(m_pid, SIGSTOP);
+}
+
 LocalRedis::~LocalRedis() {
     if (m_pid <= 0) return;
+    ::kill(m_pid, SIGCONT);
     ::kill(m_pid, SIGTERM);
     int status = 0;
     for (int i = 0; i < 250; ++i) {

@@ -163,24 +163,37 @@ TEST_F(RelayNodeFailure, ANodeKilledMidMatchEndsItsRoomsInvitationsAndQueueOnThe
     EXPECT_NE(two.log().find("node one is gone"), std::string::npos) << two.log();
 }
 
-TEST_F(RelayNodeFailure, RedisKilledUnderTwoNodesEndsTheirRoomsAndBothExitWithAnError) {
-    Node one(redis.url(), "one"), two(redis.url(), "two");
-    ASSERT_NE(one.port(), 0) << one.log();
-    ASSERT_NE(two.port(), 0) << two.log();
-    Client a(one.port()), b(two.port());
-    a.registerAs("Ann");
-    b.registerAs("Bob");
-    ASSERT_NO_FATAL_FAILURE(match(a, b));
+// Redis gone (killed) or hung (stopped): every node logs it, ends its rooms for the players it
+// has, says goodbye and exits with status 1, instead of hanging on or crashing.
+TEST_F(RelayNodeFailure, RedisKilledOrHungUnderTwoNodesEndsTheirRoomsAndBothExitWithAnError) {
+    struct Case {
+        const char* name;
+        void (LocalRedis::*fault)();
+        const char* logged;
+    };
+    for (const Case& k : {Case{"killed", &LocalRedis::kill, "error: Redis link lost"},
+                          Case{"hung", &LocalRedis::freeze, "error: Redis: "}}) {
+        SCOPED_TRACE(k.name);
+        LocalRedis server;
+        ASSERT_TRUE(server.running());
+        Node one(server.url(), "one"), two(server.url(), "two");
+        ASSERT_NE(one.port(), 0) << one.log();
+        ASSERT_NE(two.port(), 0) << two.log();
+        Client a(one.port()), b(two.port());
+        a.registerAs("Ann");
+        b.registerAs("Bob");
+        ASSERT_NO_FATAL_FAILURE(match(a, b));
 
-    redis.kill();
-    for (Client* c : {&a, &b}) {
-        EXPECT_EQ(setdatacom(c->waitFor("onsetdata", 5s)), "disconroom");
-        EXPECT_TRUE(c->waitFor("bye"));
-        EXPECT_TRUE(c->closedWithin(3s));
-    }
-    for (Node* n : {&one, &two}) {
-        EXPECT_EQ(n->exitWithin(5s), 1) << n->log();
-        EXPECT_NE(n->log().find("error: Redis link lost"), std::string::npos) << n->log();
+        (server.*k.fault)();
+        for (Client* c : {&a, &b}) {
+            EXPECT_EQ(setdatacom(c->waitFor("onsetdata", 8s)), "disconroom");
+            EXPECT_TRUE(c->waitFor("bye"));
+            EXPECT_TRUE(c->closedWithin(3s));
+        }
+        for (Node* n : {&one, &two}) {
+            EXPECT_EQ(n->exitWithin(8s), 1) << n->log();
+            EXPECT_NE(n->log().find(k.logged), std::string::npos) << n->log();
+        }
     }
 }
 
