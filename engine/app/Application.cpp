@@ -123,8 +123,8 @@ std::optional<KeyCode> Application::mapKey(int sdlKey) {
         return KeyCode::SPACE;
     case SDLK_TAB:
         return KeyCode::TAB;
-    case SDLK_BACKSPACE: // a second back key, as on keyboards without Escape nearby
-        return KeyCode::BACK;
+    case SDLK_BACKSPACE: // deletes in a typing field; elsewhere a second back key (Director)
+        return KeyCode::BACKSPACE;
     case SDLK_DELETE:
         return KeyCode::DELETE_KEY;
     case SDLK_LEFT:

@@ -80,12 +80,16 @@ void Director::keyPressed(KeyCode code) {
     if (m_ended || isInTransition()) return;
     EventKeyboard ev(code, true);
     m_eventDispatcher->dispatchKeyboardEvent(ev, inputRoots());
+    // Backspace that no typing field took is a second back key, for keyboards without Escape
+    // nearby.
+    if (code == KeyCode::BACKSPACE && !ev.isStopped()) keyPressed(KeyCode::BACK);
 }
 
 void Director::keyReleased(KeyCode code) {
     if (m_ended || isInTransition()) return;
     EventKeyboard ev(code, false);
     m_eventDispatcher->dispatchKeyboardEvent(ev, inputRoots());
+    if (code == KeyCode::BACKSPACE && !ev.isStopped()) keyReleased(KeyCode::BACK);
 }
 
 } // namespace engine

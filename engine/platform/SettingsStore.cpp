@@ -8,9 +8,12 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -121,6 +124,13 @@ void SettingsStore::open() {
 }
 
 int SettingsStore::openFile() {
+    // The store keeps the game service's player secret: only this user may read it. SQLite gives
+    // its journal and WAL files the database file's mode.
+    const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        (void)::fchmod(fd, 0600);
+        ::close(fd);
+    }
     int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         Log::warn("SettingsStore", "open %s: %s", m_path.c_str(), sqlite3_errstr(rc));

@@ -344,8 +344,10 @@ bool GameApp::writeScreenshot(const std::string& file) const {
 
 void GameApp::sendKey(const std::string& name) {
     Director* d = Director::getInstance();
-    if (name == "back" || name == "escape" || name == "backspace")
+    if (name == "back" || name == "escape")
         d->key(KeyCode::BACK);
+    else if (name == "backspace")
+        d->key(KeyCode::BACKSPACE);
     else if (name == "enter")
         d->key(KeyCode::ENTER);
     else if (name == "space")
@@ -360,6 +362,8 @@ void GameApp::sendKey(const std::string& name) {
         d->key(KeyCode::DOWN_ARROW);
     else if (name == "m" && m_host)
         m_host->onMuteKey();
+    else if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+        d->key(static_cast<KeyCode>(static_cast<int>(KeyCode::DIGIT_0) + (name[0] - '0')));
 }
 
 void GameApp::watchForTitleShot() {

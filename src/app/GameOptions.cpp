@@ -1,4 +1,5 @@
 #include "app/GameOptions.h"
+#include "host/RelayGameService.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -70,7 +71,12 @@ std::string GameOptions::usage() {
            "                         the title screen is shown (the program then ends)\n"
            "  --seed N               fix the random deal, for runs that repeat exactly\n"
            "  --server HOST:PORT     the game service for online play (velumi-relay; default: the\n"
-           "                         RELAY_SERVER setting, none: online stays unavailable)\n"
+           "                         RELAY_SERVER setting, none: online stays unavailable);\n"
+           "                         tls://HOST:PORT for a relay that speaks TLS, whose certificate\n"
+           "                         must then be valid for HOST\n"
+           "  --server-ca FILE       the certificate (PEM) a TLS relay's must chain to, such as a local\n"
+           "                         relay's self-signed one (default: the RELAY_CA_FILE setting,\n"
+           "                         then the system's trusted authorities)\n"
            "  --name NAME            the display name a new online player registers with\n"
            "  --check-data           load every picture, font, text, sound table and the stage file\n"
            "                         for every language; status 1 and the file named on a fault\n"
@@ -169,9 +175,16 @@ GameOptions::Parsed GameOptions::parse(int argc, const char* const* argv) {
                     fail("velumi: --seed needs a whole number from 0 to 4294967295, not '" + text + "'");
             }
         } else if (arg == "--store-url" || arg == "--maker-url" || arg == "--channel-url" ||
-                   arg == "--share-url" || arg == "--server" || arg == "--name") {
+                   arg == "--share-url" || arg == "--server" || arg == "--server-ca" || arg == "--name") {
             std::string text;
-            if (take(text)) {
+            if (!take(text)) continue;
+            if (arg == "--server" && !RelayGameService::Address::parse(text))
+                fail("velumi: --server needs HOST:PORT, [IPV6]:PORT or tls://HOST:PORT with a port from 1 to "
+                     "65535, not '" +
+                     text + "'");
+            else if (arg == "--server-ca" && text.empty())
+                fail("velumi: --server-ca needs a file");
+            else {
                 o.hostArgs.push_back(arg);
                 o.hostArgs.push_back(text);
             }

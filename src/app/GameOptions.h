@@ -26,7 +26,8 @@ struct GameOptions {
     bool checkData = false;
     bool help = false;
     bool version = false;
-    // Options of the desktop host (links it opens), passed on untouched.
+    // Options of the desktop host (links it opens, the game service), passed on to it; the
+    // relay address is checked here, the rest as the host reads them.
     std::vector<std::string> hostArgs;
 
     struct Parsed;

@@ -1,8 +1,13 @@
 #include "app/ScriptRunner.h"
 
 #include "engine/app/Director.h"
+#include "engine/render/Label.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -22,6 +27,46 @@ int framesFor(float seconds) {
     return static_cast<int>(std::lround(seconds / ScriptRunner::kFrame));
 }
 
+// Where a comment starts: the first '#' outside double quotes; npos when there is none.
+size_t commentStart(const std::string& line) {
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == '#' && !quoted) return i;
+    }
+    return std::string::npos;
+}
+
+// The rest of the line as one text: bare (trimmed) or in double quotes with nothing after them.
+bool readText(std::istringstream& in, std::string& out) {
+    std::string rest;
+    std::getline(in, rest);
+    const size_t from = rest.find_first_not_of(" \t\r");
+    if (from == std::string::npos) return false;
+    const size_t to = rest.find_last_not_of(" \t\r");
+    rest = rest.substr(from, to - from + 1);
+    if (rest.front() == '"') {
+        if (rest.size() < 2 || rest.back() != '"' || rest.find('"', 1) != rest.size() - 1) return false;
+        rest = rest.substr(1, rest.size() - 2);
+    } else if (rest.find('"') != std::string::npos) {
+        return false;
+    }
+    out = ScriptRunner::foldBlanks(rest);
+    return !out.empty();
+}
+
+std::string secondsText(float seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", static_cast<double>(seconds));
+    return text;
+}
+
+bool onShow(const engine::Node* node) {
+    for (; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+
 } // namespace
 
 bool ScriptRunner::isKeyName(const std::string& name) {
@@ -29,7 +74,40 @@ bool ScriptRunner::isKeyName(const std::string& name) {
                                         "m",    "left",   "right",     "up",    "down"};
     for (const char* n : names)
         if (name == n) return true;
-    return false;
+    return name.size() == 1 && name[0] >= '0' && name[0] <= '9';
+}
+
+std::string ScriptRunner::foldBlanks(const std::string& text) {
+    std::string out;
+    bool blank = false;
+    for (char ch : text) {
+        if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r') {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.empty()) out += ' ';
+        blank = false;
+        out += ch;
+    }
+    return out;
+}
+
+std::vector<std::string> ScriptRunner::shownTexts() {
+    std::vector<std::string> texts;
+    auto* d = engine::Director::getInstance();
+    std::vector<const engine::Node*> pending;
+    for (const engine::Node* root : {static_cast<const engine::Node*>(d->getRunningScene()),
+                                     static_cast<const engine::Node*>(d->getOverlayNode())})
+        if (onShow(root)) pending.push_back(root);
+    while (!pending.empty()) {
+        const engine::Node* node = pending.back();
+        pending.pop_back();
+        if (const auto* label = dynamic_cast<const engine::Label*>(node))
+            if (!label->getString().empty()) texts.push_back(foldBlanks(label->getString()));
+        for (const engine::Node* child : node->getChildren())
+            if (child->isVisible()) pending.push_back(child);
+    }
+    return texts;
 }
 
 bool ScriptRunner::parse(const std::string& text, std::vector<Command>& out, std::string& error) {
@@ -48,7 +126,7 @@ bool ScriptRunner::parse(const std::string& text, std::vector<Command>& out, std
             return false;
         };
         if (raw.size() > kMaxLineLength) return bad("line too long");
-        if (const size_t hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+        if (const size_t hash = commentStart(raw); hash != std::string::npos) raw.erase(hash);
         std::istringstream in(raw);
         std::string word;
         if (!(in >> word)) continue;
@@ -73,14 +151,25 @@ bool ScriptRunner::parse(const std::string& text, std::vector<Command>& out, std
         } else if (word == "key") {
             c.kind = Command::Kind::Key;
             if (!(in >> c.text) || !isKeyName(c.text))
-                return bad(
-                    "key needs one of back, escape, backspace, enter, space, m, left, right, up, down");
+                return bad("key needs one of back, escape, backspace, enter, space, m, left, right, up, "
+                           "down or a digit");
         } else if (word == "shot") {
             c.kind = Command::Kind::Shot;
             if (!(in >> c.text)) return bad("shot needs a file name");
         } else if (word == "expect-scene") {
             c.kind = Command::Kind::ExpectScene;
             if (!(in >> c.text)) return bad("expect-scene needs a scene name");
+        } else if (word == "expect-text") {
+            c.kind = Command::Kind::ExpectText;
+            if (!readText(in, c.text)) return bad("expect-text needs a text (in quotes, when it has '#')");
+        } else if (word == "wait-scene") {
+            c.kind = Command::Kind::WaitScene;
+            if (!readNumber(in, c.args[0], kMaxWaitSeconds) || c.args[0] < 0 || !(in >> c.text))
+                return bad("wait-scene needs SECONDS NAME");
+        } else if (word == "wait-text") {
+            c.kind = Command::Kind::WaitText;
+            if (!readNumber(in, c.args[0], kMaxWaitSeconds) || c.args[0] < 0 || !readText(in, c.text))
+                return bad("wait-text needs SECONDS TEXT");
         } else if (word == "quit") {
             c.kind = Command::Kind::Quit;
         } else {
@@ -100,6 +189,23 @@ bool ScriptRunner::run(const std::vector<Command>& commands, const Hooks& hooks,
             d->mainLoop(kFrame);
             if (hooks.frameDone) hooks.frameDone();
         }
+    };
+    const auto sceneIs = [&](const std::string& name) {
+        return hooks.sceneName && hooks.sceneName() == name;
+    };
+    const auto textShown = [](const std::string& text) {
+        const std::vector<std::string> texts = shownTexts();
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const std::string& t) { return t.find(text) != std::string::npos; });
+    };
+    // Frames until `met` holds, at most `seconds` of them; true when it held.
+    const auto waitFor = [&](float seconds, const auto& met) {
+        const int limit = framesFor(seconds);
+        for (int i = 0; !met(); ++i) {
+            if (i >= limit || d->isEnded()) return false;
+            frames(1);
+        }
+        return true;
     };
     for (const Command& c : commands) {
         if (d->isEnded()) break; // the game quit (the quit popup's yes)
@@ -141,6 +247,20 @@ bool ScriptRunner::run(const std::vector<Command>& commands, const Hooks& hooks,
                 return fail("expected scene " + c.text + ", shown: " + (shown.empty() ? "none" : shown));
             break;
         }
+        case Command::Kind::ExpectText:
+            if (!textShown(c.text)) return fail("no text on show contains \"" + c.text + "\"");
+            break;
+        case Command::Kind::WaitScene:
+            if (!waitFor(c.args[0], [&] { return sceneIs(c.text); })) {
+                const std::string shown = hooks.sceneName ? hooks.sceneName() : std::string();
+                return fail("scene " + c.text + " did not show within " + secondsText(c.args[0]) +
+                            ", shown: " + (shown.empty() ? "none" : shown));
+            }
+            break;
+        case Command::Kind::WaitText:
+            if (!waitFor(c.args[0], [&] { return textShown(c.text); }))
+                return fail("no text containing \"" + c.text + "\" showed within " + secondsText(c.args[0]));
+            break;
         case Command::Kind::Quit:
             d->end();
             break;

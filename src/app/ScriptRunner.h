@@ -5,11 +5,17 @@
 //   wait SECONDS             let the game run
 //   tap X Y                  press and release at a design point (origin bottom left)
 //   drag X1 Y1 X2 Y2 SECONDS press at the first point, move to the second, release there
-//   key NAME                 back, escape, backspace, enter, space, m, left, right, up, down
+//   key NAME                 back, escape, backspace, enter, space, m, left, right, up, down,
+//                            or a digit 0 to 9
 //   shot FILE.png            write the screen
 //   expect-scene NAME        the screen on show must be NAME, else the run fails
+//   expect-text TEXT         a label on show (running scene or overlay) must contain TEXT
+//   wait-scene SECONDS NAME  let the game run until NAME shows; fails when it has not by then
+//   wait-text SECONDS TEXT   let the game run until a label on show contains TEXT; same limit
 //   quit                     end the run
-// '#' starts a comment; blank lines are skipped. A fault names its line.
+// TEXT is the rest of the line; in double quotes it may hold '#'. Runs of blanks and line
+// breaks compare as one space, on both sides. A label counts as on show when it and all of its
+// parents are visible. '#' starts a comment; blank lines are skipped. A fault names its line.
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,11 +23,11 @@
 class ScriptRunner {
 public:
     struct Command {
-        enum class Kind { Wait, Tap, Drag, Key, Shot, ExpectScene, Quit };
+        enum class Kind { Wait, Tap, Drag, Key, Shot, ExpectScene, ExpectText, WaitScene, WaitText, Quit };
         Kind kind = Kind::Wait;
         int line = 0;
         float args[5] = {0, 0, 0, 0, 0};
-        std::string text; // key name, file or scene name
+        std::string text; // key name, file, scene name or label text
     };
 
     // What the runner needs from the game.
@@ -42,6 +48,9 @@ public:
     // False with `error` ("script line N: ...") on the first bad line.
     static bool parse(const std::string& text, std::vector<Command>& out, std::string& error);
     static bool isKeyName(const std::string& name);
+    // The texts of the labels on show in the running scene and the overlay, blanks folded.
+    static std::vector<std::string> shownTexts();
+    static std::string foldBlanks(const std::string& text);
 
     // Plays the commands. False with `error` naming the line when a step fails.
     static bool run(const std::vector<Command>& commands, const Hooks& hooks, std::string& error);

@@ -89,7 +89,9 @@ DesktopHost::Config DesktopHost::Config::fromArgs(int argc, const char* const* a
             if (RelayGameService::Address::parse(value))
                 config.server = value;
             else
-                std::fprintf(stderr, "host: --server needs HOST:PORT; ignored\n");
+                std::fprintf(stderr, "host: --server needs HOST:PORT or tls://HOST:PORT; ignored\n");
+        } else if (value = optionValue(arg, "--server-ca", i, argc, argv, matched); matched) {
+            config.serverCa = value;
         } else if (value = optionValue(arg, "--name", i, argc, argv, matched); matched) {
             config.playerName = value.substr(0, 32);
         }
@@ -283,6 +285,8 @@ bool DesktopHost::startNetworkService() {
     if (!address) return false;
     RelayGameService::Options options;
     options.device = deviceId();
+    options.caFile =
+        m_config.serverCa.empty() ? settings->getText(RelayGameService::kCaFileKey, "") : m_config.serverCa;
     if (!m_config.playerName.empty()) options.displayName = m_config.playerName;
     if (m_overlay) {
         m_overlayRoot->removeChild(m_overlay->node());

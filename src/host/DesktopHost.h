@@ -30,7 +30,8 @@ public:
         std::string shareUrl;   // --share-url: what "share" opens
         std::string opener = "xdg-open";
         std::string dataDir;    // where the analytics go; empty: the engine's writable directory
-        std::string server;     // --server HOST:PORT of the relay; empty: the RELAY_SERVER setting
+        std::string server;     // --server [tls://]HOST:PORT of the relay; empty: the RELAY_SERVER setting
+        std::string serverCa;   // --server-ca FILE for a TLS relay; empty: the RELAY_CA_FILE setting
         std::string playerName; // --name: the display name a new player registers with
 
         // Takes the options above ("--lang ko" or "--lang=ko") and leaves everything else for

@@ -1,4 +1,5 @@
 #include "host/RelayGameService.h"
+#include "host/RelayGameService_Link.h"
 
 #include <json/writer.h>
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string_view>
 
 namespace {
 
@@ -46,8 +48,11 @@ bool isDigits(const std::string& s, size_t length) {
 
 } // namespace
 
-std::optional<RelayGameService::Address> RelayGameService::Address::parse(const std::string& text) {
+std::optional<RelayGameService::Address> RelayGameService::Address::parse(const std::string& whole) {
     Address a;
+    static constexpr std::string_view kTls = "tls://";
+    a.tls = whole.compare(0, kTls.size(), kTls) == 0;
+    const std::string text = a.tls ? whole.substr(kTls.size()) : whole;
     size_t colon;
     if (!text.empty() && text[0] == '[') {
         const size_t close = text.find(']');
@@ -71,7 +76,8 @@ std::optional<RelayGameService::Address> RelayGameService::Address::parse(const 
 }
 
 std::string RelayGameService::Address::text() const {
-    return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(port);
+    return (tls ? "tls://" : "") + (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" +
+           std::to_string(port);
 }
 
 std::string RelayGameService::codeKey(const Address& server) {

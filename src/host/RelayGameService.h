@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -29,7 +30,8 @@ public:
     struct Address {
         std::string host;
         uint16_t port = 0;
-        // "HOST:PORT" or "[V6]:PORT"; nothing when it does not read.
+        bool tls = false; // speak TLS and verify the relay's certificate before anything else
+        // "HOST:PORT", "[V6]:PORT", either after "tls://"; nothing when it does not read.
         static std::optional<Address> parse(const std::string& text);
         std::string text() const;
     };
@@ -40,6 +42,9 @@ public:
         std::chrono::milliseconds idleTimeout{12000};
         std::chrono::milliseconds firstBackoff{500};
         std::chrono::milliseconds maxBackoff{15000};
+        // For a TLS relay: the PEM file of the authorities its certificate must chain to (a local
+        // relay's self-signed certificate); empty: the system's trust store.
+        std::string caFile;
     };
     // What the overlay shows, copied out under the lock.
     struct Snapshot {
@@ -56,8 +61,11 @@ public:
         Json::Value achievements; // the relay's "achievements" list
         uint64_t revision = 0;    // grows with every change
     };
-    // Keys of the settings store; the code and secret are kept per server.
+    // Keys of the settings store; the code and secret are kept per server and transport, so a
+    // secret a TLS relay gave is never offered over a plain connection. A player kept for the
+    // plain address moves to the TLS one the first time a verified TLS relay answers there.
     static constexpr const char* kServerKey = "RELAY_SERVER";
+    static constexpr const char* kCaFileKey = "RELAY_CA_FILE";
     static std::string codeKey(const Address& server);
     static std::string secretKey(const Address& server);
 
@@ -81,13 +89,18 @@ public:
     // the achievements (1) or leaderboards (2) view; the receiver must not block.
     void setViewListener(std::function<void(int view)> listener);
 
+    // The byte stream to the relay: plain TCP or verified TLS (RelayGameService_Link.cpp).
+    class Link;
+
 private:
     void run();
     void post(Json::Value line);
     void deliver(const std::string& cmd, const std::string& code, const std::string& rmsg = "");
     bool connectOnce();
+    void adoptPlainPlayer();
     void disconnect(bool roomLost);
     void onLine(const std::string& line);
+    void readInput();
     void sendNow(const Json::Value& line);
     void changed(int view = 0);
 
@@ -109,7 +122,8 @@ private:
     bool m_triedRegister = false;
 
     // Connection thread only.
-    int m_fd = -1;
+    std::unique_ptr<Link> m_link;
+    std::string m_lastLinkError; // said once until it changes, not at every retry
     std::string m_inBuffer;
     std::string m_outBuffer;
     std::chrono::steady_clock::time_point m_lastInput;

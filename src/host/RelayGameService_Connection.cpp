@@ -1,16 +1,13 @@
 // The connection thread: connect, sign in, read and write lines, heartbeats and back-off.
 #include "engine/platform/SettingsStore.h"
 #include "host/RelayGameService.h"
+#include "host/RelayGameService_Link.h"
 #include "util/JsonText.h"
+#include "util/Log.h"
 
 #include <json/writer.h>
 
-#include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,7 +22,6 @@ namespace {
 constexpr size_t kMaxLine = 2 * 1024 * 1024;
 constexpr size_t kSavePart = 40 * 1024;
 constexpr size_t kMaxOutput = 4 * 1024 * 1024;
-constexpr auto kConnectTimeout = std::chrono::seconds(3);
 
 std::string compactLine(const Json::Value& value) {
     static const Json::StreamWriterBuilder builder = [] {
@@ -69,50 +65,31 @@ std::vector<Json::Value> splitSave(const Json::Value& line) {
     return out;
 }
 
-int connectTo(const std::string& host, uint16_t port) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* list = nullptr;
-    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &list) != 0) return -1;
-    int fd = -1;
-    for (addrinfo* ai = list; ai && fd < 0; ai = ai->ai_next) {
-        fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol);
-        if (fd < 0) continue;
-        if (::connect(fd, ai->ai_addr, ai->ai_addrlen) != 0 && errno != EINPROGRESS) {
-            ::close(fd);
-            fd = -1;
-            continue;
-        }
-        pollfd p{fd, POLLOUT, 0};
-        int err = 0;
-        socklen_t len = sizeof err;
-        if (::poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kConnectTimeout).count())) != 1 ||
-            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
-            ::close(fd);
-            fd = -1;
-        }
-    }
-    ::freeaddrinfo(list);
-    if (fd >= 0) {
-        int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    }
-    return fd;
-}
-
 } // namespace
 
 void RelayGameService::sendNow(const Json::Value& line) {
-    if (m_fd < 0) return;
+    if (!m_link) return;
     const std::string bytes = compactLine(line);
     if (m_outBuffer.size() + bytes.size() > kMaxOutput) return disconnect(true);
     m_outBuffer += bytes;
 }
 
 bool RelayGameService::connectOnce() {
-    m_fd = connectTo(m_server.host, m_server.port);
-    if (m_fd < 0) return false;
+    std::string error;
+    m_link = Link::open(m_server, m_options.caFile, error);
+    if (!m_link) {
+        // Said once per cause, not at every retry of the back-off. A relay that fails the TLS
+        // check is never spoken to: nothing of the player's is sent.
+        if (error != m_lastLinkError)
+            Log::warn("online", "no connection to the game service at %s: %s", m_server.text().c_str(),
+                      error.c_str());
+        m_lastLinkError = error;
+        return false;
+    }
+    if (!m_lastLinkError.empty())
+        Log::info("online", "connected to the game service at %s", m_server.text().c_str());
+    m_lastLinkError.clear();
+    if (m_server.tls) adoptPlainPlayer();
     m_inBuffer.clear();
     m_outBuffer.clear();
     m_lastInput = m_lastPing = std::chrono::steady_clock::now();
@@ -134,9 +111,25 @@ bool RelayGameService::connectOnce() {
     return true;
 }
 
+void RelayGameService::adoptPlainPlayer() {
+    // A relay that moved to TLS on the same address keeps its players: the code and secret kept
+    // for the plain address move over (once the TLS relay has proved who it is) and are gone from
+    // the plain address, so they are never offered without TLS again.
+    Address plain = m_server;
+    plain.tls = false;
+    if (!m_settings.getText(codeKey(m_server), "").empty()) return;
+    const std::string code = m_settings.getText(codeKey(plain), "");
+    const std::string secret = m_settings.getText(secretKey(plain), "");
+    if (code.empty() || secret.empty()) return;
+    m_settings.setText(codeKey(m_server), code);
+    m_settings.setText(secretKey(m_server), secret);
+    m_settings.remove(codeKey(plain));
+    m_settings.remove(secretKey(plain));
+    m_settings.flush();
+}
+
 void RelayGameService::disconnect(bool roomLost) {
-    if (m_fd >= 0) ::close(m_fd);
-    m_fd = -1;
+    m_link.reset();
     m_inBuffer.clear();
     m_outBuffer.clear();
     bool wasInRoom = false;
@@ -289,11 +282,11 @@ void RelayGameService::run() {
         }
         if (stop) break;
         if (!wantOnline) {
-            if (m_fd >= 0) disconnect(true);
+            if (m_link) disconnect(true);
             waitWake(std::chrono::milliseconds(1000));
             continue;
         }
-        if (m_fd < 0) {
+        if (!m_link) {
             if (!connectOnce()) {
                 bool reply = false;
                 {
@@ -313,13 +306,15 @@ void RelayGameService::run() {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_state.signedIn) {
+                // A relay that reads slowly leaves the rest of the outbox waiting here until the
+                // buffer drains (or the idle timeout ends the link; records stay queued then).
                 while (!m_outbox.empty()) {
-                    Json::Value line = std::move(m_outbox.front());
+                    std::string bytes;
+                    for (const Json::Value& piece : splitSave(m_outbox.front()))
+                        bytes += compactLine(piece);
+                    if (!m_outBuffer.empty() && m_outBuffer.size() + bytes.size() > kMaxOutput) break;
+                    m_outBuffer += bytes;
                     m_outbox.pop_front();
-                    for (const Json::Value& piece : splitSave(line)) {
-                        const std::string bytes = compactLine(piece);
-                        if (m_outBuffer.size() + bytes.size() <= kMaxOutput) m_outBuffer += bytes;
-                    }
                 }
             }
         }
@@ -333,46 +328,53 @@ void RelayGameService::run() {
             Json::Value ping;
             ping["cmd"] = "ping";
             sendNow(ping);
+            if (!m_link) continue;
         }
-        pollfd fds[2] = {{m_fd, static_cast<short>(POLLIN | (m_outBuffer.empty() ? 0 : POLLOUT)), 0},
+        const bool wantOut = !m_outBuffer.empty() || m_link->readWantsWrite();
+        pollfd fds[2] = {{m_link->fd(), static_cast<short>(POLLIN | (wantOut ? POLLOUT : 0)), 0},
                          {m_wakeFds[0], POLLIN, 0}};
-        ::poll(fds, 2, static_cast<int>((m_options.heartbeat / 4).count()));
+        // Bytes TLS has already decrypted do not wake poll: look at them straight away.
+        const bool buffered = m_link->pending();
+        ::poll(fds, 2, buffered ? 0 : static_cast<int>((m_options.heartbeat / 4).count()));
         if (fds[1].revents) {
             char drain[64];
             while (::read(m_wakeFds[0], drain, sizeof drain) > 0) {
             }
         }
-        if (fds[0].revents & POLLOUT) {
-            const ssize_t n = ::send(m_fd, m_outBuffer.data(), m_outBuffer.size(), MSG_NOSIGNAL);
+        if ((fds[0].revents & POLLOUT) && !m_outBuffer.empty()) {
+            const ssize_t n = m_link->send(m_outBuffer.data(), m_outBuffer.size());
             if (n > 0)
                 m_outBuffer.erase(0, static_cast<size_t>(n));
-            else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            else if (n == -1) {
                 disconnect(true);
                 continue;
             }
         }
-        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            char buf[16384];
-            const ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
-            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
-                disconnect(true);
-                continue;
-            }
-            if (n > 0) {
-                m_lastInput = std::chrono::steady_clock::now();
-                m_inBuffer.append(buf, static_cast<size_t>(n));
-                size_t start = 0, nl;
-                while (m_fd >= 0 && (nl = m_inBuffer.find('\n', start)) != std::string::npos) {
-                    const std::string line = m_inBuffer.substr(start, nl - start);
-                    start = nl + 1;
-                    onLine(line);
-                }
-                if (m_fd >= 0) {
-                    m_inBuffer.erase(0, start);
-                    if (m_inBuffer.size() > kMaxLine) disconnect(true);
-                }
-            }
-        }
+        if (buffered || (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) ||
+            ((fds[0].revents & POLLOUT) && m_link->readWantsWrite()))
+            readInput();
     }
-    if (m_fd >= 0) ::close(m_fd);
+    m_link.reset();
+}
+
+void RelayGameService::readInput() {
+    // A bounded number of reads per turn, so a relay that never stops talking cannot starve the
+    // heartbeat and the outgoing lines.
+    for (int round = 0; round < 16 && m_link; ++round) {
+        char buf[16384];
+        const ssize_t n = m_link->receive(buf, sizeof buf);
+        if (n == Link::kWouldBlock) return;
+        if (n < 0) return disconnect(true);
+        m_lastInput = std::chrono::steady_clock::now();
+        m_inBuffer.append(buf, static_cast<size_t>(n));
+        size_t start = 0, nl;
+        while (m_link && (nl = m_inBuffer.find('\n', start)) != std::string::npos) {
+            const std::string line = m_inBuffer.substr(start, nl - start);
+            start = nl + 1;
+            onLine(line);
+        }
+        if (!m_link) return;
+        m_inBuffer.erase(0, start);
+        if (m_inBuffer.size() > kMaxLine) return disconnect(true);
+    }
 }

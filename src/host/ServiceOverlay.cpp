@@ -280,12 +280,12 @@ bool ServiceOverlay::key(engine::KeyCode code) {
         if (m_typed.size() < 9)
             m_typed += static_cast<char>('0' + k - static_cast<int>(engine::KeyCode::DIGIT_0));
         refresh();
-    } else if (m_panel == Panel::Invite && code == engine::KeyCode::BACKSPACE) {
-        if (!m_typed.empty()) m_typed.pop_back();
+    } else if (m_panel == Panel::Invite && code == engine::KeyCode::BACKSPACE && !m_typed.empty()) {
+        m_typed.pop_back();
         refresh();
     } else if (code == engine::KeyCode::ENTER) {
         if (m_right.action) m_right.action();
-    } else if (code == engine::KeyCode::BACK) {
+    } else if (code == engine::KeyCode::BACK || code == engine::KeyCode::BACKSPACE) {
         if (m_panel == Panel::Waiting) m_service.cancelMatch();
         open(Panel::None);
     }

@@ -104,6 +104,16 @@ std::string Stored::settingText(const std::string& key) const {
     return withFolder(dir, [&] { return engine::SettingsStore::getInstance()->getText(key, ""); });
 }
 
+bool seedSettings(const testsupport::TempDir& data,
+                  const std::vector<std::pair<std::string, std::string>>& texts) {
+    return withFolder(data.str(), [&] {
+        auto* settings = engine::SettingsStore::getInstance();
+        for (const auto& [key, value] : texts)
+            settings->setText(key, value);
+        return settings->flush() && settings->isPersistent();
+    });
+}
+
 int Stored::onlineWins() const {
     return loadSave(dir)->getWin();
 }
@@ -200,6 +210,15 @@ bool waitForListener(int port, std::chrono::milliseconds timeout) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
+}
+
+bool waitUntilTrue(const std::function<bool()>& met, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!met()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
 }
 
 std::vector<std::string> gameCommand(const testsupport::TempDir& data, const std::vector<std::string>& args) {

@@ -4,7 +4,9 @@
 #include "support/TempDir.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -33,6 +35,9 @@ struct Stored {
     std::string dir;
 };
 Stored stored(const testsupport::TempDir& data);
+// Writes settings into a data folder before the game runs there; false when they were not stored.
+bool seedSettings(const testsupport::TempDir& data,
+                  const std::vector<std::pair<std::string, std::string>>& texts);
 
 // Script lines that go from the start to the title screen.
 std::string toTitle();
@@ -64,6 +69,8 @@ private:
 int freeLoopbackPort();
 // True once something accepts connections on 127.0.0.1:port within `timeout`.
 bool waitForListener(int port, std::chrono::milliseconds timeout);
+// True once `met` holds, asked every 50 ms for at most `timeout`.
+bool waitUntilTrue(const std::function<bool()>& met, std::chrono::milliseconds timeout);
 
 // The velumi program's path and the environment its tests run it in.
 std::vector<std::string> gameCommand(const testsupport::TempDir& data, const std::vector<std::string>& args);

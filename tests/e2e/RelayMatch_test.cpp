@@ -1,16 +1,33 @@
 // Two real game processes play each other through a real relay on 127.0.0.1: both sign in from
-// the title's side menu, ask the service bar for a quick match, play the same dealt board (one
-// clears it, the other watches) and each side's save records the result. The runs keep to the
-// wall clock (--realtime) so that the relay's answers arrive while the scripts run.
+// the title's side menu, meet through the service bar (a quick match, or an invitation by player
+// code), play the same dealt board (one clears it, the other watches) and each side's save
+// records the result. The runs keep to the wall clock (--realtime) so that the relay's answers
+// arrive while the scripts run; every step that depends on the other side or on the relay waits
+// for what the player would see (a scene, a text) rather than for a fixed time.
+//
+// VELUMI_E2E_SHOTS=DIR keeps the screenshots the scripts take in DIR.
 #include "GameRun.h"
 
 #include <gtest/gtest.h>
+#include <json/value.h>
 #include <sqlite3.h>
 
+#include "util/JsonText.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <array>
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <list>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -43,6 +60,72 @@ constexpr std::array<std::array<std::pair<int, int>, 2>, 10> kPairs{{
 }};
 constexpr const char* kSeed = "3";
 
+std::string tapCell(std::pair<int, int> cell) {
+    static constexpr int kX[4] = {90, 270, 450, 630};
+    static constexpr int kY[5] = {850, 660, 472, 284, 96};
+    return "tap " + std::to_string(kX[cell.second]) + " " + std::to_string(kY[cell.first]) + "\n";
+}
+
+// Script pieces. Positions are those of the 720 x 1280 screen, origin bottom left.
+namespace steps {
+
+// From the start to the title with the player signed in: the side menu (the pad button), its
+// sign-in button, the dim to close the menu; the service bar shows as the menu closes when the
+// relay has said yes by then. The title takes no touch for up to 3 s after the sign-in button
+// (until the answer), so the dim is touched after that, where the touch cannot be lost.
+std::string signIn() {
+    return e2e::toTitle() + "tap 660 55\nwait 0.6\n"
+                            "tap 473 193\nwait 3.2\n"
+                            "tap 100 640\n"
+                            "wait-text 10 Quick match\n";
+}
+
+// A room opened: the play screen shows, the preview ends and the match clock runs. A second of
+// it has gone once it reads 178 (of 180), and by then every card has turned face down and takes
+// touches.
+std::string boardInPlay() {
+    return "wait-scene 60 PlayScene\nwait-text 60 178\n";
+}
+std::string quickMatch() {
+    return "tap 120 1230\n" + boardInPlay();
+}
+
+std::string clearBoard() {
+    std::string s;
+    for (const auto& pair : kPairs)
+        s += tapCell(pair[0]) + "wait 0.4\n" + tapCell(pair[1]) + "wait 0.8\n";
+    return s;
+}
+
+// Every card matched (own gauge for the winner, the opponent's for the other side); the result
+// panel follows within the end delay and the save records it there.
+std::string untilResult(int seconds) {
+    return "wait-text " + std::to_string(seconds) + " 20/20\nwait 4\nexpect-scene PlayScene\n";
+}
+const std::string kWinnerResult = clearBoard() + untilResult(10);
+const std::string kLoserResult = untilResult(90);
+
+// The result panel's buttons, the opponent-left popup's OK and the give-up question's yes.
+const std::string kRetry = "tap 530 279\n";
+const std::string kMenu = "tap 195 279\n";
+const std::string kOk = "tap 360 515\n";
+const std::string kGiveUp = "key back\nwait 1\ntap 485 510\n";
+
+// The service bar's Invite button; the title's leaderboards button, which opens the overlay's
+// leaderboards view.
+const std::string kInviteButton = "tap 360 1230\n";
+const std::string kLeaderboards = "wait-scene 10 TitleScene\nwait 0.5\ntap 633 323\n";
+
+} // namespace steps
+
+// "123456789" as the overlay shows it: "123 456 789".
+std::string grouped(const std::string& code) {
+    std::string out;
+    for (size_t i = 0; i < code.size(); ++i)
+        out += (i && i % 3 == 0 ? " " : "") + std::string(1, code[i]);
+    return out;
+}
+
 // The relay's "multiwin" score of the player registered under `name`; -1 when it has none.
 int multiwinScore(const std::string& db, const std::string& name) {
     sqlite3* handle = nullptr;
@@ -62,28 +145,16 @@ int multiwinScore(const std::string& db, const std::string& name) {
     return score;
 }
 
-std::string tapCell(std::pair<int, int> cell) {
-    static constexpr int kX[4] = {90, 270, 450, 630};
-    static constexpr int kY[5] = {850, 660, 472, 284, 96};
-    return "tap " + std::to_string(kX[cell.second]) + " " + std::to_string(kY[cell.first]) + "\n";
-}
-
-// From the start to a running online match: the side menu (the pad button), its sign-in button,
-// the dim to close the menu, then "Quick match" on the service bar at the top.
-std::string toOnlineMatch() {
-    return e2e::toTitle() + "tap 660 55\nwait 0.6\n"
-                            "tap 473 193\nwait 2\n"
-                            "tap 100 640\nwait 1\n"
-                            "tap 120 1230\nwait 5\n"
-                            "expect-scene PlayScene\n"
-                            "wait 3\n"; // the preview of the board, then the cards turn face down
-}
-
-std::string clearBoard() {
-    std::string s;
-    for (const auto& pair : kPairs)
-        s += tapCell(pair[0]) + "wait 0.4\n" + tapCell(pair[1]) + "wait 0.8\n";
-    return s;
+// What redis-cli printed for one command to the Redis at `port`; nothing when it failed.
+std::optional<std::string> redisCli(const testsupport::TempDir& work, int port,
+                                    const std::vector<std::string>& command) {
+    static int calls = 0;
+    const std::string log = work.file("redis-cli-" + std::to_string(++calls) + ".out");
+    std::vector<std::string> argv{"redis-cli", "-h", "127.0.0.1", "-p", std::to_string(port)};
+    argv.insert(argv.end(), command.begin(), command.end());
+    e2e::Process cli(argv, log);
+    if (!cli.started() || cli.waitUntil(std::chrono::steady_clock::now() + 5s) != 0) return std::nullopt;
+    return readAll(log);
 }
 
 // The "multiwin" score a relay sharing the Redis at `port` keeps for the player named `name`:
@@ -94,55 +165,51 @@ int redisMultiwinScore(const testsupport::TempDir& work, int port, const std::st
         " if redis.call('HGET', k, 'name') == ARGV[1] then"
         " return redis.call('ZSCORE', 'velumi:board:multiwin', string.sub(k, 15)) end end"
         " return false";
-    const std::string log = work.file("redis-cli-" + name + ".out");
-    e2e::Process cli({"redis-cli", "-h", "127.0.0.1", "-p", std::to_string(port), "EVAL", kLookup, "0", name},
-                     log);
-    if (!cli.started() || cli.waitUntil(std::chrono::steady_clock::now() + 5s) != 0) return -1;
+    const auto out = redisCli(work, port, {"EVAL", kLookup, "0", name});
     try {
-        return std::stoi(readAll(log));
+        return out ? std::stoi(*out) : -1;
     } catch (const std::exception&) {
         return -1;
     }
 }
 
-// What each side does once the first board's result shows; both scripts end with "quit".
-struct AfterResult {
-    std::string a, b;
+// Registers a player with the relay the way the game does on its first contact, and returns
+// the code and secret the relay handed out.
+struct Registration {
+    std::string code, secret;
 };
-
-// Signs A in at `serverA` and B at `serverB` (host:port), lets them quick-match, A clears the
-// board and B watches; then each runs its part of `after`. Both must end their scripts in time.
-void playMatch(const testsupport::TempDir& work, const testsupport::TempDir& dataA,
-               const testsupport::TempDir& dataB, const std::string& serverA, const std::string& serverB,
-               const AfterResult& after = {}) {
-    const std::string winner =
-        toOnlineMatch() + clearBoard() + "wait 4\nexpect-scene PlayScene\n" + after.a + "quit\n";
-    const std::string loser = toOnlineMatch() + "wait 16\nexpect-scene PlayScene\n" + after.b + "quit\n";
-    std::ofstream(work.file("a.script")) << winner;
-    std::ofstream(work.file("b.script")) << loser;
-    const auto side = [&](const testsupport::TempDir& data, const std::string& server, const char* name,
-                          const char* script) {
-        return e2e::gameCommand(data, {"--headless", "--realtime", "--server", server, "--name", name,
-                                       "--seed", kSeed, "--script", work.file(script)});
-    };
-    e2e::Process a(side(dataA, serverA, "A", "a.script"), work.file("a.log"));
-    e2e::Process b(side(dataB, serverB, "B", "b.script"), work.file("b.log"));
-    ASSERT_TRUE(a.started() && b.started());
-
-    const auto deadline = std::chrono::steady_clock::now() + 55s;
-    const int statusA = a.waitUntil(deadline);
-    const int statusB = b.waitUntil(deadline);
-    EXPECT_EQ(statusA, 0) << readAll(work.file("a.log"));
-    EXPECT_EQ(statusB, 0) << readAll(work.file("b.log"));
-}
-
-// A won once and lost never; B the other way round.
-void expectOneWinForA(const testsupport::TempDir& dataA, const testsupport::TempDir& dataB) {
-    const auto savedA = e2e::stored(dataA), savedB = e2e::stored(dataB);
-    EXPECT_EQ(savedA.onlineWins(), 1);
-    EXPECT_EQ(savedA.onlineLosses(), 0);
-    EXPECT_EQ(savedB.onlineWins(), 0);
-    EXPECT_EQ(savedB.onlineLosses(), 1);
+std::optional<Registration> registerPlayer(int port, const std::string& name) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return std::nullopt;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    std::string reply;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        const std::string hello = R"({"cmd":"register","name":")" + name +
+                                  R"(","device":"e2e-test"})"
+                                  "\n";
+        if (::send(fd, hello.data(), hello.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(hello.size())) {
+            const auto deadline = std::chrono::steady_clock::now() + 5s;
+            char buf[4096];
+            while (reply.find('\n') == std::string::npos && reply.size() < 65536 &&
+                   std::chrono::steady_clock::now() < deadline) {
+                pollfd p{fd, POLLIN, 0};
+                if (::poll(&p, 1, 100) <= 0) continue;
+                const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                reply.append(buf, static_cast<size_t>(n));
+            }
+        }
+    }
+    ::close(fd);
+    Json::Value msg;
+    if (reply.find('\n') == std::string::npos || !JsonText::parse(reply.substr(0, reply.find('\n')), msg) ||
+        !msg.isObject() || msg["cmd"].asString() != "signedin" || !msg["code"].isString() ||
+        !msg["secret"].isString())
+        return std::nullopt;
+    return Registration{msg["code"].asString(), msg["secret"].asString()};
 }
 
 std::string server(int port) {
@@ -153,25 +220,128 @@ std::string server(int port) {
 
 class RelayMatchTest : public ::testing::Test {
 protected:
+    // One game process: its name (also the player's display name and the log's), its data folder,
+    // the relay it talks to, and its script; "quit" is added at the end.
+    struct Side {
+        std::string name;
+        const testsupport::TempDir& data;
+        std::string server;
+        std::string script;
+    };
+
+    void TearDown() override {
+        if (const char* keep = std::getenv("VELUMI_E2E_SHOTS")) {
+            std::error_code ec;
+            for (const auto& entry : std::filesystem::directory_iterator(work.path(), ec))
+                if (entry.path().extension() == ".png")
+                    std::filesystem::copy_file(entry.path(),
+                                               std::filesystem::path(keep) / entry.path().filename(),
+                                               std::filesystem::copy_options::overwrite_existing, ec);
+        }
+        if (HasFailure())
+            for (const std::string& log : m_serverLogs)
+                ADD_FAILURE() << log << ":\n" << readAll(work.file(log));
+    }
+
     // Starts `argv` with "--port P" on a free loopback port and waits until it takes connections;
     // its output goes to `log` in the work folder. Every server ends with the test.
     void startServer(std::vector<std::string> argv, const std::string& log, int& port,
-                     e2e::Process*& process) {
+                     e2e::Process** process = nullptr) {
         port = e2e::freeLoopbackPort();
         ASSERT_GT(port, 0);
         argv.insert(argv.end(), {"--port", std::to_string(port)});
-        process = &m_servers.emplace_back(argv, work.file(log));
-        ASSERT_TRUE(process->started()) << argv[0] << " did not start\n" << readAll(work.file(log));
+        e2e::Process& p = m_servers.emplace_back(argv, work.file(log));
+        if (process) *process = &p;
+        m_serverLogs.push_back(log);
+        ASSERT_TRUE(p.started()) << argv[0] << " did not start\n" << readAll(work.file(log));
         ASSERT_TRUE(e2e::waitForListener(port, 5s)) << argv[0] << " takes no connections (scripts/setup "
-                                                    << "installs what it needs)\n"
-                                                    << readAll(work.file(log));
+                                                    << "installs what it needs)";
+    }
+#ifdef VELUMI_RELAY_BINARY
+    void startRelay(int& port, e2e::Process** process = nullptr) {
+        startServer({VELUMI_RELAY_BINARY, "--db", work.file("relay.db")}, "relay.log", port, process);
+    }
+    // A Redis and two relay nodes sharing it.
+    void startRedisPair(int& redisPort, int& port1, int& port2, e2e::Process** node1 = nullptr,
+                        e2e::Process** node2 = nullptr) {
+        ASSERT_NO_FATAL_FAILURE(startServer({"redis-server", "--bind", "127.0.0.1", "--save", "",
+                                             "--appendonly", "no", "--loglevel", "warning"},
+                                            "redis.log", redisPort));
+        const std::vector<std::string> shared{VELUMI_RELAY_BINARY, "--redis",
+                                              "redis://127.0.0.1:" + std::to_string(redisPort)};
+        ASSERT_NO_FATAL_FAILURE(startServer(shared, "relay1.log", port1, node1));
+        ASSERT_NO_FATAL_FAILURE(startServer(shared, "relay2.log", port2, node2));
+    }
+#endif
+
+    std::unique_ptr<e2e::Process> start(const Side& side) {
+        const std::string script = work.file(side.name + ".script");
+        std::ofstream(script) << side.script << "quit\n";
+        return std::make_unique<e2e::Process>(
+            e2e::gameCommand(side.data, {"--headless", "--realtime", "--server", side.server, "--name",
+                                         side.name, "--seed", kSeed, "--script", script}),
+            work.file(side.name + ".log"));
+    }
+    // Both scripts must end well within the time; a script that waits in vain fails on its own
+    // line before this runs out.
+    void finish(e2e::Process& game, const Side& side, std::chrono::steady_clock::time_point deadline) {
+        EXPECT_EQ(game.waitUntil(deadline), 0) << side.name << ":\n"
+                                               << readAll(work.file(side.name + ".log"));
+    }
+    // Plays the two sides; B starts only once `bMayStart` holds (at once when it is empty).
+    void play(const Side& a, const Side& b, const std::function<bool()>& bMayStart = {}) {
+        const auto deadline = std::chrono::steady_clock::now() + 240s;
+        auto gameA = start(a);
+        ASSERT_TRUE(gameA->started());
+        if (bMayStart) {
+            const bool ready = e2e::waitUntilTrue(bMayStart, 90s);
+            if (!ready) {
+                gameA->stop();
+                FAIL() << "B's moment to start never came\n"
+                       << a.name << ":\n"
+                       << readAll(work.file(a.name + ".log"));
+            }
+        }
+        auto gameB = start(b);
+        ASSERT_TRUE(gameB->started());
+        finish(*gameA, a, deadline);
+        finish(*gameB, b, deadline);
     }
 
     testsupport::TempDir work, dataA, dataB;
 
 private:
+    std::vector<std::string> m_serverLogs;
     std::list<e2e::Process> m_servers; // declared last, so the servers end before the folders go
 };
+
+namespace {
+
+// A won once and lost never; B the other way round.
+void expectOneWinForA(const testsupport::TempDir& dataA, const testsupport::TempDir& dataB) {
+    const auto savedA = e2e::stored(dataA), savedB = e2e::stored(dataB);
+    EXPECT_EQ(savedA.onlineWins(), 1);
+    EXPECT_EQ(savedA.onlineLosses(), 0);
+    EXPECT_EQ(savedB.onlineWins(), 0);
+    EXPECT_EQ(savedB.onlineLosses(), 1);
+}
+
+// After the first result both ask for a rematch and the second board starts on both sides; A
+// then gives that game up from the back key's question, which counts as A's loss and B's win.
+// A give-up only counts while a game runs, so the second result shows that the rematch started.
+const std::string kRematchA =
+    steps::kRetry + steps::boardInPlay() + steps::kGiveUp + "wait-scene 10 TitleScene\n";
+const std::string kRematchB = steps::kRetry + steps::boardInPlay() + "wait-text 60 opponent has left\n";
+
+void expectOneWinEach(const testsupport::TempDir& dataA, const testsupport::TempDir& dataB) {
+    const auto savedA = e2e::stored(dataA), savedB = e2e::stored(dataB);
+    EXPECT_EQ(savedA.onlineWins(), 1);
+    EXPECT_EQ(savedA.onlineLosses(), 1);
+    EXPECT_EQ(savedB.onlineWins(), 1);
+    EXPECT_EQ(savedB.onlineLosses(), 1);
+}
+
+} // namespace
 
 TEST_F(RelayMatchTest, TwoGamesQuickMatchPlayABoardAndEachSaveRecordsTheResult) {
 #ifndef VELUMI_RELAY_BINARY
@@ -179,76 +349,104 @@ TEST_F(RelayMatchTest, TwoGamesQuickMatchPlayABoardAndEachSaveRecordsTheResult) 
 #else
     int port = 0;
     e2e::Process* relay = nullptr;
-    ASSERT_NO_FATAL_FAILURE(
-        startServer({VELUMI_RELAY_BINARY, "--db", work.file("relay.db")}, "relay.log", port, relay));
+    ASSERT_NO_FATAL_FAILURE(startRelay(port, &relay));
 
-    playMatch(work, dataA, dataB, server(port), server(port));
+    const std::string both = steps::signIn() + steps::quickMatch();
+    play({"A", dataA, server(port), both + steps::kWinnerResult},
+         {"B", dataB, server(port), both + steps::kLoserResult});
     relay->stop();
 
     expectOneWinForA(dataA, dataB);
     // The winner's count of online wins reached the relay's leaderboard; the loser has none there.
     EXPECT_EQ(multiwinScore(work.file("relay.db"), "A"), 1);
     EXPECT_LE(multiwinScore(work.file("relay.db"), "B"), 0);
-    if (HasFailure()) ADD_FAILURE() << "relay log:\n" << readAll(work.file("relay.log"));
 #endif
 }
 
-// Two relay processes share one Redis: A signs in at the first, B at the second, and the quick
-// match still pairs them, relays the board's moves across and records the result once.
-TEST_F(RelayMatchTest, PlayersOnTwoRelayNodesSharingARedisPlayEachOther) {
+// Two relay processes share one Redis: A signs in at the first and waits in the shared queue, B
+// signs in at the second, and the quick match still pairs them, relays the board's moves across,
+// records the result once, and carries their rematch across the two nodes as well.
+TEST_F(RelayMatchTest, PlayersOnTwoRelayNodesSharingARedisPlayEachOtherAndRematch) {
 #ifndef VELUMI_RELAY_BINARY
     GTEST_SKIP() << "velumi-relay is not built";
 #else
     int redisPort = 0, port1 = 0, port2 = 0;
-    e2e::Process *redis = nullptr, *node1 = nullptr, *node2 = nullptr;
-    ASSERT_NO_FATAL_FAILURE(startServer(
-        {"redis-server", "--bind", "127.0.0.1", "--save", "", "--appendonly", "no", "--loglevel", "warning"},
-        "redis.log", redisPort, redis));
-    const std::vector<std::string> shared{VELUMI_RELAY_BINARY, "--redis",
-                                          "redis://127.0.0.1:" + std::to_string(redisPort)};
-    ASSERT_NO_FATAL_FAILURE(startServer(shared, "relay1.log", port1, node1));
-    ASSERT_NO_FATAL_FAILURE(startServer(shared, "relay2.log", port2, node2));
+    e2e::Process *node1 = nullptr, *node2 = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startRedisPair(redisPort, port1, port2, &node1, &node2));
 
-    playMatch(work, dataA, dataB, server(port1), server(port2));
+    const std::string both = steps::signIn() + steps::quickMatch();
+    const auto aIsQueued = [&] { return redisCli(work, redisPort, {"LLEN", "velumi:queue"}) == "1\n"; };
+    play({"A", dataA, server(port1), both + steps::kWinnerResult + kRematchA},
+         {"B", dataB, server(port2), both + steps::kLoserResult + kRematchB}, aIsQueued);
     node1->stop();
     node2->stop();
 
-    expectOneWinForA(dataA, dataB);
-    // The leaderboard lives in the shared Redis.
+    expectOneWinEach(dataA, dataB);
+    // The leaderboard lives in the shared Redis: each has one online win there.
     EXPECT_EQ(redisMultiwinScore(work, redisPort, "A"), 1);
-    EXPECT_LE(redisMultiwinScore(work, redisPort, "B"), 0);
-    if (HasFailure())
-        ADD_FAILURE() << "relay 1 log:\n"
-                      << readAll(work.file("relay1.log")) << "\nrelay 2 log:\n"
-                      << readAll(work.file("relay2.log"));
+    EXPECT_EQ(redisMultiwinScore(work, redisPort, "B"), 1);
 #endif
 }
 
-// After the result both ask for a rematch: a second board is dealt and started on both sides.
-// A then gives that game up from the back key's question, which counts as A's loss and B's win;
-// a give-up only counts while a game runs, so the second result shows that the rematch started.
 TEST_F(RelayMatchTest, BothAskForARematchAndTheSecondBoardAlsoCounts) {
 #ifndef VELUMI_RELAY_BINARY
     GTEST_SKIP() << "velumi-relay is not built";
 #else
     int port = 0;
     e2e::Process* relay = nullptr;
-    ASSERT_NO_FATAL_FAILURE(
-        startServer({VELUMI_RELAY_BINARY, "--db", work.file("relay.db")}, "relay.log", port, relay));
+    ASSERT_NO_FATAL_FAILURE(startRelay(port, &relay));
 
-    // The rematch button sits at the right of the result; the give-up question's "yes" at the
-    // right of its panel.
-    const AfterResult rematch{"tap 530 279\nwait 8\nexpect-scene PlayScene\n"
-                              "key back\nwait 1\ntap 485 510\nwait 3\nexpect-scene TitleScene\n",
-                              "wait 1\ntap 530 279\nwait 14\nexpect-scene PlayScene\n"};
-    playMatch(work, dataA, dataB, server(port), server(port), rematch);
+    const std::string both = steps::signIn() + steps::quickMatch();
+    play({"A", dataA, server(port), both + steps::kWinnerResult + kRematchA},
+         {"B", dataB, server(port), both + steps::kLoserResult + kRematchB});
     relay->stop();
 
-    const auto savedA = e2e::stored(dataA), savedB = e2e::stored(dataB);
-    EXPECT_EQ(savedA.onlineWins(), 1);
-    EXPECT_EQ(savedA.onlineLosses(), 1);
-    EXPECT_EQ(savedB.onlineWins(), 1);
-    EXPECT_EQ(savedB.onlineLosses(), 1);
-    if (HasFailure()) ADD_FAILURE() << "relay log:\n" << readAll(work.file("relay.log"));
+    expectOneWinEach(dataA, dataB);
+#endif
+}
+
+// A already has a player code (registered before, kept in its settings) and shows it in the
+// invite panel; B types that code and invites; A accepts the invitation, they play, and both
+// find A's win at the top of the online-wins board in the overlay's leaderboards view.
+TEST_F(RelayMatchTest, AnInvitationByCodeIsAcceptedPlayedAndTheWinShowsOnTheLeaderboards) {
+#ifndef VELUMI_RELAY_BINARY
+    GTEST_SKIP() << "velumi-relay is not built";
+#else
+    int port = 0;
+    e2e::Process* relay = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startRelay(port, &relay));
+    const std::optional<Registration> a = registerPlayer(port, "A");
+    ASSERT_TRUE(a) << "the relay registered no player";
+    ASSERT_TRUE(e2e::seedSettings(
+        dataA, {{"RELAY_CODE@" + server(port), a->code}, {"RELAY_SECRET@" + server(port), a->secret}}));
+
+    // A opens the invite panel, shows its code and waits there for the invitation.
+    const std::string codeShot = work.file("a-invite.png");
+    const std::string scriptA =
+        steps::signIn() + steps::kInviteButton + "wait-text 10 Your code " + grouped(a->code) + "\nshot " +
+        codeShot + "\n" + "wait-text 90 B invites you to a match.\nkey enter\n" + steps::boardInPlay() +
+        steps::kWinnerResult +
+        // B leaves first; then A goes back to the title and opens the boards.
+        "wait-text 60 opponent has left\n" + steps::kOk + "wait 0.5\n" + steps::kMenu + steps::kLeaderboards +
+        "wait-text 10 Online wins 1. A 1\nexpect-text \"You: #1 1\"\n"
+        "shot " +
+        work.file("a-boards.png") + "\n";
+    // B types A's code digit by digit and sends the invitation with Enter.
+    std::string typed;
+    for (char digit : a->code)
+        typed += "key " + std::string(1, digit) + "\n";
+    const std::string scriptB = steps::signIn() + steps::kInviteButton + "wait-text 10 Your code\n" + typed +
+                                "expect-text " + grouped(a->code) + "\nkey enter\n" + steps::boardInPlay() +
+                                steps::kLoserResult + steps::kMenu + steps::kLeaderboards +
+                                "wait-text 10 Online wins 1. A 1\n";
+    // B starts once A shows its code, as a friend would type it from A's screen.
+    play({"A", dataA, server(port), scriptA}, {"B", dataB, server(port), scriptB},
+         [&] { return std::filesystem::exists(codeShot); });
+    relay->stop();
+
+    expectOneWinForA(dataA, dataB);
+    EXPECT_EQ(multiwinScore(work.file("relay.db"), "A"), 1);
+    // A signed in with the code it was given rather than registering anew.
+    EXPECT_EQ(e2e::stored(dataA).settingText("RELAY_CODE@" + server(port)), a->code);
 #endif
 }

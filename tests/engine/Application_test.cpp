@@ -132,11 +132,13 @@ TEST_F(ApplicationTest, MouseIsTouchZeroInDesignPixelsAndEscapeIsBack) {
     app.handleEvent(keyEvent(SDL_KEYUP, SDLK_ESCAPE));
     app.handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 0, 0));
     app.handleEvent(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_X1, 0, 0));
-    app.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_BACKSPACE)); // a second back key
+    // Backspace that no typing field stops is a second back key.
+    app.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_BACKSPACE));
     app.handleEvent(keyEvent(SDL_KEYUP, SDLK_BACKSPACE));
     app.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_SPACE));
-    EXPECT_EQ(got, (std::vector<std::string>{"began 0 20,1200", "moved 40", "ended", "down 6", "up 6",
-                                             "down 6", "up 6", "down 6", "up 6", "down 9"}));
+    EXPECT_EQ(got,
+              (std::vector<std::string>{"began 0 20,1200", "moved 40", "ended", "down 6", "up 6", "down 6",
+                                        "up 6", "down 10", "down 6", "up 10", "up 6", "down 9"}));
 }
 
 TEST_F(ApplicationTest, WindowViewFollowsItsFrameSize) {

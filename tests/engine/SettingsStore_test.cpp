@@ -230,3 +230,19 @@ TEST_F(SettingsStoreTest, WithoutAWritableFileValuesLastInMemory) {
     EXPECT_EQ(s.getInt("cardidx", 0), 2);
     EXPECT_FALSE(fs::exists(tmp.path() / "no"));
 }
+
+TEST_F(SettingsStoreTest, OnlyTheUserMayReadTheStoreNewOrOld) {
+    const auto others = fs::perms::group_all | fs::perms::others_all;
+    {
+        SettingsStore s(dbPath());
+        s.setText("RELAY_SECRET@127.0.0.1:7700", "secret");
+        ASSERT_TRUE(s.flush());
+    }
+    EXPECT_EQ(fs::status(dbPath()).permissions() & others, fs::perms::none);
+    // A store written by an older game that left it readable by everyone is closed on open.
+    fs::permissions(dbPath(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                  fs::perms::others_read);
+    SettingsStore again(dbPath());
+    EXPECT_EQ(again.getText("RELAY_SECRET@127.0.0.1:7700", ""), "secret");
+    EXPECT_EQ(fs::status(dbPath()).permissions() & others, fs::perms::none);
+}

@@ -1,92 +1,10 @@
 // The game's network client against a real relay on 127.0.0.1: the host texts the game gets.
+#include "GameClient.h"
 #include "RelayHarness.h"
-#include "engine/platform/SettingsStore.h"
-#include "host/RelayGameService.h"
-#include "util/JsonText.h"
-
-#include <gtest/gtest.h>
-
-#include <condition_variable>
-#include <mutex>
 
 using namespace relaytest;
 
 namespace {
-
-// Collects the host texts a client delivers, from its connection thread.
-class Inbox {
-public:
-    void operator()(const std::string& text) {
-        Json::Value v;
-        ASSERT_TRUE(JsonText::parse(text, v)) << text;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_texts.push_back(v);
-        m_cv.notify_all();
-    }
-    // The next host text named `cmd` (and, for room events, with this "setdatacom"), skipping
-    // others; null when none comes in time.
-    Json::Value waitFor(const std::string& cmd, const std::string& event = "",
-                        std::chrono::milliseconds limit = 3s) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (true) {
-            while (m_read < m_texts.size()) {
-                const Json::Value v = m_texts[m_read++];
-                if (v["cmd"].asString() != cmd) continue;
-                if (!event.empty()) {
-                    Json::Value inner;
-                    JsonText::parse(v["rmsg"].asString(), inner);
-                    if (inner["setdatacom"].asString() != event && inner["cmd"].asString() != event) continue;
-                }
-                return v;
-            }
-            if (m_cv.wait_until(lock, deadline) == std::cv_status::timeout && m_read >= m_texts.size())
-                return Json::Value();
-        }
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    std::vector<Json::Value> m_texts;
-    size_t m_read = 0;
-};
-
-struct Player {
-    Player(uint16_t port, const std::string& name, engine::SettingsStore& store)
-        : service({"127.0.0.1", port}, store, options(name)) {
-        service.setHostTextSink([this](const std::string& t) { inbox(t); });
-    }
-    static RelayGameService::Options options(const std::string& name) {
-        RelayGameService::Options o;
-        o.displayName = name;
-        o.device = "dev-" + name;
-        o.firstBackoff = 50ms;
-        o.maxBackoff = 200ms;
-        return o;
-    }
-    void command(const std::string& cmd, const Json::Value& rmsg = Json::Value()) {
-        Json::Value c;
-        c["cmd"] = cmd;
-        if (!rmsg.isNull()) c["rmsg"] = rmsg;
-        service.handleCommand(c);
-    }
-    bool signIn() {
-        command("googlelogin");
-        return inbox.waitFor("googlelogin")["ret_code"].asString() == "0";
-    }
-    Inbox inbox;
-    RelayGameService service;
-};
-
-bool eventually(const std::function<bool()>& f, std::chrono::milliseconds limit = 3s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!f()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 TEST(RelayGameService, ReadsServerAddresses) {
     struct Case {
@@ -94,21 +12,37 @@ TEST(RelayGameService, ReadsServerAddresses) {
         bool ok;
         const char* host;
         uint16_t port;
+        bool tls;
     };
-    for (const Case& c : std::vector<Case>{{"127.0.0.1:7781", true, "127.0.0.1", 7781},
-                                           {"[::1]:9000", true, "::1", 9000},
-                                           {"relay.local:1", true, "relay.local", 1},
-                                           {"127.0.0.1", false, "", 0},
-                                           {"127.0.0.1:0", false, "", 0},
-                                           {"127.0.0.1:70000", false, "", 0},
-                                           {"::1:9000", false, "", 0},
-                                           {":9000", false, "", 0},
-                                           {"host:12ab", false, "", 0}}) {
+    for (const Case& c : std::vector<Case>{{"127.0.0.1:7781", true, "127.0.0.1", 7781, false},
+                                           {"[::1]:9000", true, "::1", 9000, false},
+                                           {"relay.local:1", true, "relay.local", 1, false},
+                                           {"tls://127.0.0.1:7781", true, "127.0.0.1", 7781, true},
+                                           {"tls://[::1]:443", true, "::1", 443, true},
+                                           {"tls://relay.local:65535", true, "relay.local", 65535, true},
+                                           {"", false, "", 0, false},
+                                           {"127.0.0.1", false, "", 0, false},
+                                           {"127.0.0.1:0", false, "", 0, false},
+                                           {"127.0.0.1:70000", false, "", 0, false},
+                                           {"127.0.0.1:-1", false, "", 0, false},
+                                           {"::1:9000", false, "", 0, false},
+                                           {":9000", false, "", 0, false},
+                                           {"host:12ab", false, "", 0, false},
+                                           {"tls://", false, "", 0, false},
+                                           {"tls://:7781", false, "", 0, false},
+                                           {"tls://host", false, "", 0, false},
+                                           {"tls://host:0", false, "", 0, false},
+                                           {"tls://tls://host:1", false, "", 0, false},
+                                           {"tcp://host:1", false, "", 0, false},
+                                           {"TLS://host:1", false, "", 0, false},
+                                           {" tls://host:1", false, "", 0, false}}) {
         const auto a = RelayGameService::Address::parse(c.text);
         EXPECT_EQ(a.has_value(), c.ok) << c.text;
         if (a && c.ok) {
             EXPECT_EQ(a->host, c.host);
             EXPECT_EQ(a->port, c.port);
+            EXPECT_EQ(a->tls, c.tls) << c.text;
+            EXPECT_EQ(a->text(), c.text); // what the player's code and secret are kept under
         }
     }
 }
@@ -241,6 +175,55 @@ TEST(RelayGameService, WithoutARelayTheSignInFailsAndAReturningRelayIsFoundAgain
     EXPECT_FALSE(a.inbox.waitFor("onsetdata", "disconroom").isNull());
     relay = std::make_unique<LocalRelay>(config);
     EXPECT_TRUE(eventually([&] { return a.service.snapshot().signedIn; }));
+}
+
+// A relay that signs the game in, then reads nothing for a while, so the game's lines pile up
+// behind a full socket; then it reads everything.
+TEST(RelayGameService, LinesWaitingForASlowRelayAreSentLaterNotDropped) {
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
+    const uint16_t port = acceptor.local_endpoint().port();
+    int saves = 0;
+    bool marker = false;
+    std::thread relay([&] {
+        asio::ip::tcp::socket peer(io);
+        acceptor.accept(peer);
+        const std::string hello = R"({"cmd":"signedin","code":"123456789","secret":"s","name":"Ann"})"
+                                  "\n";
+        asio::write(peer, asio::buffer(hello));
+        std::this_thread::sleep_for(1500ms);
+        asio::streambuf in;
+        asio::error_code ec;
+        while (!marker && asio::read_until(peer, in, '\n', ec) > 0 && !ec) {
+            std::istream lines(&in);
+            std::string line;
+            std::getline(lines, line);
+            Json::Value v;
+            if (!JsonText::parse(line, v)) continue;
+            if (v["cmd"] == "changejavadata_part" && v["index"].asUInt64() + 1 == v["count"].asUInt64())
+                ++saves;
+            if (v["cmd"] == "changeleaderboard_singlescore") marker = true;
+        }
+    });
+    {
+        engine::SettingsStore store("");
+        Player a(port, "Ann", store);
+        ASSERT_TRUE(a.signIn());
+        // Twelve saves of 1 MiB: far more than the client's output buffer and the socket hold.
+        for (int i = 0; i < 12; ++i) {
+            Json::Value c;
+            c["cmd"] = "changejavadata";
+            c["value"] = std::string(1000 * 1000, static_cast<char>('a' + i));
+            a.service.handleCommand(c);
+        }
+        Json::Value score;
+        score["cmd"] = "changeleaderboard_singlescore";
+        score["value"] = 7;
+        a.service.handleCommand(score);
+        relay.join();
+    }
+    EXPECT_EQ(saves, 12);
+    EXPECT_TRUE(marker);
 }
 
 } // namespace

@@ -117,7 +117,11 @@ TEST_F(ServiceOverlayTest, AnInvitationByTypedCodeIsAcceptedOnTheOtherOverlay) {
     EXPECT_NE(inviter.panelText().find(a.snapshot().code.substr(0, 3)), std::string::npos)
         << "shows your code";
     inviter.key(engine::KeyCode::DIGIT_5);
-    inviter.key(engine::KeyCode::BACKSPACE);
+    // Backspace on the keyboard takes the digit back; it is not the back key that closes the panel.
+    director()->keyPressed(engine::KeyCode::BACKSPACE);
+    director()->keyReleased(engine::KeyCode::BACKSPACE);
+    ASSERT_EQ(inviter.panel(), ServiceOverlay::Panel::Invite);
+    EXPECT_EQ(inviter.typedCode(), "");
     for (char c : b.snapshot().code)
         inviter.key(static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::DIGIT_0) + (c - '0')));
     EXPECT_EQ(inviter.typedCode(), b.snapshot().code);
