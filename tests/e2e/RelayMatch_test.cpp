@@ -256,13 +256,6 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + 180s;
         auto gameA = start(a);
         ASSERT_TRUE(gameA->started());
-        ASSERT_TRUE(e2e::waitUntilTrue(
-            [&] {
-                return redisCli(work, redisPort, {"LLEN", "velumi:queue"}) == "1\n";
-            },
-            90s))
-            << "A never waited in the queue\n"
-            << readAll(work.file("A.log"));
         auto gameB = start(b);
         ASSERT_TRUE(gameB->started());
         const bool inPlay = e2e::waitUntilTrue(
@@ -352,9 +345,10 @@ TEST_F(RelayMatchTest, TwoGamesQuickMatchPlayABoardAndEachSaveRecordsTheResult) 
 #endif
 }
 
-// Two relay processes share one Redis: A signs in at the first and waits in the shared queue, B
-// signs in at the second, and the quick match still pairs them, relays the board's moves across,
-// records the result once, and carries their rematch across the two nodes as well.
+// Two relay processes share one Redis: A signs in at the first, B at the second, both ask for a
+// quick match at the same moment (the two scripts run in step from the same start), and the
+// shared queue still pairs them once, relays the board's moves across, records the result once,
+// and carries their rematch across the two nodes as well.
 TEST_F(RelayMatchTest, PlayersOnTwoRelayNodesSharingARedisPlayEachOtherAndRematch) {
 #ifndef VELUMI_RELAY_BINARY
     GTEST_SKIP() << "velumi-relay is not built";
@@ -364,9 +358,8 @@ TEST_F(RelayMatchTest, PlayersOnTwoRelayNodesSharingARedisPlayEachOtherAndRematc
     ASSERT_NO_FATAL_FAILURE(startRedisPair(redisPort, port1, port2, &node1, &node2));
 
     const std::string both = steps::signIn() + steps::quickMatch();
-    const auto aIsQueued = [&] { return redisCli(work, redisPort, {"LLEN", "velumi:queue"}) == "1\n"; };
     play({"A", dataA, server(port1), both + steps::winnerResult() + kRematchA},
-         {"B", dataB, server(port2), both + steps::loserResult() + kRematchB}, aIsQueued);
+         {"B", dataB, server(port2), both + steps::loserResult() + kRematchB});
     node1->stop();
     node2->stop();
 

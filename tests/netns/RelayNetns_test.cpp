@@ -121,13 +121,12 @@ TEST_F(RelayNetnsTest, PlayersOnRelayNodesInTwoNamespaces50MsApartPlayAMatchToTh
 
     // Each game reaches the relay node of its own host on that host's loopback.
     const std::string server = "127.0.0.1:" + relayPort;
-    // A asks for the match first and is waiting when B asks: two nodes that both look at the
-    // shared queue before either has joined it leave both players waiting.
-    const std::string kLater = "wait 3\n";
+    // Both scripts run in step from the same start, so the two ask for the quick match at the same
+    // moment, each at its own node, with the shared queue 50 ms away from b.
     std::ofstream(work.file("a.script"))
         << steps::signIn() + steps::quickMatch() + steps::winnerResult() + "quit\n";
     std::ofstream(work.file("b.script"))
-        << steps::signIn() + kLater + steps::quickMatch() + steps::loserResult() + "quit\n";
+        << steps::signIn() + steps::quickMatch() + steps::loserResult() + "quit\n";
     const auto game = [&](const testsupport::TempDir& data, const char* name, const char* script) {
         return e2e::gameCommand(data, {"--headless", "--realtime", "--server", server, "--name", name,
                                        "--seed", steps::kSeed, "--script", work.file(script)});
