@@ -245,12 +245,15 @@ protected:
 
         const std::string lost =
             "wait-text " + std::to_string(noticeWithin) + " The connection to the match was lost.\n";
-        const std::string aScored = work.file("a-scored.png"), bSaw = work.file("b-saw.png");
+        // The screenshots mark the moments the test waits for; what A sees once told is kept too.
+        const std::string how = sig == SIGKILL ? "-killed" : "-stopped";
+        const std::string aScored = work.file("a-scored" + how + ".png"),
+                          bSaw = work.file("b-saw" + how + ".png");
         const std::string opening = steps::signIn() + steps::quickMatch();
         const Side a{"A", dataA, server(port1),
                      opening + steps::matchPair(steps::kPairs[0]) + "shot " + aScored + "\n" + lost +
-                         "expect-scene PlayScene\nshot " + work.file("a-lost.png") + "\n" + steps::kOk +
-                         "wait-scene 10 TitleScene\n"};
+                         "expect-scene PlayScene\nshot " + work.file("a-lost" + how + ".png") + "\n" +
+                         steps::kOk + "wait-scene 10 TitleScene\n"};
         const Side b{"B", dataB, server(port2), opening + "wait-text 30 2/20\nshot " + bSaw + "\n" + lost};
 
         const auto deadline = std::chrono::steady_clock::now() + 180s;
