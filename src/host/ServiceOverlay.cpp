@@ -150,9 +150,6 @@ ServiceOverlay::ServiceOverlay(RelayGameService& service, TextLookup texts)
     shade->setOpacity(kShade);
     shade->setPosition(m_centre);
     m_panelNode->addChild(shade);
-    m_panelPicture = engine::NineSliceSprite::create(kPanelPicture, kPanelInsets);
-    m_panelPicture->setPosition(m_centre);
-    m_panelNode->addChild(m_panelPicture);
     m_title =
         engine::Label::createWithSystemFont("", kHeavyFont, kTitleFont, engine::Size(kTextWidth, 0),
                                             engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
@@ -176,7 +173,19 @@ ServiceOverlay::ServiceOverlay(RelayGameService& service, TextLookup texts)
     m_touch->onTouchCancelled = [this](engine::Touch*, engine::Event*) { press(nullptr); };
     m_keys = engine::EventListenerKeyboard::create();
     m_keys->onKeyPressed = [this](engine::KeyCode code, engine::Event* e) {
-        if (key(code) && e) e->stopPropagation();
+        if (!key(code)) return;
+        // Once each: a key held down may repeat its press.
+        if (std::find(m_heldKeys.begin(), m_heldKeys.end(), code) == m_heldKeys.end())
+            m_heldKeys.push_back(code);
+        if (e) e->stopPropagation();
+    };
+    // The game acts on some keys as they come up (the back key asks to quit on the title): a key
+    // that closed a panel must not do that as well.
+    m_keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* e) {
+        const auto held = std::find(m_heldKeys.begin(), m_heldKeys.end(), code);
+        if (held == m_heldKeys.end()) return;
+        m_heldKeys.erase(held);
+        if (e) e->stopPropagation();
     };
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     dispatcher->addEventListenerWithFixedPriority(m_touch.get(), -100);
@@ -197,9 +206,7 @@ ServiceOverlay::~ServiceOverlay() {
 ServiceOverlay::Button ServiceOverlay::makeButton(engine::Node* parent, const engine::Vec2& centre,
                                                   const engine::Size& size) {
     Button b;
-    b.back = engine::NineSliceSprite::create(kButtonPicture, kButtonInsets);
-    b.back->setContentSize(size);
-    parent->addChild(b.back, 2);
+    b.parent = parent;
     b.label =
         engine::Label::createWithSystemFont("", kHeavyFont, kButtonFont, engine::Size(),
                                             engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
@@ -211,7 +218,7 @@ ServiceOverlay::Button ServiceOverlay::makeButton(engine::Node* parent, const en
 }
 
 void ServiceOverlay::place(Button& b, const engine::Vec2& centre) {
-    b.back->setPosition(centre);
+    if (b.back) b.back->setPosition(centre);
     b.label->setPosition(centre);
     b.rect.origin = engine::Vec2(centre.x - b.rect.size.width / 2, centre.y - b.rect.size.height / 2);
 }
@@ -221,7 +228,7 @@ void ServiceOverlay::setButton(Button& b, const std::string& text, std::function
     fit(b.label, b.rect.size.width - 2 * kButtonPadX, b.rect.size.height - 2 * kButtonPadY);
     b.action = std::move(action);
     const bool on = static_cast<bool>(b.action);
-    b.back->setVisible(on);
+    if (b.back) b.back->setVisible(on);
     b.label->setVisible(on);
 }
 
@@ -268,8 +275,8 @@ engine::Rect ServiceOverlay::buttonRect(int index) const {
 }
 
 bool ServiceOverlay::shown(const Button& b) const {
-    if (!b.action || !b.back->isVisible()) return false;
-    for (const engine::Node* n = b.back->getParent(); n; n = n->getParent())
+    if (!b.action || !b.label->isVisible()) return false;
+    for (const engine::Node* n = b.label->getParent(); n; n = n->getParent())
         if (!n->isVisible()) return false;
     return true;
 }
@@ -279,7 +286,35 @@ bool ServiceOverlay::barShown() const {
 }
 
 void ServiceOverlay::setButtonsVisible(bool visible) {
+    if (visible) dress();
     m_bar->setVisible(visible);
+}
+
+void ServiceOverlay::dress() {
+    // The pictures lie in the game's asset folders, which are searched only once the game has
+    // started, after the host made the overlay; so they go on when first shown (and again while
+    // one cannot be found).
+    auto* files = engine::FileUtils::getInstance();
+    if (!m_panelPicture && !files->fullPathForFilename(kPanelPicture).empty()) {
+        m_panelPicture = engine::NineSliceSprite::create(kPanelPicture, kPanelInsets);
+        m_panelPicture->setPosition(m_centre);
+        m_panelPicture->setContentSize(m_panelSize);
+        m_panelNode->addChild(m_panelPicture);
+    }
+    if (files->fullPathForFilename(kButtonPicture).empty()) return;
+    auto plate = [this](Button& b) {
+        if (b.back) return;
+        b.back = engine::NineSliceSprite::create(kButtonPicture, kButtonInsets);
+        b.back->setContentSize(b.rect.size);
+        b.back->setPosition(b.rect.getMidX(), b.rect.getMidY());
+        b.back->setVisible(b.label->isVisible());
+        b.back->setColor(m_pressed == &b ? kPressed : kPlain);
+        b.parent->addChild(b.back, 2);
+    };
+    for (Button& b : m_barButtons)
+        plate(b);
+    plate(m_left);
+    plate(m_right);
 }
 
 std::string ServiceOverlay::panelText() const {
@@ -300,7 +335,8 @@ bool ServiceOverlay::touchBegan(const engine::Vec2& at) {
 
 void ServiceOverlay::touchMoved(const engine::Vec2& at) {
     // The button looks pressed while the finger is on it, as the game's buttons do.
-    if (m_pressed) m_pressed->back->setColor(m_pressed->rect.containsPoint(at) ? kPressed : kPlain);
+    if (m_pressed && m_pressed->back)
+        m_pressed->back->setColor(m_pressed->rect.containsPoint(at) ? kPressed : kPlain);
 }
 
 void ServiceOverlay::touchEnded(const engine::Vec2& at) {
@@ -311,9 +347,9 @@ void ServiceOverlay::touchEnded(const engine::Vec2& at) {
 }
 
 void ServiceOverlay::press(Button* b) {
-    if (m_pressed) m_pressed->back->setColor(kPlain);
+    if (m_pressed && m_pressed->back) m_pressed->back->setColor(kPlain);
     m_pressed = b;
-    if (m_pressed) m_pressed->back->setColor(kPressed);
+    if (m_pressed && m_pressed->back) m_pressed->back->setColor(kPressed);
 }
 
 void ServiceOverlay::click(const Button& b) {
@@ -359,6 +395,7 @@ bool ServiceOverlay::key(engine::KeyCode code) {
 }
 
 void ServiceOverlay::open(Panel panel) {
+    if (panel != Panel::None) dress();
     m_panel = panel;
     if (panel != Panel::Invite) m_typed.clear();
     m_panelNode->setVisible(panel != Panel::None);
@@ -488,7 +525,8 @@ void ServiceOverlay::layOut() {
     const float height =
         std::max(kMinPanelHeight, kHeadBand + kTopAir + titleHeight + kTitleGap + bodyHeight + kButtonGap +
                                       kPanelButton.height + kBottomAir);
-    m_panelPicture->setContentSize(engine::Size(kPanelWidth, height));
+    m_panelSize = engine::Size(kPanelWidth, height);
+    if (m_panelPicture) m_panelPicture->setContentSize(m_panelSize);
     const float top = m_centre.y + height / 2;
     const float bottom = m_centre.y - height / 2;
     m_title->setPosition(m_centre.x, top - kHeadBand - kTopAir - titleHeight / 2);

@@ -66,7 +66,8 @@ public:
 
 private:
     struct Button {
-        engine::NineSliceSprite* back = nullptr;
+        engine::NineSliceSprite* back = nullptr; // the plate, once dressed
+        engine::Node* parent = nullptr;
         engine::Label* label = nullptr;
         engine::Rect rect;
         std::function<void()> action;
@@ -88,6 +89,8 @@ private:
     void refresh();
     // Sizes the panel to its title, body and buttons and places them on it.
     void layOut();
+    // Puts the game's pictures on the panel and the buttons, where they are not yet.
+    void dress();
 
     RelayGameService& m_service;
     TextLookup m_texts;
@@ -96,6 +99,7 @@ private:
     engine::Node* m_panelNode = nullptr;
     engine::NineSliceSprite* m_panelPicture = nullptr;
     engine::Vec2 m_centre;
+    engine::Size m_panelSize;
     std::string m_clickSound;
     engine::Label* m_title = nullptr;
     engine::Label* m_body = nullptr;
@@ -104,6 +108,8 @@ private:
     Button* m_pressed = nullptr;
     Panel m_panel = Panel::None;
     std::string m_typed;
+    // Keys whose press the overlay used: their release is the overlay's too.
+    std::vector<engine::KeyCode> m_heldKeys;
     std::atomic<int> m_requestedView{0};
     uint64_t m_revision = ~0ull;
     engine::RefPtr<engine::EventListenerTouchOneByOne> m_touch;

@@ -1,6 +1,8 @@
 // The desktop overlay for the game service, drawn headless, against a real relay on 127.0.0.1,
 // in the game's languages.
 #include "RelayHarness.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerKeyboard.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/FontSelector.h"
@@ -131,7 +133,10 @@ TEST_F(ServiceOverlayTest, TheBarShowsWithTheHostButtonsAndStartsAQuickMatch) {
     RelayGameService a({"127.0.0.1", relay.port()}, sa, options("Ann"));
     RelayGameService b({"127.0.0.1", relay.port()}, sb, options("Bob"));
     backdrop();
+    // As in the game, the host makes the overlay before the game's picture folders are searched.
+    engine::FileUtils::getInstance()->setSearchPaths({""});
     ServiceOverlay overlay(a, english);
+    engine::FileUtils::getInstance()->setGameSearchPaths();
     overlays = {&overlay};
     director()->setOverlayNode(overlay.node());
     signIn(a);
@@ -260,8 +265,22 @@ TEST_F(ServiceOverlayTest, TheGamesBoardsRequestShowsTheLeaderboards) {
                overlay.panelText().find("Ann  7") != std::string::npos;
     })) << overlay.panelText();
     EXPECT_NE(overlay.panelText().find("You: #1  7"), std::string::npos);
-    EXPECT_TRUE(overlay.key(engine::KeyCode::BACK));
+
+    // The back key closes the panel, and neither its press nor its release reaches the game
+    // (the title asks to quit as the key comes up); with no panel open the game has it again.
+    int gameKeys = 0;
+    auto* game = engine::EventListenerKeyboard::create();
+    game->onKeyPressed = [&](engine::KeyCode, engine::Event*) { ++gameKeys; };
+    game->onKeyReleased = [&](engine::KeyCode, engine::Event*) { ++gameKeys; };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(game,
+                                                                             director()->getRunningScene());
+    director()->keyPressed(engine::KeyCode::BACK);
+    director()->keyReleased(engine::KeyCode::BACK);
     EXPECT_EQ(overlay.panel(), ServiceOverlay::Panel::None);
+    EXPECT_EQ(gameKeys, 0);
+    director()->keyPressed(engine::KeyCode::BACK);
+    director()->keyReleased(engine::KeyCode::BACK);
+    EXPECT_EQ(gameKeys, 2);
 }
 
 // Every label shown lies inside its button, the title and body inside the panel, clear of each
