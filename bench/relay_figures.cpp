@@ -1,8 +1,10 @@
 // Relay figures on 127.0.0.1, as medians: "name<TAB>median<TAB>unit" lines on stdout for
-// scripts/bench, and a sentence each on stderr:
-//   - round trip game -> relay -> game -> relay -> game beside a bare TCP echo, in the same run
+// scripts/bench, and a sentence each on stderr. Each on SQLite, on Redis with both players on
+// one node, and on Redis with the players on two nodes:
+//   - game -> relay -> game (and back) beside a bare TCP echo's round trip, in the same run
 //   - messages per second relayed with 1,000 rooms busy at once
-//   - resident memory per signed-in connection of a velumi-relay process with many clients
+// and, on SQLite and on Redis, the resident memory per signed-in connection of a velumi-relay
+// process with many clients.
 // Usage: relay_figures [CLIENTS] (default 10000, capped by the descriptor limit).
 #include "relay/RedisCluster.h"
 #include "relay/RedisConnection.h"
@@ -11,6 +13,8 @@
 #include "relay/SqliteStore.h"
 
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -192,6 +196,31 @@ private:
     uint16_t m_port = 0;
 };
 
+// Median time from PUBLISH on one connection to the message on a subscribed one: the Redis hop
+// alone, which a room across two nodes adds on top of the relay's own work.
+void redisHop(const RedisAddress& address, tcp::socket& e) {
+    RedisConnection sub(address, milliseconds(2000)), pub(address, milliseconds(2000));
+    sub.command({"SUBSCRIBE", "velumi:bench"});
+    asio::streambuf eb;
+    std::vector<double> hopUs, echoUs;
+    for (int round = 0; round < 5000; ++round) {
+        auto t0 = steady_clock::now();
+        asio::write(e, asio::buffer(kSndmsg));
+        readLine(e, eb);
+        auto t1 = steady_clock::now();
+        pub.command({"PUBLISH", "velumi:bench", kSndmsg});
+        sub.receive();
+        hopUs.push_back(duration<double, std::micro>(steady_clock::now() - t1).count());
+        echoUs.push_back(duration<double, std::micro>(t1 - t0).count());
+    }
+    std::fprintf(
+        stderr,
+        "Redis alone, median of 5000: bare TCP echo round trip %.1f us; PUBLISH answered and its message "
+        "received on a subscriber %.1f us (%.2f x)\n",
+        median(echoUs), median(hopUs), median(hopUs) / median(echoUs));
+    std::printf("relay_redis_publish_hop\t%.1f\tus\n", median(hopUs));
+}
+
 long rssKiB(int pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     std::string key;
@@ -206,6 +235,98 @@ long rssKiB(int pid) {
     return 0;
 }
 
+// A velumi-relay process with its log on a pipe; the port comes from its start line.
+class RelayProcess {
+public:
+    explicit RelayProcess(std::vector<std::string> args) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        args.insert(args.begin(), VELUMI_RELAY_EXE);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, VELUMI_RELAY_EXE, &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        std::string text;
+        const auto deadline = steady_clock::now() + seconds(5);
+        while (m_port == 0 && steady_clock::now() < deadline) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            char buf[4096];
+            const ssize_t n = ::read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            text.append(buf, static_cast<size_t>(n));
+            if (const size_t at = text.find(" port="); at != std::string::npos)
+                m_port = static_cast<uint16_t>(std::stoi(text.substr(at + 6)));
+        }
+        // The rest of the log is read and dropped, so the relay never blocks on a full pipe.
+        m_log = fds[0];
+        m_drain = std::thread([fd = m_log] {
+            char buf[4096];
+            while (::read(fd, buf, sizeof buf) > 0) {
+            }
+        });
+    }
+    ~RelayProcess() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_drain.joinable()) m_drain.join();
+        if (m_log >= 0) ::close(m_log);
+    }
+    int pid() const { return m_pid; }
+    uint16_t port() const { return m_port; }
+
+private:
+    pid_t m_pid = -1;
+    int m_log = -1;
+    uint16_t m_port = 0;
+    std::thread m_drain;
+};
+
+// The growth of a velumi-relay process's resident memory per signed-in client.
+void memoryPerConnection(asio::io_context& io, std::vector<std::string> args, size_t clients,
+                         const char* label, const char* key) {
+    args.insert(args.end(), {"--port", "0", "--max-connections", std::to_string(clients + 100),
+                             "--heartbeat-ms", "600000", "--status-ms", "3600000"});
+    RelayProcess relay(args);
+    if (relay.port() == 0) {
+        std::fprintf(stderr, "%s: velumi-relay did not start; no memory figure\n", label);
+        return;
+    }
+    const long before = rssKiB(relay.pid());
+    std::vector<tcp::socket> many;
+    many.reserve(clients);
+    const std::string reg = "{\"cmd\":\"register\",\"name\":\"M\"}\n";
+    asio::streambuf b;
+    // In batches, so the relay's accept queue never overflows.
+    for (size_t i = 0; i < clients; i += 500) {
+        const size_t end = std::min(clients, i + 500);
+        for (size_t k = i; k < end; ++k) {
+            many.push_back(connect(io, relay.port()));
+            asio::write(many.back(), asio::buffer(reg));
+        }
+        for (size_t k = i; k < end; ++k) {
+            readUntil(many[k], b, "signedin");
+            b.consume(b.size());
+        }
+    }
+    std::this_thread::sleep_for(milliseconds(300));
+    const long after = rssKiB(relay.pid());
+    const double perConnection =
+        clients ? static_cast<double>(after - before) / static_cast<double>(clients) : 0.0;
+    std::fprintf(
+        stderr, "%s, %zu signed-in clients: %.1f KiB resident per connection (velumi-relay %ld -> %ld KiB)\n",
+        label, clients, perConnection, before, after);
+    std::printf("relay_memory_per_connection_%s\t%.1f\tKiB\n", key, perConnection);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -215,7 +336,8 @@ int main(int argc, char** argv) {
     getrlimit(RLIMIT_NOFILE, &lim);
     lim.rlim_cur = lim.rlim_max;
     setrlimit(RLIMIT_NOFILE, &lim);
-    clients = std::min<size_t>(clients, lim.rlim_cur > 200 ? (lim.rlim_cur - 100) / 2 : 0);
+    // This process holds the client ends, the relay process the other ends.
+    clients = std::min<size_t>(clients, lim.rlim_cur > 200 ? lim.rlim_cur - 200 : 0);
 
     // A relay and an echo server, each on its own thread.
     asio::io_context relayIo(1);
@@ -249,61 +371,52 @@ int main(int argc, char** argv) {
     roundTrip(io, relay.port(), relay.port(), echoClient, "SQLite, one relay", "sqlite");
     busyRooms(io, relay.port(), relay.port(), "SQLite, one relay", "sqlite");
 
-    // Two relay nodes on one Redis of our own, each room spanning both.
-    {
-        std::unique_ptr<LocalRedisServer> redis = LocalRedisServer::start();
-        if (!redis) {
-            std::fprintf(stderr, "Redis: redis-server did not start; no Redis figures\n");
-        } else {
-            const RedisAddress address = *RedisAddress::parse(redis->url());
-            RedisStore storeOne(address), storeTwo(address);
-            asio::io_context ioOne(1), ioTwo(1);
-            RelayServer* servers[2] = {nullptr, nullptr};
-            RedisCluster clusterOne(address, "one", ioOne,
-                                    [&](std::string p) { servers[0]->service().onClusterMessage(p); });
-            RedisCluster clusterTwo(address, "two", ioTwo,
-                                    [&](std::string p) { servers[1]->service().onClusterMessage(p); });
-            RelayServer one(ioOne, config, storeOne, [](const std::string&) {});
-            RelayServer two(ioTwo, config, storeTwo, [](const std::string&) {});
-            servers[0] = &one;
-            servers[1] = &two;
-            one.service().setCluster(&clusterOne);
-            two.service().setCluster(&clusterTwo);
-            std::thread t1([&] { ioOne.run(); }), t2([&] { ioTwo.run(); });
-            roundTrip(io, one.port(), two.port(), echoClient, "Redis, two nodes", "redis");
-            busyRooms(io, one.port(), two.port(), "Redis, two nodes", "redis");
-            ioOne.stop();
-            ioTwo.stop();
-            t1.join();
-            t2.join();
-        }
+    // Two relay nodes on one Redis of our own: rooms on one node, then rooms spanning both.
+    std::unique_ptr<LocalRedisServer> redis = LocalRedisServer::start();
+    if (!redis) {
+        std::fprintf(stderr, "Redis: redis-server did not start; no Redis figures\n");
+    } else {
+        const RedisAddress address = *RedisAddress::parse(redis->url());
+        RedisStore storeOne(address), storeTwo(address);
+        asio::io_context ioOne(1), ioTwo(1);
+        RelayServer* servers[2] = {nullptr, nullptr};
+        RedisCluster clusterOne(address, "one", ioOne,
+                                [&](std::string p) { servers[0]->service().onClusterMessage(p); });
+        RedisCluster clusterTwo(address, "two", ioTwo,
+                                [&](std::string p) { servers[1]->service().onClusterMessage(p); });
+        RelayServer one(ioOne, config, storeOne, [](const std::string&) {});
+        RelayServer two(ioTwo, config, storeTwo, [](const std::string&) {});
+        servers[0] = &one;
+        servers[1] = &two;
+        one.service().setCluster(&clusterOne);
+        two.service().setCluster(&clusterTwo);
+        std::thread t1([&] { ioOne.run(); }), t2([&] { ioTwo.run(); });
+        redisHop(address, echoClient);
+        roundTrip(io, one.port(), one.port(), echoClient, "Redis, both players on one node",
+                  "redis_same_node");
+        roundTrip(io, one.port(), two.port(), echoClient, "Redis, players on two nodes", "redis_two_nodes");
+        busyRooms(io, one.port(), one.port(), "Redis, both players on one node", "redis_same_node");
+        busyRooms(io, one.port(), two.port(), "Redis, players on two nodes", "redis_two_nodes");
+        ioOne.stop();
+        ioTwo.stop();
+        t1.join();
+        t2.join();
     }
 
-    // Memory per connection, measured on this process's relay: RSS before and after.
+    // Memory per connection of a velumi-relay process of its own.
     {
-        const long before = rssKiB(static_cast<int>(getpid()));
-        std::vector<tcp::socket> many;
-        many.reserve(clients);
-        const std::string reg = "{\"cmd\":\"register\",\"name\":\"M\"}\n";
-        for (size_t i = 0; i < clients; ++i) {
-            many.push_back(connect(io, relay.port()));
-            asio::write(many.back(), asio::buffer(reg));
+        char dir[] = "/tmp/velumi-relay-bench-XXXXXX";
+        if (::mkdtemp(dir)) {
+            const std::string db = std::string(dir) + "/relay.db";
+            memoryPerConnection(io, {"--db", db}, clients, "SQLite", "sqlite");
+            for (const char* suffix : {"", "-wal", "-shm"})
+                std::remove((db + suffix).c_str());
+            ::rmdir(dir);
         }
-        asio::streambuf b;
-        for (auto& s : many) {
-            readUntil(s, b, "signedin");
-            b.consume(b.size());
-        }
-        const long after = rssKiB(static_cast<int>(getpid()));
-        const double perConnection =
-            clients ? static_cast<double>(after - before) / static_cast<double>(clients) : 0.0;
-        std::fprintf(stderr,
-                     "%zu signed-in clients: %.1f KiB resident per connection (relay and client side of the "
-                     "socket in one process, SQLite in memory)\n",
-                     clients, perConnection);
-        std::printf("relay_memory_per_connection\t%.1f\tKiB\n", perConnection);
+        if (redis) memoryPerConnection(io, {"--redis", redis->url()}, clients, "Redis", "redis");
     }
 
+    redis.reset();
     relayIo.stop();
     relayThread.join();
     echoIo.stop();

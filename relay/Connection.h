@@ -75,7 +75,9 @@ private:
     LineReader m_reader;
     asio::steady_timer m_heartbeat;
     asio::steady_timer m_finishTimer;
-    std::array<char, 16 * 1024> m_buffer{};
+    // Left unfilled on purpose: only the bytes a read brings are ever looked at, and pages never
+    // written stay out of the resident memory of each of thousands of idle connections.
+    std::array<char, 16 * 1024> m_buffer;
     std::deque<std::string> m_queue;
     size_t m_queuedBytes = 0;
     size_t m_inFlight = 0; // lines of the queue being written

@@ -1,51 +1,92 @@
 #include "relay/RedisCluster.h"
 
+#include "relay/Credentials.h"
+
 #include <hiredis/hiredis.h>
 
 #include <cstdio>
 
 namespace {
+const char* kPresencePrefix = "velumi:presence:";
+const char* kAlivePrefix = "velumi:alive:";
+const char* kQueue = "velumi:queue";
+
 std::string presenceKey(const std::string& code) {
-    return "velumi:presence:" + code;
+    return kPresencePrefix + code;
+}
+std::string aliveKey(const std::string& node) {
+    return kAlivePrefix + node;
 }
 std::string channel(const std::string& node) {
     return "velumi:node:" + node;
 }
-const char* kQueue = "velumi:queue";
 // Deletes the presence key only while it still names this node (the player may have moved).
 const char* kDropIfMine =
     "if redis.call('GET', KEYS[1]) == ARGV[1] then return redis.call('DEL', KEYS[1]) end"
     " return 0";
+// The player's node, while that node is alive.
+const char* kLiveNode = "local n = redis.call('GET', KEYS[1])"
+                        " if n and redis.call('EXISTS', ARGV[1] .. n) == 1 then return n end"
+                        " return false";
+// Takes the queued players of a gone node off the queue and drops their presence.
+const char* kForgetNode = "local n = 0"
+                          " for _, c in ipairs(redis.call('LRANGE', KEYS[1], 0, -1)) do"
+                          "  local k = ARGV[2] .. c"
+                          "  if redis.call('GET', k) == ARGV[1] then"
+                          "   redis.call('LREM', KEYS[1], 0, c) redis.call('DEL', k) n = n + 1"
+                          "  end"
+                          " end"
+                          " return n";
+// The first queued player (not ARGV[1]) whose node is alive, taken off the queue; players found
+// gone on the way are dropped (at most 64 a time). When there is none, ARGV[1] is queued.
+const char* kTakeOrQueue = "for i = 1, 64 do"
+                           "  local c = redis.call('LPOP', KEYS[1])"
+                           "  if not c then break end"
+                           "  if c ~= ARGV[1] then"
+                           "   local n = redis.call('GET', ARGV[2] .. c)"
+                           "   if n and redis.call('EXISTS', ARGV[3] .. n) == 1 then return c end"
+                           "  end"
+                           " end"
+                           " redis.call('LREM', KEYS[1], 0, ARGV[1]) redis.call('RPUSH', KEYS[1], ARGV[1])"
+                           " return false";
 } // namespace
 
 RedisCluster::RedisCluster(const RedisAddress& address, std::string node, asio::io_context& io,
-                           Receive receive)
+                           Receive receive, Lost lost)
     : m_node(std::move(node)), m_redis(address, std::chrono::milliseconds(2000)),
-      m_subscriber(std::make_unique<RedisConnection>(address, std::chrono::milliseconds(2000))), m_io(io),
-      m_receive(std::move(receive)) {
-    m_subscriber->command({"SUBSCRIBE", channel(m_node)});
-    m_thread = std::thread([this] { listen(); });
+      m_receive(std::move(receive)), m_lost(std::move(lost)) {
+    m_publisher = std::make_unique<RedisPipe>(
+        io, address, std::vector<std::string>{}, [](const redisReply&) {},
+        [this](const std::string& why) { onLost("publishing: " + why); });
+    // Redis answers nothing on this link from here on: no answer per message to read and drop.
+    // A broken link still shows as the socket closing.
+    m_publisher->send({"CLIENT", "REPLY", "OFF"});
+    static const char* hex = "0123456789abcdef";
+    for (unsigned char b : Credentials::randomBytes(8))
+        m_incarnation += {hex[b >> 4], hex[b & 15]};
+    // Subscribed before this node is announced, so nothing meant for it is missed.
+    m_subscriber = std::make_unique<RedisPipe>(
+        io, address, std::vector<std::string>{"SUBSCRIBE", channel(m_node)},
+        [this](const redisReply& r) { onChannel(r); },
+        [this](const std::string& why) { onLost("channel: " + why); });
+    beat();
 }
 
-RedisCluster::~RedisCluster() {
-    m_stop = true;
-    m_thread.join();
+RedisCluster::~RedisCluster() = default;
+
+void RedisCluster::onChannel(const redisReply& r) {
+    if (r.type != REDIS_REPLY_ARRAY || r.elements != 3) return;
+    if (RedisConnection::text(r.element[0]) != "message") return;
+    m_receive(RedisConnection::text(r.element[2]));
 }
 
-void RedisCluster::listen() {
-    while (!m_stop) {
-        RedisConnection::Reply r;
-        try {
-            r = m_subscriber->next(std::chrono::milliseconds(100));
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "velumi-relay error: cluster channel lost: %s\n", e.what());
-            return;
-        }
-        if (!r || r->type != REDIS_REPLY_ARRAY || r->elements != 3) continue;
-        if (RedisConnection::text(r->element[0]) != "message") continue;
-        std::string payload = RedisConnection::text(r->element[2]);
-        asio::post(m_io, [this, payload = std::move(payload)]() mutable { m_receive(std::move(payload)); });
-    }
+void RedisCluster::onLost(const std::string& why) {
+    if (m_lostReported) return;
+    m_lostReported = true;
+    if (m_lost)
+        m_lost(why);
+    else
+        std::fprintf(stderr, "velumi-relay error: Redis link lost (%s)\n", why.c_str());
 }
 
 void RedisCluster::present(const std::string& code) {
@@ -57,22 +98,50 @@ void RedisCluster::absent(const std::string& code) {
 }
 
 std::string RedisCluster::nodeOf(const std::string& code) {
-    return RedisConnection::text(m_redis.command({"GET", presenceKey(code)}).get());
+    return RedisConnection::text(
+        m_redis.command({"EVAL", kLiveNode, "1", presenceKey(code), kAlivePrefix}).get());
 }
 
 void RedisCluster::publish(const std::string& node, const std::string& payload) {
-    m_redis.command({"PUBLISH", channel(node), payload});
+    m_publisher->send({"PUBLISH", channel(node), payload});
 }
 
-std::optional<std::string> RedisCluster::takeWaiting(const std::string& me) {
-    // Bounded: a queue full of players who have gone is cleared a few at a time.
-    for (int i = 0; i < 64; ++i) {
-        auto r = m_redis.command({"LPOP", kQueue});
-        if (r->type != REDIS_REPLY_STRING) return std::nullopt;
-        const std::string code = RedisConnection::text(r.get());
-        if (code != me && !nodeOf(code).empty()) return code;
+bool RedisCluster::beat() {
+    auto r =
+        m_redis.command({"SET", aliveKey(m_node), m_incarnation, "EX", std::to_string(kAliveSeconds), "GET"});
+    return RedisConnection::text(r.get()) == m_incarnation;
+}
+
+std::vector<std::string> RedisCluster::gone(const std::vector<std::string>& nodes) {
+    std::vector<std::string> out;
+    if (nodes.empty()) return out;
+    std::vector<std::string> args = {"MGET"};
+    for (const std::string& n : nodes)
+        args.push_back(aliveKey(n));
+    auto r = m_redis.command(args);
+    if (r->type != REDIS_REPLY_ARRAY || r->elements != nodes.size()) return out;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const std::string incarnation = RedisConnection::text(r->element[i]);
+        if (incarnation.empty()) {
+            m_seen.erase(nodes[i]);
+            out.push_back(nodes[i]);
+            continue;
+        }
+        auto [seen, first] = m_seen.try_emplace(nodes[i], incarnation);
+        if (!first && seen->second != incarnation) out.push_back(nodes[i]);
+        seen->second = incarnation;
     }
-    return std::nullopt;
+    return out;
+}
+
+void RedisCluster::forget(const std::string& node) {
+    m_redis.command({"EVAL", kForgetNode, "1", kQueue, node, kPresencePrefix});
+}
+
+std::optional<std::string> RedisCluster::takeWaitingOrQueue(const std::string& me) {
+    auto r = m_redis.command({"EVAL", kTakeOrQueue, "1", kQueue, me, kPresencePrefix, kAlivePrefix});
+    if (r->type != REDIS_REPLY_STRING) return std::nullopt;
+    return RedisConnection::text(r.get());
 }
 
 void RedisCluster::addWaiting(const std::string& code) {
@@ -86,4 +155,16 @@ void RedisCluster::dropWaiting(const std::string& code) {
 
 size_t RedisCluster::waiting() {
     return static_cast<size_t>(RedisConnection::integer(m_redis.command({"LLEN", kQueue}).get()));
+}
+
+void RedisCluster::close(std::function<void()> done) {
+    m_lostReported = true; // what follows is the end, not a loss
+    try {
+        // Gone at once for the other nodes, instead of when the key runs out.
+        m_redis.command({"DEL", aliveKey(m_node)});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "velumi-relay error: %s\n", e.what());
+    }
+    m_subscriber->close(std::chrono::milliseconds(0), nullptr);
+    m_publisher->close(std::chrono::milliseconds(500), std::move(done));
 }

@@ -1,24 +1,32 @@
 #pragma once
-// The relay cluster on Redis: presence keys with a time to live, the queue as a list, and a
-// subscription to this node's channel read on its own thread; what arrives is handed to the
-// relay's thread through `receive`.
+// The relay cluster on Redis: presence keys with a time to live, a liveness key per node, the
+// queue as a list, and a channel per node. Lines to other nodes go out on a pipelined connection
+// and this node's channel is read on the relay's own loop, so relaying a message never waits
+// for Redis; the rest are short blocking commands.
 #include "relay/RedisConnection.h"
+#include "relay/RedisPipe.h"
 #include "relay/RelayCluster.h"
 
 #include <asio.hpp>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
+#include <unordered_map>
 
 class RedisCluster final : public RelayCluster {
 public:
     using Receive = std::function<void(std::string payload)>;
+    using Lost = std::function<void(const std::string& why)>;
     static constexpr int kPresenceSeconds = 30;
+    // A node that has not renewed its liveness for this long counts as gone (and so does one
+    // that came back as a new process); nodes renew it every RelayConfig::clusterBeat (a
+    // second), so a killed node is noticed in two to four.
+    static constexpr int kAliveSeconds = 3;
 
-    // Throws std::runtime_error when Redis cannot be reached. `receive` runs on `io`.
-    RedisCluster(const RedisAddress& address, std::string node, asio::io_context& io, Receive receive);
+    // Throws std::runtime_error when Redis cannot be reached. `receive` runs on `io`; so does
+    // `lost`, once, when a link to Redis breaks (empty: the break is only logged).
+    RedisCluster(const RedisAddress& address, std::string node, asio::io_context& io, Receive receive,
+                 Lost lost = {});
     ~RedisCluster() override;
 
     const std::string& node() const override { return m_node; }
@@ -26,19 +34,29 @@ public:
     void absent(const std::string& code) override;
     std::string nodeOf(const std::string& code) override;
     void publish(const std::string& node, const std::string& payload) override;
-    std::optional<std::string> takeWaiting(const std::string& me) override;
+    bool beat() override;
+    std::vector<std::string> gone(const std::vector<std::string>& nodes) override;
+    void forget(const std::string& node) override;
+    std::optional<std::string> takeWaitingOrQueue(const std::string& me) override;
     void addWaiting(const std::string& code) override;
     void dropWaiting(const std::string& code) override;
     size_t waiting() override;
+    void close(std::function<void()> done) override;
 
 private:
-    void listen();
+    void onChannel(const redisReply& reply);
+    void onLost(const std::string& why);
 
     std::string m_node;
+    // Written into this node's liveness key: a process that comes back under the same name
+    // within the time to live shows as a new incarnation, so the others end what they shared
+    // with the old one.
+    std::string m_incarnation;
+    std::unordered_map<std::string, std::string> m_seen; // node -> incarnation last seen
     RedisConnection m_redis;
-    std::unique_ptr<RedisConnection> m_subscriber;
-    asio::io_context& m_io;
     Receive m_receive;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+    Lost m_lost;
+    std::unique_ptr<RedisPipe> m_publisher;
+    std::unique_ptr<RedisPipe> m_subscriber;
+    bool m_lostReported = false;
 };

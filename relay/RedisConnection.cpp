@@ -2,8 +2,6 @@
 
 #include <hiredis/hiredis.h>
 
-#include <poll.h>
-
 #include <cerrno>
 #include <charconv>
 #include <stdexcept>
@@ -59,6 +57,7 @@ RedisConnection::~RedisConnection() {
 }
 
 RedisConnection::Reply RedisConnection::command(const std::vector<std::string>& args) {
+    if (!m_ctx) throw std::runtime_error("Redis: connection handed over");
     std::vector<const char*> argv;
     std::vector<size_t> lens;
     for (const std::string& a : args) {
@@ -72,16 +71,20 @@ RedisConnection::Reply RedisConnection::command(const std::vector<std::string>& 
     return r;
 }
 
-RedisConnection::Reply RedisConnection::next(std::chrono::milliseconds wait) {
+RedisConnection::Reply RedisConnection::receive() {
+    if (!m_ctx) throw std::runtime_error("Redis: connection handed over");
     void* raw = nullptr;
-    if (redisReaderGetReply(m_ctx->reader, &raw) != REDIS_OK)
-        throw std::runtime_error("Redis: unreadable reply");
-    if (raw) return Reply(static_cast<redisReply*>(raw));
-    pollfd p{m_ctx->fd, POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0) return nullptr;
-    if (redisGetReply(m_ctx, &raw) != REDIS_OK)
-        throw std::runtime_error(std::string("Redis: ") + m_ctx->errstr);
+    if (redisGetReply(m_ctx, &raw) != REDIS_OK || !raw)
+        throw std::runtime_error(std::string("Redis: ") + (m_ctx->err ? m_ctx->errstr : "no reply"));
     return Reply(static_cast<redisReply*>(raw));
+}
+
+int RedisConnection::releaseSocket(std::string& unparsed) {
+    const redisReader* r = m_ctx->reader;
+    unparsed.assign(r->buf + r->pos, r->len - r->pos);
+    const int fd = redisFreeKeepFd(m_ctx);
+    m_ctx = nullptr;
+    return fd;
 }
 
 std::string RedisConnection::text(const redisReply* r) {

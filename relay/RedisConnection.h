@@ -32,9 +32,13 @@ public:
 
     // Throws std::runtime_error on a lost connection or an error reply.
     Reply command(const std::vector<std::string>& args);
-    // The next pushed reply (subscriptions), waiting at most `wait`; null when none came; throws
-    // when the link is lost.
-    Reply next(std::chrono::milliseconds wait);
+
+    // The next reply Redis pushes (a subscription's message), waiting at most the time limit;
+    // throws when none comes or the link is lost.
+    Reply receive();
+    // Hands the connected socket to the caller, who closes it, with the bytes already read from it
+    // but not yet parsed; this object is unusable after.
+    int releaseSocket(std::string& unparsed);
 
     static std::string text(const redisReply* r);
     static long long integer(const redisReply* r);

@@ -17,6 +17,8 @@ struct RelayConfig {
     size_t maxConnections = 10000;
     std::string node; // a name for this process among several on one Redis; empty: generated
     std::chrono::milliseconds statusInterval{10000};
+    // How often a node on Redis renews its liveness and checks the nodes it shares rooms with.
+    std::chrono::milliseconds clusterBeat{1000};
     Connection::Limits limits;
 
     // Nothing and a message in `error` when an option is unknown or its value unreadable.

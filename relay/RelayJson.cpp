@@ -4,6 +4,7 @@
 #include <json/writer.h>
 
 #include <memory>
+#include <sstream>
 
 namespace RelayJson {
 
@@ -21,7 +22,8 @@ const Json::CharReaderBuilder& readerBuilder() {
 } // namespace
 
 std::optional<Json::Value> parseObject(const std::string& text) {
-    std::unique_ptr<Json::CharReader> reader(readerBuilder().newCharReader());
+    // Building a reader reads every setting of the builder again: one per thread is kept.
+    thread_local const std::unique_ptr<Json::CharReader> reader(readerBuilder().newCharReader());
     Json::Value out;
     std::string errors;
     try {
@@ -40,7 +42,55 @@ std::string write(const Json::Value& value) {
         b["emitUTF8"] = true;
         return b;
     }();
-    return Json::writeString(builder, value);
+    thread_local const std::unique_ptr<Json::StreamWriter> writer(builder.newStreamWriter());
+    thread_local std::ostringstream out;
+    out.str(std::string());
+    out.clear();
+    writer->write(value, &out);
+    return out.str();
+}
+
+std::string quote(std::string_view text) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size() + text.size() / 8 + 2);
+    out.push_back('"');
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"':
+            out.append("\\\"");
+            break;
+        case '\\':
+            out.append("\\\\");
+            break;
+        case '\n':
+            out.append("\\n");
+            break;
+        case '\r':
+            out.append("\\r");
+            break;
+        case '\t':
+            out.append("\\t");
+            break;
+        case '\b':
+            out.append("\\b");
+            break;
+        case '\f':
+            out.append("\\f");
+            break;
+        default:
+            if (c < 0x20) {
+                out.append("\\u00");
+                out.push_back(hex[c >> 4]);
+                out.push_back(hex[c & 15]);
+            } else {
+                out.push_back(ch);
+            }
+        }
+    }
+    out.push_back('"');
+    return out;
 }
 
 std::optional<std::string> text(const Json::Value& object, const char* key, size_t maxBytes) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace RelayJson {
 
@@ -14,6 +15,10 @@ std::optional<Json::Value> parseObject(const std::string& text);
 
 // One line, compact, without the trailing newline.
 std::string write(const Json::Value& value);
+
+// `text` as a JSON string with its quotes, the way write() would put it (quotes, backslashes and
+// control bytes escaped, everything else as it is): for lines built without a Json::Value.
+std::string quote(std::string_view text);
 
 // Typed reads that refuse the wrong type instead of converting.
 std::optional<std::string> text(const Json::Value& object, const char* key, size_t maxBytes);

@@ -4,7 +4,7 @@
 
 RelayServer::RelayServer(asio::io_context& io, const RelayConfig& config, Store& store, Log log)
     : m_config(config), m_log(std::move(log)), m_service(store, m_log), m_acceptor(io), m_status(io),
-      m_retry(io), m_drainTimer(io) {
+      m_beat(io), m_retry(io), m_drainTimer(io) {
     asio::error_code ec;
     const asio::ip::address address = asio::ip::make_address(config.bind, ec);
     if (ec) throw std::runtime_error("bad bind address " + config.bind);
@@ -29,6 +29,7 @@ RelayServer::RelayServer(asio::io_context& io, const RelayConfig& config, Store&
     m_lastStatus = std::chrono::steady_clock::now();
     accept();
     armStatus();
+    armBeat();
 }
 
 RelayServer::~RelayServer() = default;
@@ -82,6 +83,22 @@ void RelayServer::armStatus() {
     });
 }
 
+void RelayServer::armBeat() {
+    m_beat.expires_after(m_config.clusterBeat);
+    m_beat.async_wait([this](const asio::error_code& ec) {
+        if (ec || m_stopping) return;
+        m_service.watchNodes();
+        armBeat();
+    });
+}
+
+void RelayServer::stopped() {
+    if (!m_onStopped) return;
+    auto f = std::move(m_onStopped);
+    m_onStopped = nullptr;
+    m_service.closeCluster(std::move(f));
+}
+
 void RelayServer::stop(std::function<void()> done) {
     if (m_stopping) return;
     m_stopping = true;
@@ -89,17 +106,13 @@ void RelayServer::stop(std::function<void()> done) {
     asio::error_code ec;
     m_acceptor.close(ec);
     m_status.cancel();
+    m_beat.cancel();
     m_retry.cancel();
     m_service.drain();
     // Connections close themselves within a second once their queue is out; this is the backstop.
     m_drainTimer.expires_after(std::chrono::seconds(3));
     m_drainTimer.async_wait([this](const asio::error_code& e) {
-        if (e) return;
-        if (m_onStopped) {
-            auto f = std::move(m_onStopped);
-            m_onStopped = nullptr;
-            f();
-        }
+        if (!e) stopped();
     });
     checkDrained();
 }
@@ -108,9 +121,7 @@ void RelayServer::checkDrained() {
     if (!m_onStopped) return;
     if (m_service.connectionCount() == 0) {
         m_drainTimer.cancel();
-        auto f = std::move(m_onStopped);
-        m_onStopped = nullptr;
-        f();
+        stopped();
         return;
     }
     m_retry.expires_after(std::chrono::milliseconds(20));

@@ -29,6 +29,8 @@ public:
 private:
     void accept();
     void armStatus();
+    void armBeat();
+    void stopped();
     void checkDrained();
 
     RelayConfig m_config;
@@ -37,6 +39,7 @@ private:
     asio::ip::tcp::acceptor m_acceptor;
     std::unique_ptr<asio::ssl::context> m_tls;
     asio::steady_timer m_status;
+    asio::steady_timer m_beat;
     asio::steady_timer m_retry;
     asio::steady_timer m_drainTimer;
     uint16_t m_port = 0;

@@ -59,11 +59,16 @@ void RelayService::sendTo(const std::string& code, const Json::Value& msg) {
     if (!m_cluster) return;
     const std::string node = m_cluster->nodeOf(code);
     if (node.empty() || node == m_cluster->node()) return;
-    Json::Value envelope;
-    envelope["t"] = "deliver";
-    envelope["to"] = code;
-    envelope["line"] = RelayJson::write(msg);
-    m_cluster->publish(node, RelayJson::write(envelope));
+    deliver(node, code, RelayJson::write(msg));
+}
+
+// A line for a player on another node travels as "D:<code>:<line>", so the hot path writes and
+// reads no second JSON layer around it; every other note between nodes is a JSON object.
+void RelayService::deliver(const std::string& node, const std::string& code, const std::string& line) {
+    std::string payload;
+    payload.reserve(code.size() + line.size() + 3);
+    payload.append("D:").append(code).append(":").append(line);
+    m_cluster->publish(node, payload);
 }
 
 void RelayService::error(Connection& c, const char* reason, const std::string& cmd) {
@@ -235,18 +240,26 @@ void RelayService::refreshPresence() {
 }
 
 void RelayService::onClusterMessage(const std::string& payload) {
+    if (!m_cluster) return;
+    if (payload.rfind("D:", 0) == 0) {
+        const size_t colon = payload.find(':', 2);
+        if (colon == std::string::npos || colon - 2 > 16 || payload.size() - colon - 1 > LineReader::kMaxLine)
+            return;
+        if (Connection* c = online(payload.substr(2, colon - 2))) c->send(payload.substr(colon + 1));
+        return;
+    }
     const std::optional<Json::Value> msg = RelayJson::parseObject(payload);
     if (!msg) return;
     const std::string t = RelayJson::text(*msg, "t", 16).value_or("");
-    if (t == "deliver") {
-        Connection* c = online(RelayJson::text(*msg, "to", 16).value_or(""));
-        const std::optional<std::string> line = RelayJson::text(*msg, "line", LineReader::kMaxLine);
-        if (c && line) c->send(*line);
-    } else if (t == "kick") {
+    if (t == "kick") {
         if (Connection* c = online(RelayJson::text(*msg, "code", 16).value_or(""))) replaced(*c);
     } else if (t == "room" || t == "close") {
         const uint64_t id = static_cast<uint64_t>(RelayJson::integer(*msg, "id").value_or(0));
         if (t == "close") {
+            // Told to the players here only when the closing node asks for it (it did not
+            // reach them itself) and the room was still open here.
+            if (RelayJson::text(*msg, "tell", 16).value_or("") == "disconroom")
+                return endRoomHere(id, "", false);
             auto it = m_rooms.find(id);
             if (it == m_rooms.end()) return;
             for (const Seat& seat : it->second.seats)
@@ -259,9 +272,13 @@ void RelayService::onClusterMessage(const std::string& payload) {
         if (!seats.isArray() || seats.size() != 2) return;
         Room room;
         for (Json::ArrayIndex i = 0; i < 2; ++i) {
-            room.seats[i].code = RelayJson::text(seats[i], "code", 16).value_or("");
-            room.seats[i].name = RelayJson::text(seats[i], "name", kMaxName).value_or("");
-            room.seats[i].parid = RelayJson::text(seats[i], "parid", 16).value_or("");
+            Seat& seat = room.seats[i];
+            seat.code = RelayJson::text(seats[i], "code", 16).value_or("");
+            seat.name = RelayJson::text(seats[i], "name", kMaxName).value_or("");
+            seat.parid = RelayJson::text(seats[i], "parid", 16).value_or("");
+            seat.node =
+                online(seat.code) ? m_cluster->node() : RelayJson::text(seats[i], "node", 64).value_or("");
+            if (seat.node.empty()) seat.node = m_cluster->nodeOf(seat.code);
         }
         m_rooms[id] = room;
         for (const Seat& seat : room.seats)
@@ -274,9 +291,99 @@ void RelayService::onClusterMessage(const std::string& payload) {
         const std::string from = RelayJson::text(*msg, "from", 16).value_or("");
         if (to.empty() || from.empty()) return;
         m_invites[to].push_back({from, RelayJson::text(*msg, "name", kMaxName).value_or(""),
-                                 Clock::now() + m_options.inviteLifetime});
+                                 Clock::now() + m_options.inviteLifetime,
+                                 RelayJson::text(*msg, "node", 64).value_or("")});
         if (Connection* c = online(to)) offerInvites(*c, false);
     }
+}
+
+void RelayService::watchNodes() {
+    if (!m_cluster) return;
+    const std::string& self = m_cluster->node();
+    if (!m_cluster->beat()) {
+        // Renewed too late: the other nodes may already have ended this node's shared rooms, so
+        // they end here too rather than relay into rooms that are gone on the far side.
+        // The far node hears it as a close that its player is told of, unless it ended the
+        // room first itself.
+        std::vector<uint64_t> shared;
+        for (const auto& [id, room] : m_rooms)
+            if (!here(room.seats[0]) || !here(room.seats[1])) shared.push_back(id);
+        if (!shared.empty())
+            m_log("error: this node's liveness lapsed; ending its " + std::to_string(shared.size()) +
+                  " rooms with other nodes");
+        for (uint64_t id : shared)
+            endRoomHere(id, "", true);
+        // The other nodes may also have forgotten where this node's players are and who of them
+        // was waiting.
+        refreshPresence();
+        for (const std::string& code : m_waitingHere)
+            m_cluster->addWaiting(code);
+    }
+    std::vector<std::string> nodes;
+    auto note = [&](const std::string& node) {
+        if (!node.empty() && node != self && std::find(nodes.begin(), nodes.end(), node) == nodes.end())
+            nodes.push_back(node);
+    };
+    for (const auto& [id, room] : m_rooms)
+        for (const Seat& seat : room.seats)
+            note(seat.node);
+    for (const auto& [to, list] : m_invites)
+        for (const Invite& invite : list)
+            note(invite.node);
+    for (const std::string& node : m_cluster->gone(nodes))
+        nodeGone(node);
+}
+
+void RelayService::endRoomHere(uint64_t id, const std::string& goneNode, bool tellFarNode) {
+    auto it = m_rooms.find(id);
+    if (it == m_rooms.end()) return;
+    const Room room = it->second;
+    m_rooms.erase(it);
+    Json::Value event;
+    event["setdatacom"] = "disconroom";
+    for (const Seat& seat : room.seats) {
+        if (auto r = m_roomOf.find(seat.code); r != m_roomOf.end() && r->second == id) m_roomOf.erase(r);
+        if (here(seat)) {
+            sendRoomEvent(seat, event);
+        } else if (tellFarNode && seat.node != goneNode) {
+            Json::Value note;
+            note["t"] = "close";
+            note["id"] = static_cast<Json::UInt64>(id);
+            note["tell"] = "disconroom";
+            m_cluster->publish(seat.node, RelayJson::write(note));
+        }
+    }
+}
+
+void RelayService::nodeGone(const std::string& node) {
+    std::vector<uint64_t> ended;
+    for (const auto& [id, room] : m_rooms)
+        if (room.seats[0].node == node || room.seats[1].node == node) ended.push_back(id);
+    for (uint64_t id : ended)
+        endRoomHere(id, node, false);
+    const size_t rooms = ended.size();
+    size_t invites = 0;
+    for (auto it = m_invites.begin(); it != m_invites.end();) {
+        auto& list = it->second;
+        const size_t before = list.size();
+        list.erase(std::remove_if(list.begin(), list.end(), [&](const Invite& i) { return i.node == node; }),
+                   list.end());
+        invites += before - list.size();
+        it = list.empty() ? m_invites.erase(it) : std::next(it);
+    }
+    m_cluster->forget(node);
+    m_log("error: node " + node + " is gone; ended " + std::to_string(rooms) + " rooms and dropped " +
+          std::to_string(invites) + " invitations");
+}
+
+void RelayService::closeCluster(std::function<void()> done) {
+    RelayCluster* cluster = m_cluster;
+    m_cluster = nullptr;
+    if (!cluster) {
+        if (done) done();
+        return;
+    }
+    cluster->close(std::move(done));
 }
 
 void RelayService::drain() {

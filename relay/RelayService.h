@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class RelayService : public ConnectionHandler {
@@ -51,6 +52,14 @@ public:
     void onClusterMessage(const std::string& payload);
     // Renews the presence of every player signed in here.
     void refreshPresence();
+    // Renews this node's liveness and looks after the nodes it shares rooms and invitations
+    // with: a node that is gone ends those rooms ("disconroom" to the player here) and its
+    // invitations and queue entries are dropped. Called every RelayConfig::clusterBeat.
+    void watchNodes();
+    // Lets go of the cluster once what it still has to send is out; `done` runs after.
+    void closeCluster(std::function<void()> done);
+    // The cluster cannot be used any more (Redis went away): only players here are served.
+    void detachCluster() { m_cluster = nullptr; }
 
     // Every accepted connection is added here before it starts.
     void add(const std::shared_ptr<Connection>& connection);
@@ -76,6 +85,7 @@ private:
         std::string code;
         std::string name;
         std::string parid;
+        std::string node; // where the player is connected; empty without a cluster
     };
     struct Room {
         Seat seats[2];
@@ -85,6 +95,7 @@ private:
         std::string from;
         std::string fromName;
         Clock::time_point expires;
+        std::string node; // the inviter's node when it is another one
     };
 
     void signIn(Connection& c, const Json::Value& msg, const std::string& cmd);
@@ -96,7 +107,8 @@ private:
     void cancelMatch(Connection& c);
     void invite(Connection& c, const Json::Value& msg);
     void answerInvite(Connection& c, const Json::Value& msg, bool accept);
-    void openRoom(const std::string& a, const std::string& b);
+    // False when one of the two is no longer signed in anywhere.
+    bool openRoom(const std::string& a, const std::string& b);
     void leaveRoom(Connection& c);
     void closeRoom(uint64_t roomId, const std::string& gone, const char* eventForOther);
     void relay(Connection& c, const Json::Value& msg);
@@ -112,7 +124,16 @@ private:
     Connection* online(const std::string& code) const;
     void send(Connection& c, const Json::Value& msg);
     void sendTo(const std::string& code, const Json::Value& msg);
+    void deliver(const std::string& node, const std::string& code, const std::string& line);
     void sendRoomEvent(const std::string& code, const Json::Value& event);
+    // To a seat of a room, on the node the room knows it is on: no lookup.
+    void sendToSeat(const Seat& seat, const Json::Value& msg);
+    void sendRoomEvent(const Seat& seat, const Json::Value& event);
+    bool here(const Seat& seat) const;
+    void nodeGone(const std::string& node);
+    // Ends a room on this node alone: "disconroom" to its players here, and with `tellFarNode`
+    // a close for the other node to pass on the same way (not to `goneNode`).
+    void endRoomHere(uint64_t id, const std::string& goneNode, bool tellFarNode);
     void error(Connection& c, const char* reason, const std::string& cmd);
     void dropFromQueue(const std::string& code);
     void dropInvitesFrom(const std::string& code);
@@ -126,6 +147,7 @@ private:
     std::unordered_map<uint64_t, std::shared_ptr<Connection>> m_connections;
     std::unordered_map<std::string, Connection*> m_online;
     std::deque<std::string> m_queue;
+    std::unordered_set<std::string> m_waitingHere; // players of this node on the shared queue
     std::unordered_map<std::string, std::vector<Invite>> m_invites; // by invitee
     std::unordered_map<std::string, std::string> m_sentInvite;      // inviter -> invitee
     std::unordered_map<uint64_t, Room> m_rooms;

@@ -12,8 +12,28 @@ void RelayService::sendRoomEvent(const std::string& code, const Json::Value& eve
     sendTo(code, msg);
 }
 
+bool RelayService::here(const Seat& seat) const {
+    return !m_cluster || seat.node.empty() || seat.node == m_cluster->node();
+}
+
+void RelayService::sendToSeat(const Seat& seat, const Json::Value& msg) {
+    if (here(seat)) {
+        if (Connection* c = online(seat.code)) send(*c, msg);
+        return;
+    }
+    deliver(seat.node, seat.code, RelayJson::write(msg));
+}
+
+void RelayService::sendRoomEvent(const Seat& seat, const Json::Value& event) {
+    Json::Value msg;
+    msg["cmd"] = "onsetdata";
+    msg["rmsg"] = RelayJson::write(event);
+    sendToSeat(seat, msg);
+}
+
 void RelayService::dropFromQueue(const std::string& code) {
     m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), code), m_queue.end());
+    m_waitingHere.erase(code);
     if (m_cluster) m_cluster->dropWaiting(code);
 }
 
@@ -36,15 +56,17 @@ void RelayService::quickMatch(Connection& c) {
     if (std::find(m_queue.begin(), m_queue.end(), me) != m_queue.end()) return;
     dropInvitesFrom(me);
     if (m_cluster) {
-        if (std::optional<std::string> other = m_cluster->takeWaiting(me)) return openRoom(*other, me);
-        m_cluster->addWaiting(me);
+        const std::optional<std::string> other = m_cluster->takeWaitingOrQueue(me);
+        if (other && openRoom(*other, me)) return;
+        if (other) m_cluster->addWaiting(me);
+        m_waitingHere.insert(me);
         c.send(R"({"cmd":"queued"})");
         return;
     }
     while (!m_queue.empty()) {
         const std::string other = m_queue.front();
         m_queue.pop_front();
-        if (other != me && online(other)) return openRoom(other, me);
+        if (other != me && online(other) && openRoom(other, me)) return;
     }
     m_queue.push_back(me);
     c.send(R"({"cmd":"queued"})");
@@ -74,7 +96,7 @@ void RelayService::invite(Connection& c, const Json::Value& msg) {
     dropInvitesFrom(me);
     std::string myName;
     if (auto p = m_store.findPlayer(me)) myName = p->name;
-    m_invites[target].push_back({me, myName, Clock::now() + m_options.inviteLifetime});
+    m_invites[target].push_back({me, myName, Clock::now() + m_options.inviteLifetime, std::string()});
     m_sentInvite[me] = target;
     const std::string remote = !online(target) && m_cluster ? m_cluster->nodeOf(target) : std::string();
     Json::Value reply;
@@ -91,6 +113,7 @@ void RelayService::invite(Connection& c, const Json::Value& msg) {
         note["to"] = target;
         note["from"] = me;
         note["name"] = myName;
+        note["node"] = m_cluster->node();
         m_cluster->publish(remote, RelayJson::write(note));
     }
 }
@@ -155,20 +178,34 @@ void RelayService::answerInvite(Connection& c, const Json::Value& msg, bool acce
         send(c, reply);
         return;
     }
-    openRoom(inviter, me);
+    if (!openRoom(inviter, me)) {
+        Json::Value reply;
+        reply["cmd"] = "invite_failed";
+        reply["reason"] = "gone";
+        send(c, reply);
+    }
 }
 
-void RelayService::openRoom(const std::string& a, const std::string& b) {
+bool RelayService::openRoom(const std::string& a, const std::string& b) {
+    Room room;
+    const std::string codes[2] = {a, b};
+    for (int i = 0; i < 2; ++i) {
+        // Where each player is, asked once: the room's messages go there without another lookup.
+        // A player who moves signs in on another node, which ends the room.
+        room.seats[i].code = codes[i];
+        if (m_cluster) {
+            room.seats[i].node = online(codes[i]) ? m_cluster->node() : m_cluster->nodeOf(codes[i]);
+            if (room.seats[i].node.empty()) return false;
+        } else if (!online(codes[i])) {
+            return false;
+        }
+    }
     dropFromQueue(a);
     dropFromQueue(b);
     dropInvitesFrom(a);
     dropInvitesFrom(b);
-    Room room;
-    const std::string codes[2] = {a, b};
-    for (int i = 0; i < 2; ++i) {
-        room.seats[i].code = codes[i];
+    for (int i = 0; i < 2; ++i)
         if (auto p = m_store.findPlayer(codes[i])) room.seats[i].name = p->name;
-    }
     // Equal length, digits only and different, so comparing them always picks one dealer.
     room.seats[0].parid = Credentials::newParticipantId();
     do
@@ -195,11 +232,11 @@ void RelayService::openRoom(const std::string& a, const std::string& b) {
         setmy["realname"] = mine.name;
         setmy["id"] = mine.code;
         setmy["parid"] = mine.parid;
-        sendRoomEvent(mine.code, setmy);
+        sendRoomEvent(mine, setmy);
         Json::Value setopp;
         setopp["setdatacom"] = "setopp";
         setopp["name"] = theirs.name;
-        sendRoomEvent(mine.code, setopp);
+        sendRoomEvent(mine, setopp);
         // The opponent's identity comes from the service, never from the opponent itself.
         Json::Value data;
         data["cmd"] = "sendmydata";
@@ -210,8 +247,9 @@ void RelayService::openRoom(const std::string& a, const std::string& b) {
         Json::Value msg;
         msg["cmd"] = "onmessage";
         msg["rmsg"] = RelayJson::write(data);
-        sendTo(mine.code, msg);
+        sendToSeat(mine, msg);
     }
+    return true;
 }
 
 void RelayService::shareRoom(uint64_t id, const Room& room, const char* kind) {
@@ -224,14 +262,12 @@ void RelayService::shareRoom(uint64_t id, const Room& room, const char* kind) {
         s["code"] = seat.code;
         s["name"] = seat.name;
         s["parid"] = seat.parid;
+        s["node"] = seat.node;
         note["seats"].append(s);
     }
     // The node of a player who is not here keeps its own copy of the room.
-    for (const Seat& seat : room.seats) {
-        if (online(seat.code)) continue;
-        const std::string node = m_cluster->nodeOf(seat.code);
-        if (!node.empty() && node != m_cluster->node()) m_cluster->publish(node, RelayJson::write(note));
-    }
+    for (const Seat& seat : room.seats)
+        if (!here(seat)) m_cluster->publish(seat.node, RelayJson::write(note));
 }
 
 void RelayService::closeRoom(uint64_t roomId, const std::string& gone, const char* eventForOther) {
@@ -244,7 +280,7 @@ void RelayService::closeRoom(uint64_t roomId, const std::string& gone, const cha
     event["setdatacom"] = eventForOther;
     for (const Seat& seat : room.seats) {
         m_roomOf.erase(seat.code);
-        if (seat.code != gone) sendRoomEvent(seat.code, event);
+        if (seat.code != gone) sendRoomEvent(seat, event);
     }
 }
 
@@ -278,9 +314,12 @@ void RelayService::relay(Connection& c, const Json::Value& msg) {
     // The opponent's identity is the service's to tell; a player may not speak for it.
     if (RelayJson::lower(*innerCmd) == "sendmydata") return error(c, "forged identity", "sndmsg");
     const Room& room = m_rooms[it->second];
-    const std::string& other = room.seats[0].code == c.playerCode ? room.seats[1].code : room.seats[0].code;
-    Json::Value out;
-    out["cmd"] = "onmessage";
-    out["rmsg"] = *text;
-    sendTo(other, out);
+    const Seat& other = room.seats[0].code == c.playerCode ? room.seats[1] : room.seats[0];
+    // The hot path: the line is put together directly rather than through a Json::Value.
+    const std::string line = R"({"cmd":"onmessage","rmsg":)" + RelayJson::quote(*text) + "}";
+    if (here(other)) {
+        if (Connection* to = online(other.code)) to->send(line);
+        return;
+    }
+    deliver(other.node, other.code, line);
 }

@@ -35,6 +35,18 @@ int main(int argc, char** argv) {
         asio::io_context io(1);
         std::unique_ptr<Store> store = makeStore(*config, logLine);
         RelayService* service = nullptr;
+        RelayServer* running = nullptr;
+        bool failing = false;
+        // Redis going away (or any other fault in a handler) is logged; the players here hear
+        // "disconroom" and "bye", and the process exits with status 1 instead of hanging on.
+        auto fail = [&](const std::string& why) {
+            if (failing) return;
+            failing = true;
+            logLine("error: " + why + "; ending every room and stopping");
+            if (!running) return io.stop();
+            service->detachCluster();
+            running->stop([&io] { io.stop(); });
+        };
         std::unique_ptr<RedisCluster> cluster;
         std::string node = config->node;
         if (!config->redis.empty()) {
@@ -43,26 +55,38 @@ int main(int argc, char** argv) {
                 for (unsigned char b : Credentials::randomBytes(6))
                     node += {hex[b >> 4], hex[b & 15]};
             }
-            cluster = std::make_unique<RedisCluster>(*RedisAddress::parse(config->redis), node, io,
-                                                     [&service](std::string payload) {
-                                                         if (service) service->onClusterMessage(payload);
-                                                     });
+            cluster = std::make_unique<RedisCluster>(
+                *RedisAddress::parse(config->redis), node, io,
+                [&service](std::string payload) {
+                    if (service) service->onClusterMessage(payload);
+                },
+                [&fail](const std::string& why) { fail("Redis link lost (" + why + ")"); });
         }
         RelayServer server(io, *config, *store, logLine);
         service = &server.service();
+        running = &server;
         if (cluster) service->setCluster(cluster.get());
         logLine("start bind=" + config->bind + " port=" + std::to_string(server.port()) + " storage=" +
                 (config->redis.empty() ? "sqlite" : "redis") + (config->tlsCert.empty() ? "" : " tls=on") +
-                " max_connections=" + std::to_string(config->maxConnections));
+                " max_connections=" + std::to_string(config->maxConnections) +
+                (cluster ? " node=" + node : ""));
         asio::signal_set signals(io, SIGTERM, SIGINT);
         signals.async_wait([&](const asio::error_code& ec, int signal) {
             if (ec) return;
             logLine(std::string("stopping on ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
             server.stop([&io] { io.stop(); });
         });
-        io.run();
+        while (true) {
+            try {
+                io.run();
+                break;
+            } catch (const std::exception& e) {
+                if (failing) throw; // a second fault while ending: give up at once
+                fail(e.what());
+            }
+        }
         logLine("stop");
-        return 0;
+        return failing ? 1 : 0;
     } catch (const std::exception& e) {
         logLine(std::string("error: ") + e.what());
         return 1;

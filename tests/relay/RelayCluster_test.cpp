@@ -6,9 +6,34 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace relaytest;
 
 namespace {
+
+// How many times Redis has run each command since it started ("publish" -> 12).
+std::map<std::string, long> commandCalls(const std::string& url) {
+    RedisConnection c(*RedisAddress::parse(url), std::chrono::milliseconds(2000));
+    const std::string info = RedisConnection::text(c.command({"INFO", "commandstats"}).get());
+    std::map<std::string, long> calls;
+    size_t at = 0;
+    while ((at = info.find("cmdstat_", at)) != std::string::npos) {
+        const size_t colon = info.find(':', at), eq = info.find("calls=", at);
+        if (colon == std::string::npos || eq == std::string::npos) break;
+        calls[info.substr(at + 8, colon - at - 8)] = std::stol(info.substr(eq + 6));
+        at = colon;
+    }
+    return calls;
+}
+
+void match(Client& a, Client& b) {
+    a.send(R"({"cmd":"quickmatch"})");
+    ASSERT_TRUE(a.waitFor("queued"));
+    b.send(R"({"cmd":"quickmatch"})");
+    ASSERT_TRUE(a.waitFor("onmessage"));
+    ASSERT_TRUE(b.waitFor("onmessage"));
+}
 
 class RelayClusterTest : public ::testing::Test {
 protected:
@@ -123,6 +148,104 @@ TEST_F(RelayClusterTest, ANodeStoppedMidMatchTellsTheOpponentOnTheOtherNode) {
     EXPECT_EQ(inner(*event)["setdatacom"].asString(), "disconroom");
     b.send(R"({"cmd":"sndmsg","rmsg":"{\"cmd\":\"ping\"}"})");
     EXPECT_EQ(b.waitFor("error")->get("reason", "").asString(), "not in a room");
+}
+
+// A room knows where both players are: a message to a player on the same node makes no Redis
+// call at all, and one to the other node is a single PUBLISH with no lookup.
+TEST_F(RelayClusterTest, RelayingInARoomAsksRedisNothingAndPublishesOnlyAcrossNodes) {
+    LocalRelay one(node("one")), two(node("two"));
+    struct Case {
+        const char* name;
+        LocalRelay* second;
+        long publishes;
+    };
+    for (const Case& k : {Case{"same node", &one, 0}, Case{"two nodes", &two, 50}}) {
+        SCOPED_TRACE(k.name);
+        Client a(one.port()), b(k.second->port());
+        a.registerAs("Ann");
+        b.registerAs("Bob");
+        ASSERT_NO_FATAL_FAILURE(match(a, b));
+        const auto before = commandCalls(redis.url());
+        for (int i = 1; i <= 50; ++i)
+            a.send(R"({"cmd":"sndmsg","rmsg":"{\"cmd\":\"mg_trnd\",\"ti\":)" + std::to_string(i) + "}\"}");
+        for (int i = 1; i <= 50; ++i) {
+            const auto got = b.waitFor("onmessage");
+            ASSERT_TRUE(got) << i;
+            ASSERT_EQ(inner(*got)["ti"].asInt(), i);
+        }
+        auto after = commandCalls(redis.url());
+        // The liveness beat runs once a second on each node and may fall in the window.
+        for (const char* beat : {"set", "mget", "info"})
+            after[beat] = before.count(beat) ? before.at(beat) : 0;
+        after["publish"] -= k.publishes;
+        for (const auto& [cmd, calls] : after)
+            EXPECT_EQ(calls, before.count(cmd) ? before.at(cmd) : 0) << cmd;
+        a.send(R"({"cmd":"leavematch"})");
+        ASSERT_TRUE(b.waitFor("onsetdata"));
+    }
+}
+
+// A node whose liveness runs out (its key gone, as when it stalls past the time to live) or that
+// shows as another process under the same name ends its rooms with the other node, and the other
+// node ends them too.
+TEST_F(RelayClusterTest, ALapsedOrReplacedLivenessEndsTheRoomsOnBothNodes) {
+    RelayConfig c1 = node("one"), c2 = node("two");
+    c1.clusterBeat = c2.clusterBeat = std::chrono::milliseconds(50);
+    LocalRelay one(c1), two(c2);
+    RedisConnection r(*RedisAddress::parse(redis.url()), std::chrono::milliseconds(2000));
+    const std::vector<std::vector<std::string>> changes = {
+        {"DEL", "velumi:alive:one"},
+        {"SET", "velumi:alive:one", "another process", "EX", "3"},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change[0]);
+        Client a(one.port()), b(two.port());
+        a.registerAs("Ann");
+        b.registerAs("Bob");
+        ASSERT_NO_FATAL_FAILURE(match(a, b));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // both have seen each other
+        r.command(change);
+        for (Client* c : {&a, &b}) {
+            const auto event = c->waitFor("onsetdata");
+            ASSERT_TRUE(event);
+            EXPECT_EQ(inner(*event)["setdatacom"].asString(), "disconroom");
+        }
+        // Both are free to play again, with each other too.
+        ASSERT_NO_FATAL_FAILURE(match(a, b));
+    }
+}
+
+// What arrives on a node's channel is checked like any other input: a bad note is dropped and
+// the node goes on relaying.
+TEST_F(RelayClusterTest, BadNotesOnANodesChannelAreDropped) {
+    LocalRelay one(node("one")), two(node("two"));
+    Client a(one.port()), b(two.port());
+    a.registerAs("Ann");
+    const Json::Value hb = b.registerAs("Bob");
+    ASSERT_NO_FATAL_FAILURE(match(a, b));
+    const std::string bob = hb["code"].asString();
+    RedisConnection r(*RedisAddress::parse(redis.url()), std::chrono::milliseconds(2000));
+    const std::string notes[] = {
+        "",
+        "D:",
+        "D:" + bob,
+        "D:" + std::string(40, '1') + ":{}",
+        "D:" + bob + ":" + std::string(70 * 1024, 'x'),
+        "{not json",
+        "[1,2]",
+        R"({"t":"room","id":5,"seats":[{"code":7}]})",
+        R"({"t":"close","id":"x","tell":"disconroom"})",
+        R"({"t":"invite","to":"","from":""})",
+        R"({"t":"kick"})",
+        R"({"t":"nothing"})",
+    };
+    for (const std::string& note : notes)
+        r.command({"PUBLISH", "velumi:node:two", note});
+    a.send(R"({"cmd":"sndmsg","rmsg":"{\"cmd\":\"mg_trnd\",\"ti\":7}"})");
+    const auto got = b.next();
+    ASSERT_TRUE(got);
+    EXPECT_EQ((*got)["cmd"].asString(), "onmessage");
+    EXPECT_EQ(inner(*got)["ti"].asInt(), 7);
 }
 
 } // namespace

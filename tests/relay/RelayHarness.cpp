@@ -107,8 +107,20 @@ LocalRedis::LocalRedis() {
     }
 }
 
+void LocalRedis::kill() {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+}
+
+void LocalRedis::freeze() {
+    if (m_pid > 0) ::kill(m_pid, SIGSTOP);
+}
+
 LocalRedis::~LocalRedis() {
     if (m_pid <= 0) return;
+    ::kill(m_pid, SIGCONT);
     ::kill(m_pid, SIGTERM);
     int status = 0;
     for (int i = 0; i < 250; ++i) {

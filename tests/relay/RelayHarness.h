@@ -81,6 +81,11 @@ public:
     ~LocalRedis();
     bool running() const { return m_port != 0; }
     std::string url() const { return "redis://127.0.0.1:" + std::to_string(m_port); }
+    // Kills the server with SIGKILL, as a crash would.
+    void kill();
+    // Stops the server where it is (SIGSTOP), as a hung one would be; it goes on when the
+    // object is destroyed.
+    void freeze();
 
 private:
     int m_pid = -1;

@@ -1,5 +1,6 @@
 // The velumi-relay program itself: its log lines, TLS, and a clean drain on SIGTERM.
 #include "RelayHarness.h"
+#include "RelayProcess.h"
 #include "TestCertificate.h"
 #include "relay/RelayJson.h"
 #include "support/TempDir.h"
@@ -9,84 +10,11 @@
 #include <asio/ssl.hpp>
 
 #include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 using namespace relaytest;
 
 namespace {
-
-// Starts the program with its log on a pipe and reads the port from its start line.
-class RelayProcess {
-public:
-    explicit RelayProcess(std::vector<std::string> args) {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-        args.insert(args.begin(), VELUMI_RELAY_EXE);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, VELUMI_RELAY_EXE, &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        m_log = fds[0];
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (m_port == 0 && std::chrono::steady_clock::now() < deadline && readLog(100ms)) {
-            const size_t at = m_text.find(" port=");
-            if (at != std::string::npos) m_port = static_cast<uint16_t>(std::stoi(m_text.substr(at + 6)));
-        }
-    }
-    ~RelayProcess() {
-        if (m_pid > 0 && !m_exited) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        if (m_log >= 0) ::close(m_log);
-    }
-    uint16_t port() const { return m_port; }
-    // Sends SIGTERM and waits (bounded) for the exit; the exit status, or -1 on a time-out.
-    int terminate(std::chrono::milliseconds limit) {
-        ::kill(m_pid, SIGTERM);
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_exited = true;
-                while (readLog(50ms)) {
-                }
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-            }
-            readLog(20ms);
-        }
-        return -1;
-    }
-    const std::string& log() const { return m_text; }
-
-private:
-    bool readLog(std::chrono::milliseconds wait) {
-        pollfd p{m_log, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0) return m_pid > 0 && !m_exited;
-        char buf[4096];
-        const ssize_t n = ::read(m_log, buf, sizeof buf);
-        if (n <= 0) return false;
-        m_text.append(buf, static_cast<size_t>(n));
-        return true;
-    }
-    pid_t m_pid = -1;
-    int m_log = -1;
-    uint16_t m_port = 0;
-    bool m_exited = false;
-    std::string m_text;
-};
 
 TEST(RelayProcess, LogsItsStartAndDrainsRoomsOnSigterm) {
     testsupport::TempDir dir;

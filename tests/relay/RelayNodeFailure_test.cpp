@@ -1,0 +1,125 @@
+// Relay processes on one Redis that die the hard way: a node killed with SIGKILL mid-match, and
+// Redis itself killed under two nodes. Real velumi-relay processes and a real redis-server, all
+// on 127.0.0.1; every wait is bounded.
+#include "RelayHarness.h"
+#include "RelayProcess.h"
+#include "relay/RelayJson.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+using namespace relaytest;
+
+namespace {
+
+// A relay node on the shared Redis.
+RelayProcess node(const std::string& redisUrl, const std::string& name) {
+    return RelayProcess({"--port", "0", "--redis", redisUrl, "--node", name});
+}
+
+std::string setdatacom(const std::optional<Json::Value>& line) {
+    return line ? inner(*line)["setdatacom"].asString() : "(nothing)";
+}
+
+// Quick match of a (who queues first) and b; both have heard who the opponent is.
+void match(Client& a, Client& b) {
+    a.send(R"({"cmd":"quickmatch"})");
+    ASSERT_TRUE(a.waitFor("queued"));
+    b.send(R"({"cmd":"quickmatch"})");
+    ASSERT_TRUE(a.waitFor("onmessage"));
+    ASSERT_TRUE(b.waitFor("onmessage"));
+}
+
+class RelayNodeFailure : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!redis.running()) GTEST_FAIL() << "redis-server did not start (scripts/setup installs it)";
+    }
+    LocalRedis redis;
+};
+
+TEST_F(RelayNodeFailure, ANodeKilledMidMatchEndsItsRoomsInvitationsAndQueueOnTheOtherNode) {
+    RelayProcess one = node(redis.url(), "one"), two = node(redis.url(), "two");
+    ASSERT_NE(one.port(), 0) << one.log();
+    ASSERT_NE(two.port(), 0) << two.log();
+    Client a(one.port()), b(two.port());
+    a.registerAs("Ann");
+    b.registerAs("Bob");
+    ASSERT_NO_FATAL_FAILURE(match(a, b));
+    a.send(R"({"cmd":"sndmsg","rmsg":"{\"cmd\":\"mg_trnd\",\"ti\":1}"})");
+    ASSERT_TRUE(b.waitFor("onmessage"));
+
+    // Carl on the doomed node waits in the queue; Eve there has invited Fay on the other one.
+    Client carl(one.port()), eve(one.port()), fay(two.port());
+    carl.registerAs("Carl");
+    eve.registerAs("Eve");
+    const Json::Value hf = fay.registerAs("Fay");
+    carl.send(R"({"cmd":"quickmatch"})");
+    ASSERT_TRUE(carl.waitFor("queued"));
+    Json::Value inv;
+    inv["cmd"] = "invite";
+    inv["code"] = hf["code"];
+    eve.send(inv);
+    ASSERT_TRUE(fay.waitFor("googleinviteed"));
+
+    const auto killed = std::chrono::steady_clock::now();
+    one.kill();
+    const auto event = b.waitFor("onsetdata", 10s);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
+    ASSERT_EQ(setdatacom(event), "disconroom") << two.log();
+    std::printf("the other node noticed the kill after %.1f s\n", seconds);
+
+    b.send(R"({"cmd":"sndmsg","rmsg":"{\"cmd\":\"ping\"}"})");
+    EXPECT_EQ(b.waitFor("error")->get("reason", "").asString(), "not in a room");
+    fay.send(R"({"cmd":"accept"})");
+    EXPECT_EQ(fay.waitFor("invite_failed")->get("reason", "").asString(), "no invitation");
+    // Carl is no longer waiting: the next player to ask waits too instead of meeting nobody.
+    Client dan(two.port());
+    dan.registerAs("Dan");
+    dan.send(R"({"cmd":"quickmatch"})");
+    const auto answer = dan.next();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ((*answer)["cmd"].asString(), "queued");
+    // And the players of the surviving node still meet.
+    b.send(R"({"cmd":"quickmatch"})");
+    EXPECT_TRUE(b.waitFor("onmessage"));
+    EXPECT_NE(two.log().find("node one is gone"), std::string::npos) << two.log();
+}
+
+// Redis gone (killed) or hung (stopped): every node logs it, ends its rooms for the players it
+// has, says goodbye and exits with status 1, instead of hanging on or crashing.
+TEST_F(RelayNodeFailure, RedisKilledOrHungUnderTwoNodesEndsTheirRoomsAndBothExitWithAnError) {
+    struct Case {
+        const char* name;
+        void (LocalRedis::*fault)();
+        const char* logged;
+    };
+    for (const Case& k : {Case{"killed", &LocalRedis::kill, "error: Redis link lost"},
+                          Case{"hung", &LocalRedis::freeze, "error: Redis: "}}) {
+        SCOPED_TRACE(k.name);
+        LocalRedis server;
+        ASSERT_TRUE(server.running());
+        RelayProcess one = node(server.url(), "one"), two = node(server.url(), "two");
+        ASSERT_NE(one.port(), 0) << one.log();
+        ASSERT_NE(two.port(), 0) << two.log();
+        Client a(one.port()), b(two.port());
+        a.registerAs("Ann");
+        b.registerAs("Bob");
+        ASSERT_NO_FATAL_FAILURE(match(a, b));
+
+        (server.*k.fault)();
+        for (Client* c : {&a, &b}) {
+            EXPECT_EQ(setdatacom(c->waitFor("onsetdata", 8s)), "disconroom");
+            EXPECT_TRUE(c->waitFor("bye"));
+            EXPECT_TRUE(c->closedWithin(3s));
+        }
+        for (RelayProcess* n : {&one, &two}) {
+            EXPECT_EQ(n->exitWithin(8s), 1) << n->log();
+            EXPECT_NE(n->log().find(k.logged), std::string::npos) << n->log();
+        }
+    }
+}
+
+} // namespace
