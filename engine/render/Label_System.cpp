@@ -36,11 +36,16 @@ bool endsWith(const std::string& s, const char* suffix) {
 
 class RunSplitter {
 public:
-    RunSplitter(TTF_Font* primary, std::string language, int size)
-        : m_primary(primary), m_language(std::move(language)), m_size(size) {}
+    // `named`: the label asked for its own face, which then draws the characters of its language.
+    RunSplitter(TTF_Font* primary, std::string language, int size, bool named)
+        : m_primary(primary), m_language(std::move(language)), m_size(size), m_named(named) {}
 
     TTF_Font* fontFor(char32_t c, TTF_Font* current) const {
         if (current && isNeutral(c) && TTF_GlyphIsProvided32(current, c)) return current;
+        if (m_named && m_primary && TTF_GlyphIsProvided32(m_primary, c) &&
+            FontSelector::faceForCharacter(c, m_language).file ==
+                FontSelector::faceForLanguage(m_language).file)
+            return m_primary;
         FontCache* cache = FontCache::getInstance();
         TTF_Font* byScript = cache->font(FontSelector::faceForCharacter(c, m_language), m_size);
         for (TTF_Font* f : {byScript, m_primary, cache->font(FontSelector::faceForLanguage("en"), m_size)})
@@ -77,6 +82,7 @@ private:
     TTF_Font* m_primary;
     std::string m_language;
     int m_size;
+    bool m_named;
 };
 } // namespace
 
@@ -106,7 +112,7 @@ void Label::renderSystem() {
     }
 
     std::u32string text = characters();
-    RunSplitter runs(primary, language, size);
+    RunSplitter runs(primary, language, size, !m_fontName.empty());
     std::vector<std::u32string> lines =
         LineBreaker::wrap(text, m_dimensions.width, [&](const std::u32string& s) { return runs.width(s); });
     m_lineCount = text.empty() ? 0 : static_cast<int>(lines.size());
@@ -153,7 +159,7 @@ void Label::renderSystem() {
         }
     }
     if (k > 1) {
-        RunSplitter rasterRuns(rasterPrimary, language, rasterSize);
+        RunSplitter rasterRuns(rasterPrimary, language, rasterSize, !m_fontName.empty());
         for (std::size_t i = 0; i < lines.size(); ++i) {
             lineRuns[i] = rasterRuns.split(lines[i]);
             float w = 0;

@@ -6,24 +6,55 @@
 #include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/render/Label.h"
+#include "engine/render/NineSliceSprite.h"
 #include "engine/render/Sprite.h"
 
 #include <algorithm>
 
 namespace {
 
-const engine::Color3B kPanelColour(36, 40, 48);
-const engine::Color3B kButtonColour(204, 102, 0);
-const engine::Color3B kBarColour(99, 122, 132);
-constexpr float kFont = 30.0f;
-constexpr float kTextWidth = 560.0f;
-// Room for the title above the body and for the body above the buttons.
+// The game's popup panel (a cream sheet under an orange head band) and the honey plate of its
+// menu buttons, both stretched without stretching their rounded corners.
+constexpr const char* kPanelPicture = "common/popup_0.webp";
+const engine::Rect kPanelInsets(31, 31, 34, 34);
+constexpr const char* kButtonPicture = "common/popup_1.webp";
+const engine::Rect kButtonInsets(34, 32, 332, 38);
+// The heavy face the game's pictures are lettered in; scripts it lacks fall back per character.
+constexpr const char* kHeavyFont = "Noto Sans Black";
+// The game's browns: cocoa for headings and button words, the darkest for running text.
+const engine::Color4B kTitleColour(107, 63, 36, 255);
+const engine::Color4B kBodyColour(61, 42, 30, 255);
+const engine::Color3B kPlain(255, 255, 255);
+const engine::Color3B kPressed(200, 200, 200);
+constexpr std::uint8_t kShade = 150;
+constexpr float kTitleFont = 40.0f;
+constexpr float kBodyFont = 28.0f;
+constexpr float kButtonFont = 32.0f;
+constexpr float kPanelWidth = 620.0f;
+constexpr float kTextWidth = 540.0f;
+// Room for the title and for the body; a longer text is drawn smaller.
 constexpr float kTitleHeight = 110.0f;
-constexpr float kBodyHeight = 500.0f;
+constexpr float kBodyHeight = 680.0f;
+// The panel from the top down: the picture's border and head band, air, the title, a gap, the
+// body, a gap, the buttons, air and the bottom border.
+constexpr float kHeadBand = 31.0f;
+constexpr float kTopAir = 26.0f;
+constexpr float kTitleGap = 22.0f;
+constexpr float kButtonGap = 34.0f;
+constexpr float kBottomAir = 44.0f;
+constexpr float kMinPanelHeight = 420.0f;
+const engine::Size kPanelButton(260, 84);
+// A pair of buttons sits this far left and right of the middle; a lone one in the middle.
+constexpr float kButtonSpread = 145.0f;
+const engine::Size kBarButton(220, 70);
 // Space kept free inside a button around its label.
-constexpr float kButtonPadX = 16.0f;
-constexpr float kButtonPadY = 8.0f;
+constexpr float kButtonPadX = 20.0f;
+constexpr float kButtonPadY = 10.0f;
+constexpr const char* kEffectTable = "raw/SoundEffects.plist";
 // What the relay's lists may put on the panel.
 constexpr size_t kNameBytes = 64;
 constexpr Json::ArrayIndex kAchievementRows = 12;
@@ -104,51 +135,57 @@ ServiceOverlay::ServiceOverlay(RelayGameService& service, TextLookup texts)
     m_bar->setVisible(false);
     m_root->addChild(m_bar);
     const float barY = origin.y + visible.height - 50;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
         m_barButtons.push_back(
-            makeButton(m_bar, {origin.x + visible.width * (i * 2 + 1) / 6, barY}, {220, 64}));
-        m_barButtons.back().back->setColor(kBarColour);
-    }
+            makeButton(m_bar, {origin.x + visible.width * (i * 2 + 1) / 6, barY}, kBarButton));
     labelBar();
 
     m_panelNode = engine::Node::create();
     m_panelNode->setVisible(false);
     m_root->addChild(m_panelNode, 1);
-    const engine::Vec2 centre(origin.x + visible.width / 2, origin.y + visible.height / 2);
+    m_centre = engine::Vec2(origin.x + visible.width / 2, origin.y + visible.height / 2);
     auto* shade = engine::Sprite::create();
     shade->setTextureRect(engine::Rect(0, 0, visible.width, visible.height));
     shade->setColor(engine::Color3B(0, 0, 0));
-    shade->setOpacity(150);
-    shade->setPosition(centre);
+    shade->setOpacity(kShade);
+    shade->setPosition(m_centre);
     m_panelNode->addChild(shade);
-    auto* panel = engine::Sprite::create();
-    panel->setTextureRect(engine::Rect(0, 0, 620, 760));
-    panel->setColor(kPanelColour);
-    panel->setPosition(centre);
-    m_panelNode->addChild(panel);
     m_title =
-        engine::Label::createWithSystemFont("", "", 40, engine::Size(kTextWidth, 0),
+        engine::Label::createWithSystemFont("", kHeavyFont, kTitleFont, engine::Size(kTextWidth, 0),
                                             engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
-    m_title->setTextColor(engine::Color4B(255, 200, 120, 255));
-    m_title->setPosition(centre + engine::Vec2(0, 310));
+    m_title->setTextColor(kTitleColour);
     m_panelNode->addChild(m_title, 1);
     m_body =
-        engine::Label::createWithSystemFont("", "", 26, engine::Size(kTextWidth, 0),
+        engine::Label::createWithSystemFont("", "", kBodyFont, engine::Size(kTextWidth, 0),
                                             engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
-    m_body->setTextColor(engine::Color4B(255, 255, 255, 255));
-    m_body->setPosition(centre);
+    m_body->setTextColor(kBodyColour);
     m_panelNode->addChild(m_body, 1);
-    m_left = makeButton(m_panelNode, centre + engine::Vec2(-150, -300), {240, 72});
-    m_right = makeButton(m_panelNode, centre + engine::Vec2(150, -300), {240, 72});
+    m_left = makeButton(m_panelNode, m_centre, kPanelButton);
+    m_right = makeButton(m_panelNode, m_centre, kPanelButton);
+    layOut();
 
     // Before every scene's listeners, so the game never sees a touch meant for the overlay.
     m_touch = engine::EventListenerTouchOneByOne::create();
     m_touch->setSwallowTouches(true);
     m_touch->onTouchBegan = [this](engine::Touch* t, engine::Event*) { return touchBegan(t->getLocation()); };
+    m_touch->onTouchMoved = [this](engine::Touch* t, engine::Event*) { touchMoved(t->getLocation()); };
     m_touch->onTouchEnded = [this](engine::Touch* t, engine::Event*) { touchEnded(t->getLocation()); };
+    m_touch->onTouchCancelled = [this](engine::Touch*, engine::Event*) { press(nullptr); };
     m_keys = engine::EventListenerKeyboard::create();
     m_keys->onKeyPressed = [this](engine::KeyCode code, engine::Event* e) {
-        if (key(code) && e) e->stopPropagation();
+        if (!key(code)) return;
+        // Once each: a key held down may repeat its press.
+        if (std::find(m_heldKeys.begin(), m_heldKeys.end(), code) == m_heldKeys.end())
+            m_heldKeys.push_back(code);
+        if (e) e->stopPropagation();
+    };
+    // The game acts on some keys as they come up (the back key asks to quit on the title): a key
+    // that closed a panel must not do that as well.
+    m_keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* e) {
+        const auto held = std::find(m_heldKeys.begin(), m_heldKeys.end(), code);
+        if (held == m_heldKeys.end()) return;
+        m_heldKeys.erase(held);
+        if (e) e->stopPropagation();
     };
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     dispatcher->addEventListenerWithFixedPriority(m_touch.get(), -100);
@@ -169,17 +206,21 @@ ServiceOverlay::~ServiceOverlay() {
 ServiceOverlay::Button ServiceOverlay::makeButton(engine::Node* parent, const engine::Vec2& centre,
                                                   const engine::Size& size) {
     Button b;
-    b.back = engine::Sprite::create();
-    b.back->setTextureRect(engine::Rect(0, 0, size.width, size.height));
-    b.back->setColor(kButtonColour);
-    b.back->setPosition(centre);
-    parent->addChild(b.back, 2);
-    b.label = engine::Label::createWithSystemFont(
-        "", "", kFont, engine::Size(), engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
-    b.label->setPosition(centre);
+    b.parent = parent;
+    b.label =
+        engine::Label::createWithSystemFont("", kHeavyFont, kButtonFont, engine::Size(),
+                                            engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+    b.label->setTextColor(kTitleColour);
     parent->addChild(b.label, 3);
-    b.rect = engine::Rect(centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height);
+    b.rect.size = size;
+    place(b, centre);
     return b;
+}
+
+void ServiceOverlay::place(Button& b, const engine::Vec2& centre) {
+    if (b.back) b.back->setPosition(centre);
+    b.label->setPosition(centre);
+    b.rect.origin = engine::Vec2(centre.x - b.rect.size.width / 2, centre.y - b.rect.size.height / 2);
 }
 
 void ServiceOverlay::setButton(Button& b, const std::string& text, std::function<void()> action) {
@@ -187,7 +228,7 @@ void ServiceOverlay::setButton(Button& b, const std::string& text, std::function
     fit(b.label, b.rect.size.width - 2 * kButtonPadX, b.rect.size.height - 2 * kButtonPadY);
     b.action = std::move(action);
     const bool on = static_cast<bool>(b.action);
-    b.back->setVisible(on);
+    if (b.back) b.back->setVisible(on);
     b.label->setVisible(on);
 }
 
@@ -234,8 +275,8 @@ engine::Rect ServiceOverlay::buttonRect(int index) const {
 }
 
 bool ServiceOverlay::shown(const Button& b) const {
-    if (!b.action || !b.back->isVisible()) return false;
-    for (const engine::Node* n = b.back->getParent(); n; n = n->getParent())
+    if (!b.action || !b.label->isVisible()) return false;
+    for (const engine::Node* n = b.label->getParent(); n; n = n->getParent())
         if (!n->isVisible()) return false;
     return true;
 }
@@ -245,7 +286,35 @@ bool ServiceOverlay::barShown() const {
 }
 
 void ServiceOverlay::setButtonsVisible(bool visible) {
+    if (visible) dress();
     m_bar->setVisible(visible);
+}
+
+void ServiceOverlay::dress() {
+    // The pictures lie in the game's asset folders, which are searched only once the game has
+    // started, after the host made the overlay; so they go on when first shown (and again while
+    // one cannot be found).
+    auto* files = engine::FileUtils::getInstance();
+    if (!m_panelPicture && !files->fullPathForFilename(kPanelPicture).empty()) {
+        m_panelPicture = engine::NineSliceSprite::create(kPanelPicture, kPanelInsets);
+        m_panelPicture->setPosition(m_centre);
+        m_panelPicture->setContentSize(m_panelSize);
+        m_panelNode->addChild(m_panelPicture);
+    }
+    if (files->fullPathForFilename(kButtonPicture).empty()) return;
+    auto plate = [this](Button& b) {
+        if (b.back) return;
+        b.back = engine::NineSliceSprite::create(kButtonPicture, kButtonInsets);
+        b.back->setContentSize(b.rect.size);
+        b.back->setPosition(b.rect.getMidX(), b.rect.getMidY());
+        b.back->setVisible(b.label->isVisible());
+        b.back->setColor(m_pressed == &b ? kPressed : kPlain);
+        b.parent->addChild(b.back, 2);
+    };
+    for (Button& b : m_barButtons)
+        plate(b);
+    plate(m_left);
+    plate(m_right);
 }
 
 std::string ServiceOverlay::panelText() const {
@@ -253,23 +322,56 @@ std::string ServiceOverlay::panelText() const {
 }
 
 bool ServiceOverlay::touchBegan(const engine::Vec2& at) {
-    m_pressed = nullptr;
+    Button* hit = nullptr;
     for (Button* b : {&m_left, &m_right})
-        if (m_panel != Panel::None && shown(*b) && b->rect.containsPoint(at)) m_pressed = b;
+        if (m_panel != Panel::None && shown(*b) && b->rect.containsPoint(at)) hit = b;
     if (m_panel == Panel::None)
         for (Button& b : m_barButtons)
-            if (shown(b) && b.rect.containsPoint(at)) m_pressed = &b;
+            if (shown(b) && b.rect.containsPoint(at)) hit = &b;
+    press(hit);
     // An open panel is modal: every touch stays with the overlay.
     return m_pressed || m_panel != Panel::None;
 }
 
+void ServiceOverlay::touchMoved(const engine::Vec2& at) {
+    // The button looks pressed while the finger is on it, as the game's buttons do.
+    if (m_pressed && m_pressed->back)
+        m_pressed->back->setColor(m_pressed->rect.containsPoint(at) ? kPressed : kPlain);
+}
+
 void ServiceOverlay::touchEnded(const engine::Vec2& at) {
     Button* b = m_pressed;
-    m_pressed = nullptr;
-    if (b && b->rect.containsPoint(at) && b->action) {
-        auto action = b->action; // the action may replace the buttons
-        action();
+    press(nullptr);
+    // A button hidden while it was held (a room opened, Escape closed the panel) does nothing.
+    if (b && b->rect.containsPoint(at) && shown(*b)) click(*b);
+}
+
+void ServiceOverlay::press(Button* b) {
+    if (m_pressed && m_pressed->back) m_pressed->back->setColor(kPlain);
+    m_pressed = b;
+    if (m_pressed && m_pressed->back) m_pressed->back->setColor(kPressed);
+}
+
+void ServiceOverlay::click(const Button& b) {
+    if (!b.action) return;
+    playClick();
+    auto action = b.action; // the action may replace the buttons
+    action();
+}
+
+void ServiceOverlay::playClick() {
+    // The game's own click, unless the player turned sound effects off (M or the options).
+    if (!engine::SettingsStore::getInstance()->getBool("snd_on", true)) return;
+    if (m_clickSound.empty()) {
+        auto* files = engine::FileUtils::getInstance();
+        const std::string table = files->fullPathForFilename(kEffectTable);
+        if (table.empty()) return;
+        const engine::ValueMap effects = files->getValueMapFromFile(table);
+        const auto it = effects.find("BTN_CLICK");
+        if (it == effects.end() || it->second.asString().empty()) return;
+        m_clickSound = "mfx/" + it->second.asString();
     }
+    engine::AudioEngine::getInstance()->playEffect(m_clickSound);
 }
 
 bool ServiceOverlay::key(engine::KeyCode code) {
@@ -284,7 +386,7 @@ bool ServiceOverlay::key(engine::KeyCode code) {
         m_typed.pop_back();
         refresh();
     } else if (code == engine::KeyCode::ENTER) {
-        if (m_right.action) m_right.action();
+        click(m_right);
     } else if (code == engine::KeyCode::BACK || code == engine::KeyCode::BACKSPACE) {
         if (m_panel == Panel::Waiting) m_service.cancelMatch();
         open(Panel::None);
@@ -293,6 +395,7 @@ bool ServiceOverlay::key(engine::KeyCode code) {
 }
 
 void ServiceOverlay::open(Panel panel) {
+    if (panel != Panel::None) dress();
     m_panel = panel;
     if (panel != Panel::Invite) m_typed.clear();
     m_panelNode->setVisible(panel != Panel::None);
@@ -406,8 +509,38 @@ void ServiceOverlay::refresh() {
         setButton(m_left, text("svc_close"), close);
         break;
     }
+    // Blank lines after the last one would only push the body up from the buttons.
+    while (!body.empty() && body.back() == '\n')
+        body.pop_back();
     m_title->setString(title);
     m_body->setString(body);
     fit(m_title, kTextWidth, kTitleHeight);
     fit(m_body, kTextWidth, kBodyHeight);
+    layOut();
+}
+
+void ServiceOverlay::layOut() {
+    const float titleHeight = m_title->getContentSize().height * m_title->getScale();
+    const float bodyHeight = m_body->getContentSize().height * m_body->getScale();
+    const float height =
+        std::max(kMinPanelHeight, kHeadBand + kTopAir + titleHeight + kTitleGap + bodyHeight + kButtonGap +
+                                      kPanelButton.height + kBottomAir);
+    m_panelSize = engine::Size(kPanelWidth, height);
+    if (m_panelPicture) m_panelPicture->setContentSize(m_panelSize);
+    const float top = m_centre.y + height / 2;
+    const float bottom = m_centre.y - height / 2;
+    m_title->setPosition(m_centre.x, top - kHeadBand - kTopAir - titleHeight / 2);
+    const float buttonY = bottom + kBottomAir + kPanelButton.height / 2;
+    // The body in the middle of the room between the title and the buttons (a short panel has
+    // more room than its body needs).
+    const float roomTop = top - kHeadBand - kTopAir - titleHeight - kTitleGap;
+    const float roomBottom = buttonY + kPanelButton.height / 2 + kButtonGap;
+    m_body->setPosition(m_centre.x, (roomTop + roomBottom) / 2);
+    if (m_left.action && m_right.action) {
+        place(m_left, {m_centre.x - kButtonSpread, buttonY});
+        place(m_right, {m_centre.x + kButtonSpread, buttonY});
+    } else {
+        place(m_left, {m_centre.x, buttonY});
+        place(m_right, {m_centre.x, buttonY});
+    }
 }

@@ -3,7 +3,9 @@
 // platform's own screens: a bar (quick match, invite, boards) while the game asks for the host's
 // buttons, and one panel at a time: waiting for an opponent, your code and a code to invite,
 // an invitation to answer, the leaderboards and the achievements. Touches on it never reach the
-// game; digits, Backspace, Enter and Escape work in the invite panel. Every word on it comes from
+// game; digits, Backspace, Enter and Escape work in the invite panel. It looks like the game's own
+// popups: the cream panel picture stretched to what it holds, the honey button plate with a
+// pressed look and the click sound, the game's brown lettering. Every word on it comes from
 // the game's string table through a lookup the application hands in (keys "svc_..."), so it
 // speaks the player's language; a text too long for its button or panel is drawn smaller.
 #include "engine/base/Geometry.h"
@@ -21,7 +23,7 @@ namespace engine {
 class EventListenerKeyboard;
 class EventListenerTouchOneByOne;
 class Label;
-class Sprite;
+class NineSliceSprite;
 } // namespace engine
 
 class ServiceOverlay {
@@ -64,7 +66,8 @@ public:
 
 private:
     struct Button {
-        engine::Sprite* back = nullptr;
+        engine::NineSliceSprite* back = nullptr; // the plate, once dressed
+        engine::Node* parent = nullptr;
         engine::Label* label = nullptr;
         engine::Rect rect;
         std::function<void()> action;
@@ -75,15 +78,29 @@ private:
     const Button* button(int index) const;
     Button makeButton(engine::Node* parent, const engine::Vec2& centre, const engine::Size& size);
     void setButton(Button& b, const std::string& text, std::function<void()> action);
+    static void place(Button& b, const engine::Vec2& centre);
     bool shown(const Button& b) const;
+    void press(Button* b);
+    void touchMoved(const engine::Vec2& at);
+    // Runs a button's action with the game's click.
+    void click(const Button& b);
+    void playClick();
     void open(Panel panel);
     void refresh();
+    // Sizes the panel to its title, body and buttons and places them on it.
+    void layOut();
+    // Puts the game's pictures on the panel and the buttons, where they are not yet.
+    void dress();
 
     RelayGameService& m_service;
     TextLookup m_texts;
     engine::RefPtr<engine::Node> m_root;
     engine::Node* m_bar = nullptr;
     engine::Node* m_panelNode = nullptr;
+    engine::NineSliceSprite* m_panelPicture = nullptr;
+    engine::Vec2 m_centre;
+    engine::Size m_panelSize;
+    std::string m_clickSound;
     engine::Label* m_title = nullptr;
     engine::Label* m_body = nullptr;
     std::vector<Button> m_barButtons;
@@ -91,6 +108,8 @@ private:
     Button* m_pressed = nullptr;
     Panel m_panel = Panel::None;
     std::string m_typed;
+    // Keys whose press the overlay used: their release is the overlay's too.
+    std::vector<engine::KeyCode> m_heldKeys;
     std::atomic<int> m_requestedView{0};
     uint64_t m_revision = ~0ull;
     engine::RefPtr<engine::EventListenerTouchOneByOne> m_touch;

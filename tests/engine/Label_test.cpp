@@ -360,3 +360,24 @@ TEST_F(LabelRasterTest, ADenseTargetGetsTextAtItsDensityInTheSamePlace) {
     }
     Label::setRasterScale(1);
 }
+
+TEST_F(LabelTest, ANamedFaceDrawsItsLanguagesCharactersAndOthersFallBack) {
+    // The heavy face has far more ink than the regular one for the same words; a Thai word in the
+    // same label still comes from a face that has Thai.
+    Label* heavy = Label::createWithSystemFont("Quick match", "Noto Sans Black", 40);
+    Label* regular = Label::createWithSystemFont("Quick match", "", 40);
+    Label* mixed = Label::createWithSystemFont("เปิด", "Noto Sans Black", 40);
+    for (Label* l : {heavy, regular, mixed})
+        l->setColor(Color3B(0, 0, 0));
+    heavy->setPosition(360, 300);
+    regular->setPosition(360, 600);
+    mixed->setPosition(360, 900);
+    for (Label* l : {heavy, regular, mixed})
+        m_scene->addChild(l);
+    draw();
+    if (FontSelector::faceForLanguage("en", "Noto Sans Black") == FontSelector::faceForLanguage("en"))
+        GTEST_SKIP() << "no heavy face on this machine";
+    const int heavyInk = ink(100, 250, 620, 350), regularInk = ink(100, 550, 620, 650);
+    EXPECT_GT(heavyInk, regularInk * 13 / 10) << heavyInk << " vs " << regularInk;
+    EXPECT_GT(ink(200, 850, 520, 950), 100);
+}

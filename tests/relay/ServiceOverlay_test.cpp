@@ -1,14 +1,20 @@
 // The desktop overlay for the game service, drawn headless, against a real relay on 127.0.0.1,
 // in the game's languages.
 #include "RelayHarness.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerKeyboard.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/FontSelector.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/render/Label.h"
+#include "engine/render/NineSliceSprite.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Scene.h"
 #include "host/RelayGameService.h"
 #include "host/ServiceOverlay.h"
 #include "support/ScreenshotFixture.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +39,47 @@ ServiceOverlay::TextLookup textsOf(const std::string& file) {
     };
 }
 
+// The colours of the game's pictures as the overlay draws them: the panel's brown border, its
+// orange head band and cream sheet, and the middle of the honey button plate.
+const engine::Color4B kBorder(185, 119, 63, 255), kHeadBand(255, 190, 70, 255), kSheet(255, 248, 233, 255),
+    kPlate(255, 204, 98, 255);
+
+// The panel's picture: the largest nine-slice picture on the overlay (the others are buttons).
+engine::Rect panelRect(const ServiceOverlay& o) {
+    engine::Rect best;
+    std::function<void(const engine::Node*)> walk = [&](const engine::Node* n) {
+        for (const engine::Node* child : n->getChildren()) {
+            if (dynamic_cast<const engine::NineSliceSprite*>(child)) {
+                const engine::Rect r = child->getBoundingBox();
+                if (r.size.width * r.size.height > best.size.width * best.size.height) best = r;
+            }
+            walk(child);
+        }
+    };
+    walk(o.node());
+    return best;
+}
+
+engine::Vec2 middle(const engine::Rect& r) {
+    return {r.getMidX(), r.getMidY()};
+}
+
+// A colour darkened as a black shade of the given opacity over it darkens it.
+engine::Color4B shaded(const engine::Color4B& c, int opacity) {
+    auto dark = [opacity](uint8_t v) { return static_cast<uint8_t>(v * (255 - opacity) / 255); };
+    return {dark(c.r), dark(c.g), dark(c.b), 255};
+}
+
 class ServiceOverlayTest : public testsupport::ScreenshotFixture {
 protected:
     void SetUp() override {
+        // Silent but working sound for the buttons' click, also outside CTest.
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         ScreenshotFixture::SetUp();
         engine::FileUtils::getInstance()->setAssetRoot(VELUMI_ASSET_DIR);
         engine::FileUtils::getInstance()->setGameSearchPaths();
+        // The click reads the sound setting: from a settings store of this test's own.
+        engine::FileUtils::getInstance()->setWritablePath(dataDir.str());
         english = textsOf("raw/string_e.xml");
         ASSERT_EQ(english("svc_quickmatch"), "Quick match");
     }
@@ -69,6 +110,17 @@ protected:
         }
         return false;
     }
+    // A scene with the title's picture behind the overlay, as in the game.
+    engine::Scene* backdrop() {
+        engine::Scene* scene = runScene();
+        if (auto* picture = engine::Sprite::create("bg/title_bg.webp")) {
+            picture->setPosition(360, 640);
+            scene->addChild(picture);
+        }
+        draw();
+        return scene;
+    }
+    testsupport::TempDir dataDir;
     std::vector<ServiceOverlay*> overlays;
     ServiceOverlay::TextLookup english;
     // The bar's buttons, at the top of the screen.
@@ -80,8 +132,11 @@ TEST_F(ServiceOverlayTest, TheBarShowsWithTheHostButtonsAndStartsAQuickMatch) {
     engine::SettingsStore sa(""), sb("");
     RelayGameService a({"127.0.0.1", relay.port()}, sa, options("Ann"));
     RelayGameService b({"127.0.0.1", relay.port()}, sb, options("Bob"));
-    runScene();
+    backdrop();
+    // As in the game, the host makes the overlay before the game's picture folders are searched.
+    engine::FileUtils::getInstance()->setSearchPaths({""});
     ServiceOverlay overlay(a, english);
+    engine::FileUtils::getInstance()->setGameSearchPaths();
     overlays = {&overlay};
     director()->setOverlayNode(overlay.node());
     signIn(a);
@@ -90,6 +145,33 @@ TEST_F(ServiceOverlayTest, TheBarShowsWithTheHostButtonsAndStartsAQuickMatch) {
     tap(quickMatchAt.x, quickMatchAt.y);
     EXPECT_EQ(overlay.panel(), ServiceOverlay::Panel::None) << "no bar, no button";
     overlay.setButtonsVisible(true);
+
+    // The game's button plate, darker while the finger is on it; released off it, nothing happens.
+    const engine::Vec2 plate(overlay.buttonRect(0).getMinX() + 16, overlay.buttonRect(0).getMidY());
+    draw();
+    const engine::Color4B plain = pixel(plate.x, plate.y);
+    EXPECT_TRUE(testsupport::colourNear(plain, kPlate, 12));
+    press(quickMatchAt.x, quickMatchAt.y);
+    draw();
+    const engine::Color4B held = shaded(plain, 55);
+    EXPECT_TRUE(testsupport::colourNear(pixel(plate.x, plate.y), held, 6));
+    move(quickMatchAt.x, 900);
+    draw();
+    EXPECT_TRUE(testsupport::colourNear(pixel(plate.x, plate.y), plain, 6)) << "dragged off";
+    move(quickMatchAt.x, quickMatchAt.y);
+    draw();
+    EXPECT_TRUE(testsupport::colourNear(pixel(plate.x, plate.y), held, 6)) << "back on it";
+    release(quickMatchAt.x, 900);
+    draw();
+    EXPECT_EQ(overlay.panel(), ServiceOverlay::Panel::None);
+    EXPECT_TRUE(testsupport::colourNear(pixel(plate.x, plate.y), plain, 6));
+    // The game hides the bar while the button is held: letting go starts nothing.
+    press(quickMatchAt.x, quickMatchAt.y);
+    overlay.setButtonsVisible(false);
+    release(quickMatchAt.x, quickMatchAt.y);
+    EXPECT_EQ(overlay.panel(), ServiceOverlay::Panel::None);
+    overlay.setButtonsVisible(true);
+
     tap(quickMatchAt.x, quickMatchAt.y);
     EXPECT_EQ(overlay.panel(), ServiceOverlay::Panel::Waiting);
     ASSERT_TRUE(waitUntil([&] { return a.snapshot().waiting; }));
@@ -105,7 +187,7 @@ TEST_F(ServiceOverlayTest, AnInvitationByTypedCodeIsAcceptedOnTheOtherOverlay) {
     engine::SettingsStore sa(""), sb("");
     RelayGameService a({"127.0.0.1", relay.port()}, sa, options("Ann"));
     RelayGameService b({"127.0.0.1", relay.port()}, sb, options("Bob"));
-    runScene();
+    backdrop();
     ServiceOverlay inviter(a, english), invitee(b, english);
     overlays = {&inviter, &invitee};
     signIn(a);
@@ -126,19 +208,34 @@ TEST_F(ServiceOverlayTest, AnInvitationByTypedCodeIsAcceptedOnTheOtherOverlay) {
         inviter.key(static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::DIGIT_0) + (c - '0')));
     EXPECT_EQ(inviter.typedCode(), b.snapshot().code);
 
+    const engine::Color4B scene = pixel(20, 100);
     director()->setOverlayNode(inviter.node());
     draw();
     renderer().saveScreenshot(::testing::TempDir() + "service_overlay_invite.png");
-    // The panel in the overlay's colour, its buttons in the game's orange, the scene shaded.
-    EXPECT_TRUE(testsupport::colourNear(pixel(70, 900), engine::Color4B(36, 40, 48, 255), 8));
-    EXPECT_TRUE(testsupport::colourNear(pixel(100, 360), engine::Color4B(204, 102, 0, 255), 8));
-    EXPECT_TRUE(testsupport::colourNear(pixel(20, 100), engine::Color4B(0, 0, 0, 255), 8));
+    // The game's popup picture in the middle of the screen, the scene shaded around it.
+    const engine::Rect panel = panelRect(inviter);
+    EXPECT_NEAR(panel.getMidX(), 360, 0.5f);
+    EXPECT_NEAR(panel.getMidY(), 640, 0.5f);
+    EXPECT_TRUE(testsupport::colourNear(pixel(panel.getMinX() + 3, panel.getMidY()), kBorder, 10));
+    EXPECT_TRUE(testsupport::colourNear(pixel(panel.getMidX(), panel.getMaxY() - 15), kHeadBand, 12));
+    EXPECT_TRUE(testsupport::colourNear(pixel(panel.getMinX() + 40, panel.getMidY()), kSheet, 8));
+    EXPECT_TRUE(testsupport::colourNear(pixel(20, 100), shaded(scene, 150), 6));
+    // Close on the left and Invite on the right, on button plates along the panel's foot.
+    for (int i : {3, 4}) {
+        const engine::Rect r = inviter.buttonRect(i);
+        EXPECT_TRUE(testsupport::colourNear(pixel(r.getMinX() + 16, r.getMidY()), kPlate, 12)) << i;
+        EXPECT_LT(r.getMinY() - panel.getMinY(), 60) << i;
+    }
+    EXPECT_EQ(inviter.buttonLabel(3)->getString(), "Close");
+    EXPECT_EQ(inviter.buttonLabel(4)->getString(), "Invite");
+    EXPECT_LT(inviter.buttonRect(3).getMaxX(), 360);
+    EXPECT_GT(inviter.buttonRect(4).getMinX(), 360);
     director()->setOverlayNode(nullptr);
 
     inviter.key(engine::KeyCode::ENTER);
     ASSERT_TRUE(waitUntil([&] { return invitee.panel() == ServiceOverlay::Panel::Invitation; }));
     EXPECT_NE(invitee.panelText().find("Ann"), std::string::npos);
-    const engine::Vec2 accept(360 + 150, 640 - 300);
+    const engine::Vec2 accept = middle(invitee.buttonRect(4));
     ASSERT_TRUE(invitee.touchBegan(accept));
     invitee.touchEnded(accept);
     EXPECT_TRUE(waitUntil([&] { return a.snapshot().inRoom && b.snapshot().inRoom; }));
@@ -152,7 +249,7 @@ TEST_F(ServiceOverlayTest, TheGamesBoardsRequestShowsTheLeaderboards) {
     LocalRelay relay;
     engine::SettingsStore sa("");
     RelayGameService a({"127.0.0.1", relay.port()}, sa, options("Ann"));
-    runScene();
+    backdrop();
     ServiceOverlay overlay(a, english);
     overlays = {&overlay};
     signIn(a);
@@ -168,14 +265,28 @@ TEST_F(ServiceOverlayTest, TheGamesBoardsRequestShowsTheLeaderboards) {
                overlay.panelText().find("Ann  7") != std::string::npos;
     })) << overlay.panelText();
     EXPECT_NE(overlay.panelText().find("You: #1  7"), std::string::npos);
-    EXPECT_TRUE(overlay.key(engine::KeyCode::BACK));
+
+    // The back key closes the panel, and neither its press nor its release reaches the game
+    // (the title asks to quit as the key comes up); with no panel open the game has it again.
+    int gameKeys = 0;
+    auto* game = engine::EventListenerKeyboard::create();
+    game->onKeyPressed = [&](engine::KeyCode, engine::Event*) { ++gameKeys; };
+    game->onKeyReleased = [&](engine::KeyCode, engine::Event*) { ++gameKeys; };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(game,
+                                                                             director()->getRunningScene());
+    director()->keyPressed(engine::KeyCode::BACK);
+    director()->keyReleased(engine::KeyCode::BACK);
     EXPECT_EQ(overlay.panel(), ServiceOverlay::Panel::None);
+    EXPECT_EQ(gameKeys, 0);
+    director()->keyPressed(engine::KeyCode::BACK);
+    director()->keyReleased(engine::KeyCode::BACK);
+    EXPECT_EQ(gameKeys, 2);
 }
 
-// Every label shown lies inside its button or the panel; the title stays clear of the body and
-// the body clear of the buttons.
+// Every label shown lies inside its button, the title and body inside the panel, clear of each
+// other and of the buttons; the buttons sit on the panel, a lone one in the middle; the panel fits
+// on the screen.
 void expectLaidOut(const ServiceOverlay& o) {
-    const engine::Rect panel(360 - 310, 640 - 380, 620, 760);
     auto inside = [](const engine::Rect& in, const engine::Rect& out) {
         return in.getMinX() >= out.getMinX() - 0.5f && in.getMaxX() <= out.getMaxX() + 0.5f &&
                in.getMinY() >= out.getMinY() - 0.5f && in.getMaxY() <= out.getMaxY() + 0.5f;
@@ -188,15 +299,21 @@ void expectLaidOut(const ServiceOverlay& o) {
             << "button " << i << " '" << label->getString() << "' " << label->getContentSize().width;
     }
     if (o.panel() == ServiceOverlay::Panel::None) return;
+    const engine::Rect panel = panelRect(o);
+    EXPECT_TRUE(inside(panel, engine::Rect(0, 0, 720, 1280)));
     const engine::Rect title = o.titleLabel()->getBoundingBox();
     const engine::Rect body = o.bodyLabel()->getBoundingBox();
     EXPECT_TRUE(inside(title, panel)) << o.titleLabel()->getString();
     EXPECT_TRUE(inside(body, panel)) << o.bodyLabel()->getString();
     EXPECT_FALSE(title.intersectsRect(body)) << o.panelText();
     for (int i : {3, 4}) {
-        if (o.buttonLabel(i)) {
-            EXPECT_FALSE(body.intersectsRect(o.buttonRect(i))) << o.panelText();
-        }
+        if (!o.buttonLabel(i)) continue;
+        EXPECT_TRUE(inside(o.buttonRect(i), panel)) << i;
+        EXPECT_FALSE(body.intersectsRect(o.buttonRect(i))) << o.panelText();
+        EXPECT_FALSE(o.buttonRect(i).intersectsRect(o.buttonRect(7 - i)) && o.buttonLabel(7 - i)) << i;
+    }
+    if (o.buttonLabel(3) && !o.buttonLabel(4)) {
+        EXPECT_NEAR(o.buttonRect(3).getMidX(), panel.getMidX(), 0.5f);
     }
 }
 
@@ -210,7 +327,7 @@ TEST_F(ServiceOverlayTest, EveryPanelSpeaksThePlayersLanguageAndFitsItsBoxes) {
     engine::SettingsStore sa(""), sb("");
     RelayGameService a({"127.0.0.1", relay.port()}, sa, options("Ann"));
     RelayGameService b({"127.0.0.1", relay.port()}, sb, options("Bob"));
-    runScene();
+    backdrop();
     // As in the game: the overlay is made before the string table is loaded.
     ServiceOverlay inviter(a), invitee(b);
     overlays = {&inviter, &invitee};
@@ -267,6 +384,7 @@ TEST_F(ServiceOverlayTest, EveryPanelSpeaksThePlayersLanguageAndFitsItsBoxes) {
         ASSERT_TRUE(waitUntil([&] { return a.snapshot().waiting; }));
         EXPECT_TRUE(has(inviter, texts("svc_searching"))) << inviter.panelText();
         shoot(inviter, "waiting");
+        const float waitingHeight = panelRect(inviter).size.height;
         inviter.key(engine::KeyCode::BACK);
         ASSERT_TRUE(waitUntil([&] { return !a.snapshot().waiting; }));
 
@@ -295,6 +413,8 @@ TEST_F(ServiceOverlayTest, EveryPanelSpeaksThePlayersLanguageAndFitsItsBoxes) {
         })) << inviter.panelText();
         EXPECT_TRUE(has(inviter, texts("svc_board_singlescore")) && has(inviter, texts("svc_noscore")));
         shoot(inviter, "leaderboards");
+        // The panel is as tall as what it holds: three boards need more than one line of waiting.
+        EXPECT_GT(panelRect(inviter).size.height, waitingHeight + 100);
         inviter.key(engine::KeyCode::BACK);
 
         command(a, "googleachivement");
@@ -363,7 +483,7 @@ TEST_F(ServiceOverlayTest, ListsOfTheWrongShapeFromTheRelayShowWhatTheyCan) {
     ASSERT_NE(fake.port(), 0);
     engine::SettingsStore sa("");
     RelayGameService a({"127.0.0.1", fake.port()}, sa, options("Ann"));
-    runScene();
+    backdrop();
     ServiceOverlay overlay(a, english);
     overlays = {&overlay};
     signIn(a);
@@ -384,7 +504,7 @@ TEST_F(ServiceOverlayTest, ListsOfTheWrongShapeFromTheRelayShowWhatTheyCan) {
     a.handleCommand(view);
     ASSERT_TRUE(waitUntil([&] { return overlay.panel() == ServiceOverlay::Panel::Achievements; }));
     EXPECT_EQ(overlay.panelText(),
-              "Achievements\n  (0)\n  (0)\n10 online wins  (12)\nachievement_unknown  (1)\n");
+              "Achievements\n  (0)\n  (0)\n10 online wins  (12)\nachievement_unknown  (1)");
 }
 
 } // namespace
