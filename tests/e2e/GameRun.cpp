@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <netinet/in.h>
+#include <sstream>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -121,6 +122,13 @@ int Stored::onlineLosses() const {
     return loadSave(dir)->getLose();
 }
 
+std::string readAll(const std::string& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 std::string toTitle() {
     return "wait 3.6\nexpect-scene TitleScene\n";
 }
@@ -178,6 +186,10 @@ void Process::stop() {
     if (m_pid <= 0) return;
     ::kill(m_pid, SIGTERM);
     waitUntil(std::chrono::steady_clock::now() + std::chrono::seconds(2));
+}
+
+void Process::signal(int sig) {
+    if (m_pid > 0) ::kill(m_pid, sig);
 }
 
 int freeLoopbackPort() {

@@ -42,6 +42,9 @@ bool seedSettings(const testsupport::TempDir& data,
 // Script lines that go from the start to the title screen.
 std::string toTitle();
 
+// A file's whole text; empty when it cannot be read.
+std::string readAll(const std::string& file);
+
 } // namespace e2e
 
 namespace e2e {
@@ -59,6 +62,8 @@ public:
     int waitUntil(std::chrono::steady_clock::time_point deadline);
     // SIGTERM, then SIGKILL when it has not ended within two seconds.
     void stop();
+    // Sends `sig` and leaves the ending to waitUntil.
+    void signal(int sig);
 
 private:
     int m_pid = -1;

@@ -7,6 +7,7 @@
 //
 // VELUMI_E2E_SHOTS=DIR keeps the screenshots the scripts take in DIR.
 #include "GameRun.h"
+#include "MatchScript.h"
 
 #include <gtest/gtest.h>
 #include <json/value.h>
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -37,86 +39,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string readAll(const std::string& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Both sides use the same --seed, so whichever of them deals, the board is this one (rows from
-// the top, pairs by picture): every pair as two (row, column) cells.
-constexpr std::array<std::array<std::pair<int, int>, 2>, 10> kPairs{{
-    {{{0, 0}, {4, 1}}}, // pig
-    {{{0, 1}, {2, 1}}}, // butterfly
-    {{{0, 2}, {4, 2}}}, // frog
-    {{{0, 3}, {3, 1}}}, // chick
-    {{{1, 0}, {2, 3}}}, // dog
-    {{{1, 1}, {4, 0}}}, // whale
-    {{{1, 2}, {4, 3}}}, // unicorn
-    {{{1, 3}, {3, 3}}}, // panda
-    {{{2, 0}, {2, 2}}}, // fish
-    {{{3, 0}, {3, 2}}}, // ladybug
-}};
-constexpr const char* kSeed = "3";
-
-std::string tapCell(std::pair<int, int> cell) {
-    static constexpr int kX[4] = {90, 270, 450, 630};
-    static constexpr int kY[5] = {850, 660, 472, 284, 96};
-    return "tap " + std::to_string(kX[cell.second]) + " " + std::to_string(kY[cell.first]) + "\n";
-}
-
-// Script pieces. Positions are those of the 720 x 1280 screen, origin bottom left.
-namespace steps {
-
-// From the start to the title with the player signed in: the side menu (the pad button), its
-// sign-in button, the dim to close the menu; the service bar shows as the menu closes when the
-// relay has said yes by then. The title takes no touch for up to 3 s after the sign-in button
-// (until the answer), so the dim is touched after that, where the touch cannot be lost.
-std::string signIn() {
-    return e2e::toTitle() + "tap 660 55\nwait 0.6\n"
-                            "tap 473 193\nwait 3.2\n"
-                            "tap 100 640\n"
-                            "wait-text 10 Quick match\n";
-}
-
-// A room opened: the play screen shows, the preview ends and the match clock runs. A second of
-// it has gone once it reads 178 (of 180), and by then every card has turned face down and takes
-// touches.
-std::string boardInPlay() {
-    return "wait-scene 60 PlayScene\nwait-text 60 178\n";
-}
-std::string quickMatch() {
-    return "tap 120 1230\n" + boardInPlay();
-}
-
-std::string clearBoard() {
-    std::string s;
-    for (const auto& pair : kPairs)
-        s += tapCell(pair[0]) + "wait 0.4\n" + tapCell(pair[1]) + "wait 0.8\n";
-    return s;
-}
-
-// Every card matched (own gauge for the winner, the opponent's for the other side); the result
-// panel follows within the end delay and the save records it there.
-std::string untilResult(int seconds) {
-    return "wait-text " + std::to_string(seconds) + " 20/20\nwait 4\nexpect-scene PlayScene\n";
-}
-const std::string kWinnerResult = clearBoard() + untilResult(10);
-const std::string kLoserResult = untilResult(90);
-
-// The result panel's buttons, the opponent-left popup's OK and the give-up question's yes.
-const std::string kRetry = "tap 530 279\n";
-const std::string kMenu = "tap 195 279\n";
-const std::string kOk = "tap 360 515\n";
-const std::string kGiveUp = "key back\nwait 1\ntap 485 510\n";
-
-// The service bar's Invite button; the title's leaderboards button, which opens the overlay's
-// leaderboards view.
-const std::string kInviteButton = "tap 360 1230\n";
-const std::string kLeaderboards = "wait-scene 10 TitleScene\nwait 0.5\ntap 633 323\n";
-
-} // namespace steps
+using e2e::readAll;
+using e2e::match::kSeed;
+namespace steps = e2e::match;
 
 // "123456789" as the overlay shows it: "123 456 789".
 std::string grouped(const std::string& code) {
@@ -308,6 +233,66 @@ protected:
         finish(*gameB, b, deadline);
     }
 
+#ifdef VELUMI_RELAY_BINARY
+    // A on node 1 and B on node 2 of a Redis pair start a match; once A has matched a pair and B
+    // has seen it, B's node gets `sig`. Both games must show that the connection to the match was
+    // lost within `noticeWithin`; A takes the popup's OK back to the title, and leaving the started
+    // game counts as lost: in its save, and in the cloud copy it then hands to its own node.
+    void nodeStoppedMidMatch(int sig, int noticeWithin) {
+        int redisPort = 0, port1 = 0, port2 = 0;
+        e2e::Process *node1 = nullptr, *node2 = nullptr;
+        ASSERT_NO_FATAL_FAILURE(startRedisPair(redisPort, port1, port2, &node1, &node2));
+
+        const std::string lost =
+            "wait-text " + std::to_string(noticeWithin) + " The connection to the match was lost.\n";
+        // The screenshots mark the moments the test waits for; what A sees once told is kept too.
+        const std::string how = sig == SIGKILL ? "-killed" : "-stopped";
+        const std::string aScored = work.file("a-scored" + how + ".png"),
+                          bSaw = work.file("b-saw" + how + ".png");
+        const std::string opening = steps::signIn() + steps::quickMatch();
+        const Side a{"A", dataA, server(port1),
+                     opening + steps::matchPair(steps::kPairs[0]) + "shot " + aScored + "\n" + lost +
+                         "expect-scene PlayScene\nshot " + work.file("a-lost" + how + ".png") + "\n" +
+                         steps::kOk + "wait-scene 10 TitleScene\n"};
+        const Side b{"B", dataB, server(port2), opening + "wait-text 30 2/20\nshot " + bSaw + "\n" + lost};
+
+        const auto deadline = std::chrono::steady_clock::now() + 180s;
+        auto gameA = start(a);
+        ASSERT_TRUE(gameA->started());
+        auto gameB = start(b);
+        ASSERT_TRUE(gameB->started());
+        const bool inPlay = e2e::waitUntilTrue(
+            [&] { return std::filesystem::exists(aScored) && std::filesystem::exists(bSaw); }, 120s);
+        if (!inPlay) {
+            gameA->stop();
+            gameB->stop();
+            FAIL() << "the match did not carry a move across the nodes\nA:\n"
+                   << readAll(work.file("A.log")) << "\nB:\n"
+                   << readAll(work.file("B.log"));
+        }
+        node2->signal(sig);
+        const int nodeStatus = node2->waitUntil(std::chrono::steady_clock::now() + 10s);
+        if (sig == SIGTERM) {
+            EXPECT_EQ(nodeStatus, 0) << "a node told to stop drains and ends cleanly";
+        }
+        finish(*gameA, a, deadline);
+        finish(*gameB, b, deadline);
+
+        const auto savedA = e2e::stored(dataA);
+        EXPECT_EQ(savedA.onlineWins(), 0);
+        EXPECT_EQ(savedA.onlineLosses(), 1);
+        const std::string codeA = savedA.settingText("RELAY_CODE@" + server(port1));
+        ASSERT_FALSE(codeA.empty());
+        Json::Value cloud;
+        const auto copy = redisCli(work, redisPort, {"HGET", "velumi:save:" + codeA, "value"});
+        ASSERT_TRUE(copy && JsonText::parse(*copy, cloud) && cloud.isObject())
+            << "no cloud copy of A's save at its node: " << copy.value_or("");
+        EXPECT_EQ(cloud["m_lose"].asInt(), 1);
+        EXPECT_EQ(cloud["m_win"].asInt(), 0);
+        node1->stop();
+    }
+#endif
+
     testsupport::TempDir work, dataA, dataB;
 
 private:
@@ -352,8 +337,8 @@ TEST_F(RelayMatchTest, TwoGamesQuickMatchPlayABoardAndEachSaveRecordsTheResult) 
     ASSERT_NO_FATAL_FAILURE(startRelay(port, &relay));
 
     const std::string both = steps::signIn() + steps::quickMatch();
-    play({"A", dataA, server(port), both + steps::kWinnerResult},
-         {"B", dataB, server(port), both + steps::kLoserResult});
+    play({"A", dataA, server(port), both + steps::winnerResult()},
+         {"B", dataB, server(port), both + steps::loserResult()});
     relay->stop();
 
     expectOneWinForA(dataA, dataB);
@@ -363,9 +348,10 @@ TEST_F(RelayMatchTest, TwoGamesQuickMatchPlayABoardAndEachSaveRecordsTheResult) 
 #endif
 }
 
-// Two relay processes share one Redis: A signs in at the first and waits in the shared queue, B
-// signs in at the second, and the quick match still pairs them, relays the board's moves across,
-// records the result once, and carries their rematch across the two nodes as well.
+// Two relay processes share one Redis: A signs in at the first, B at the second, both ask for a
+// quick match at the same moment (the two scripts run in step from the same start), and the
+// shared queue still pairs them once, relays the board's moves across, records the result once,
+// and carries their rematch across the two nodes as well.
 TEST_F(RelayMatchTest, PlayersOnTwoRelayNodesSharingARedisPlayEachOtherAndRematch) {
 #ifndef VELUMI_RELAY_BINARY
     GTEST_SKIP() << "velumi-relay is not built";
@@ -375,9 +361,8 @@ TEST_F(RelayMatchTest, PlayersOnTwoRelayNodesSharingARedisPlayEachOtherAndRematc
     ASSERT_NO_FATAL_FAILURE(startRedisPair(redisPort, port1, port2, &node1, &node2));
 
     const std::string both = steps::signIn() + steps::quickMatch();
-    const auto aIsQueued = [&] { return redisCli(work, redisPort, {"LLEN", "velumi:queue"}) == "1\n"; };
-    play({"A", dataA, server(port1), both + steps::kWinnerResult + kRematchA},
-         {"B", dataB, server(port2), both + steps::kLoserResult + kRematchB}, aIsQueued);
+    play({"A", dataA, server(port1), both + steps::winnerResult() + kRematchA},
+         {"B", dataB, server(port2), both + steps::loserResult() + kRematchB});
     node1->stop();
     node2->stop();
 
@@ -397,8 +382,8 @@ TEST_F(RelayMatchTest, BothAskForARematchAndTheSecondBoardAlsoCounts) {
     ASSERT_NO_FATAL_FAILURE(startRelay(port, &relay));
 
     const std::string both = steps::signIn() + steps::quickMatch();
-    play({"A", dataA, server(port), both + steps::kWinnerResult + kRematchA},
-         {"B", dataB, server(port), both + steps::kLoserResult + kRematchB});
+    play({"A", dataA, server(port), both + steps::winnerResult() + kRematchA},
+         {"B", dataB, server(port), both + steps::loserResult() + kRematchB});
     relay->stop();
 
     expectOneWinEach(dataA, dataB);
@@ -425,7 +410,7 @@ TEST_F(RelayMatchTest, AnInvitationByCodeIsAcceptedPlayedAndTheWinShowsOnTheLead
     const std::string scriptA =
         steps::signIn() + steps::kInviteButton + "wait-text 10 Your code " + grouped(a->code) + "\nshot " +
         codeShot + "\n" + "wait-text 90 B invites you to a match.\nkey enter\n" + steps::boardInPlay() +
-        steps::kWinnerResult +
+        steps::winnerResult() +
         // B leaves first; then A goes back to the title and opens the boards.
         "wait-text 60 opponent has left\n" + steps::kOk + "wait 0.5\n" + steps::kMenu + steps::kLeaderboards +
         "wait-text 10 Online wins 1. A 1\nexpect-text \"You: #1 1\"\n"
@@ -437,7 +422,7 @@ TEST_F(RelayMatchTest, AnInvitationByCodeIsAcceptedPlayedAndTheWinShowsOnTheLead
         typed += "key " + std::string(1, digit) + "\n";
     const std::string scriptB = steps::signIn() + steps::kInviteButton + "wait-text 10 Your code\n" + typed +
                                 "expect-text " + grouped(a->code) + "\nkey enter\n" + steps::boardInPlay() +
-                                steps::kLoserResult + steps::kMenu + steps::kLeaderboards +
+                                steps::loserResult() + steps::kMenu + steps::kLeaderboards +
                                 "wait-text 10 Online wins 1. A 1\n";
     // B starts once A shows its code, as a friend would type it from A's screen.
     play({"A", dataA, server(port), scriptA}, {"B", dataB, server(port), scriptB},
@@ -448,5 +433,25 @@ TEST_F(RelayMatchTest, AnInvitationByCodeIsAcceptedPlayedAndTheWinShowsOnTheLead
     EXPECT_EQ(multiwinScore(work.file("relay.db"), "A"), 1);
     // A signed in with the code it was given rather than registering anew.
     EXPECT_EQ(e2e::stored(dataA).settingText("RELAY_CODE@" + server(port)), a->code);
+#endif
+}
+
+// B's relay node is told to stop while A and B play across the two nodes: it drains, ending the
+// room for both players, and A's game, on the node that stays, shows the connection lost.
+TEST_F(RelayMatchTest, ANodeStoppedMidMatchEndsTheRoomAndTheOpponentOnTheOtherNodeIsTold) {
+#ifndef VELUMI_RELAY_BINARY
+    GTEST_SKIP() << "velumi-relay is not built";
+#else
+    nodeStoppedMidMatch(SIGTERM, 10);
+#endif
+}
+
+// B's relay node dies without a word mid-match: the node that stays notices it is gone when its
+// liveness runs out, within seconds, and ends the room for A the same way.
+TEST_F(RelayMatchTest, ANodeKilledMidMatchIsNoticedAndTheOpponentOnTheOtherNodeIsTold) {
+#ifndef VELUMI_RELAY_BINARY
+    GTEST_SKIP() << "velumi-relay is not built";
+#else
+    nodeStoppedMidMatch(SIGKILL, 10);
 #endif
 }

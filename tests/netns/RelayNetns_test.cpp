@@ -5,11 +5,11 @@
 // watches, and both saves and the shared leaderboard record the one result.
 #include "DelayedLan.h"
 #include "GameRun.h"
+#include "MatchScript.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +17,6 @@
 #include <list>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -32,47 +31,8 @@ constexpr int kDelayMs = 50;
 constexpr int kRedisPort = 6379; // each namespace has its own ports, so fixed ones are free
 constexpr int kRelayPort = 7300;
 
-std::string readAll(const std::string& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The board both sides get with --seed 3, rows from the top: one letter per picture
-// (pig, butterfly, frog, chick, dog, whale, unicorn, panda, fish, ladybug).
-constexpr std::array<const char*, 5> kBoard{"pbfc", "dwun", "sbsd", "lcln", "wpfu"};
-constexpr const char* kSeed = "3";
-
-std::string tap(int row, int column) {
-    return "tap " + std::to_string(90 + 180 * column) + " " + std::to_string(850 - 188 * row) + "\n";
-}
-
-// Turns every pair over, in the order the pictures first appear.
-std::string clearBoardScript() {
-    std::vector<std::pair<char, std::vector<std::string>>> pairs;
-    for (int row = 0; row < 5; ++row)
-        for (int column = 0; column < 4; ++column) {
-            const char picture = kBoard[row][column];
-            auto it =
-                std::find_if(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == picture; });
-            if (it == pairs.end()) it = pairs.insert(pairs.end(), {picture, {}});
-            it->second.push_back(tap(row, column));
-        }
-    std::string script;
-    for (const auto& [picture, taps] : pairs)
-        script += taps.at(0) + "wait 0.4\n" + taps.at(1) + "wait 0.8\n";
-    return script;
-}
-
-// Title, then the side menu's sign-in, closing the menu on its dim, and "Quick match" on the
-// service bar `askAfter` seconds later; the play screen must show `playAfter` seconds after that
-// tap, and the board's preview ends in the wait after it.
-std::string toQuickMatchScript(double askAfter, double playAfter) {
-    return e2e::toTitle() + "tap 660 55\nwait 0.6\n" + "tap 473 193\nwait 2\n" + "tap 100 640\nwait 1\n" +
-           "wait " + std::to_string(askAfter) + "\n" + "tap 120 1230\nwait " + std::to_string(playAfter) +
-           "\n" + "expect-scene PlayScene\n" + "wait 3\n";
-}
+using e2e::readAll;
+namespace steps = e2e::match;
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -161,23 +121,22 @@ TEST_F(RelayNetnsTest, PlayersOnRelayNodesInTwoNamespaces50MsApartPlayAMatchToTh
 
     // Each game reaches the relay node of its own host on that host's loopback.
     const std::string server = "127.0.0.1:" + relayPort;
-    // A asks for the match first and is waiting when B asks: two nodes that both look at the
-    // shared queue before either has joined it leave both players waiting.
-    constexpr double kLater = 3;
+    // Both scripts run in step from the same start, so the two ask for the quick match at the same
+    // moment, each at its own node, with the shared queue 50 ms away from b.
     std::ofstream(work.file("a.script"))
-        << toQuickMatchScript(0, 5 + kLater) + clearBoardScript() + "wait 4\nexpect-scene PlayScene\nquit\n";
+        << steps::signIn() + steps::quickMatch() + steps::winnerResult() + "quit\n";
     std::ofstream(work.file("b.script"))
-        << toQuickMatchScript(kLater, 5) + "wait 16\nexpect-scene PlayScene\nquit\n";
+        << steps::signIn() + steps::quickMatch() + steps::loserResult() + "quit\n";
     const auto game = [&](const testsupport::TempDir& data, const char* name, const char* script) {
         return e2e::gameCommand(data, {"--headless", "--realtime", "--server", server, "--name", name,
-                                       "--seed", kSeed, "--script", work.file(script)});
+                                       "--seed", steps::kSeed, "--script", work.file(script)});
     };
     const auto matchStart = std::chrono::steady_clock::now();
     {
         e2e::Process a(lan->in(Host::A, game(dataA, "A", "a.script")), work.file("a.log"));
         e2e::Process b(lan->in(Host::B, game(dataB, "B", "b.script")), work.file("b.log"));
         ASSERT_TRUE(a.started() && b.started());
-        const auto deadline = matchStart + 90s;
+        const auto deadline = matchStart + 180s;
         EXPECT_EQ(a.waitUntil(deadline), 0) << readAll(work.file("a.log"));
         EXPECT_EQ(b.waitUntil(deadline), 0) << readAll(work.file("b.log"));
     }
