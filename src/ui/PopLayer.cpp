@@ -17,8 +17,9 @@ constexpr const char* kClosePicture = "common/close.webp";
 const Rect kPanelInsets(31, 31, 34, 34);
 constexpr std::uint8_t kDimOpacity = 196;
 constexpr float kMessageFontSize = 30;
-// The heavy face the interface pictures are lettered in; scripts it lacks fall back per character.
-constexpr const char* kMessageFont = "Noto Sans Black";
+// The language's default face: the messages' "|" line breaks are set for its width (the heavy
+// face is wider and would wrap "The connection to the match" once more).
+constexpr const char* kMessageFont = "";
 // The message keeps 31 px of panel border plus some air on each side.
 constexpr float kMessageMargin = 62;
 constexpr float kMessageRise = 40;
