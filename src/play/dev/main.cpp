@@ -6,6 +6,7 @@
 #include "play/PlayScene.h"
 
 #include "app/AppManager.h"
+#include "app/ServiceTexts.h"
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
@@ -71,6 +72,8 @@ public:
         host->attachToasts();
         AppManager* app = AppManager::sharedAppManager();
         if (!app) return false;
+        host->setServiceTexts(
+            [texts = ServiceTexts::fromCore()](const std::string& key) { return texts.get(key); });
         app->m_isDealer = true;
         director->runWithScene(PlayScene::scene());
         return true;
