@@ -183,6 +183,10 @@ void TitleScene::onEnterTransitionFinished() {
     }
     HostOps::showAd(0);
     checkGoogleLogin();
+    // Back from a match (or any screen) still signed in: the service bar shows again; leaving the
+    // title hid it.
+    AppManager* core = AppManager::sharedAppManager();
+    if (core && core->m_signedIn && !isUpLayerExistAndModal()) HostOps::plusBtn_visible(true, true);
 }
 
 void TitleScene::onExitTransitionStarted() {

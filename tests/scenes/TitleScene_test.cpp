@@ -142,3 +142,16 @@ TEST(TitleLobbyTest, TheLowerParticipantIdDeals) {
 }
 
 } // namespace
+
+TEST_F(TitleSceneTest, ThePlayerStillSignedInSeesTheServiceBarOnEveryReturnToTheTitle) {
+    start();
+    for (bool signedIn : {false, true}) {
+        SCOPED_TRACE(signedIn);
+        AppManager::sharedAppManager()->m_signedIn = signedIn;
+        host->clearCalls();
+        open();
+        const auto calls = host->callsOf("plusBtn_visible");
+        const bool shown = !calls.empty() && calls.back().args == HostOps::Args{true, true};
+        EXPECT_EQ(shown, signedIn);
+    }
+}
