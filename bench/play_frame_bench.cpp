@@ -5,6 +5,7 @@
 // headless runs use, and with the accelerated SDL renderer where one exists.
 //
 // Each benchmark reports the median of the individual frame times.
+#include "AcceleratedWindow.h"
 #include "app/AppManager.h"
 #include "app/VarList.h"
 #include "engine/app/Director.h"
@@ -157,29 +158,15 @@ void BM_PlayFrameSoftware(benchmark::State& state) {
 BENCHMARK(BM_PlayFrameSoftware)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_PlayFrameAccelerated(benchmark::State& state) {
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const char* forced = std::getenv("SDL_RENDER_DRIVER");
-    if (forced && std::string(forced) == "software") unsetenv("SDL_RENDER_DRIVER");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError(SDL_GetError());
+    AcceleratedWindow gpu;
+    if (!gpu.error.empty()) {
+        state.SkipWithError(gpu.error.c_str());
         return;
     }
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 720, 1280, SDL_WINDOW_HIDDEN);
-    auto renderer = window ? SdlRenderer::createForWindow(window, false) : nullptr;
-    if (!renderer || !renderer->isAccelerated()) {
-        state.SkipWithError("no accelerated renderer");
-    } else {
-        auto finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-        PlayBoard board;
-        state.SetLabel(renderer->getDriverName());
-        Director::getInstance()->setRenderer(std::move(renderer));
-        if (!finish)
-            state.SkipWithError("no glFinish in the GL library");
-        else
-            board.run(state, finish);
-    }
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    PlayBoard board;
+    state.SetLabel(gpu.renderer->getDriverName());
+    Director::getInstance()->setRenderer(std::move(gpu.renderer));
+    board.run(state, gpu.finish);
 }
 BENCHMARK(BM_PlayFrameAccelerated)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -5,6 +5,7 @@
 // renderer that headless screenshots use. Also: loading 150 pictures into an empty texture cache.
 //
 // Each benchmark reports median_ms, the median of the individual frame (or load) times.
+#include "AcceleratedWindow.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
 #include "engine/platform/FileUtils.h"
@@ -113,33 +114,19 @@ void runFrames(benchmark::State& state, Board& board, void (*finish)()) {
 }
 
 void BM_BoardFrameAccelerated(benchmark::State& state) {
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const char* forced = std::getenv("SDL_RENDER_DRIVER");
-    if (forced && std::string(forced) == "software") unsetenv("SDL_RENDER_DRIVER");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError(SDL_GetError());
-        return;
-    }
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 720, 1280, SDL_WINDOW_HIDDEN);
-    auto renderer = window ? SdlRenderer::createForWindow(window, false) : nullptr;
-    if (!renderer || !renderer->isAccelerated()) {
-        state.SkipWithError("no accelerated renderer");
+    AcceleratedWindow gpu;
+    if (!gpu.error.empty()) {
+        state.SkipWithError(gpu.error.c_str());
     } else {
         useAssets();
         Board board = buildBoard();
-        state.SetLabel(renderer->getDriverName());
-        // The renderer's context is current on this thread.
-        auto finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-        Director::getInstance()->setRenderer(std::move(renderer));
-        if (!finish)
-            state.SkipWithError("no glFinish in the GL library");
-        else
-            runFrames(state, board, finish);
+        state.SetLabel(gpu.renderer->getDriverName());
+        Director::getInstance()->setRenderer(std::move(gpu.renderer));
+        runFrames(state, board, gpu.finish);
     }
+    // What was drawn goes before the window does.
     Director::destroyInstance();
     TextureCache::destroyInstance();
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BM_BoardFrameAccelerated)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
