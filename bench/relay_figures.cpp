@@ -6,6 +6,7 @@
 // and, on SQLite and on Redis, the resident memory per signed-in connection of a velumi-relay
 // process with many clients.
 // Usage: relay_figures [CLIENTS] (default 10000, capped by the descriptor limit).
+#include "RelayProcess.h"
 #include "relay/RedisCluster.h"
 #include "relay/RedisConnection.h"
 #include "relay/RedisStore.h"
@@ -235,67 +236,13 @@ long rssKiB(int pid) {
     return 0;
 }
 
-// A velumi-relay process with its log on a pipe; the port comes from its start line.
-class RelayProcess {
-public:
-    explicit RelayProcess(std::vector<std::string> args) {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-        args.insert(args.begin(), VELUMI_RELAY_EXE);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, VELUMI_RELAY_EXE, &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        std::string text;
-        const auto deadline = steady_clock::now() + seconds(5);
-        while (m_port == 0 && steady_clock::now() < deadline) {
-            pollfd p{fds[0], POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0) continue;
-            char buf[4096];
-            const ssize_t n = ::read(fds[0], buf, sizeof buf);
-            if (n <= 0) break;
-            text.append(buf, static_cast<size_t>(n));
-            if (const size_t at = text.find(" port="); at != std::string::npos)
-                m_port = static_cast<uint16_t>(std::stoi(text.substr(at + 6)));
-        }
-        // The rest of the log is read and dropped, so the relay never blocks on a full pipe.
-        m_log = fds[0];
-        m_drain = std::thread([fd = m_log] {
-            char buf[4096];
-            while (::read(fd, buf, sizeof buf) > 0) {
-            }
-        });
-    }
-    ~RelayProcess() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        if (m_drain.joinable()) m_drain.join();
-        if (m_log >= 0) ::close(m_log);
-    }
-    int pid() const { return m_pid; }
-    uint16_t port() const { return m_port; }
-
-private:
-    pid_t m_pid = -1;
-    int m_log = -1;
-    uint16_t m_port = 0;
-    std::thread m_drain;
-};
-
 // The growth of a velumi-relay process's resident memory per signed-in client.
 void memoryPerConnection(asio::io_context& io, std::vector<std::string> args, size_t clients,
                          const char* label, const char* key) {
     args.insert(args.end(), {"--port", "0", "--max-connections", std::to_string(clients + 100),
                              "--heartbeat-ms", "600000", "--status-ms", "3600000"});
-    RelayProcess relay(args);
+    relaytest::RelayProcess relay(args);
+    relay.discardLog();
     if (relay.port() == 0) {
         std::fprintf(stderr, "%s: velumi-relay did not start; no memory figure\n", label);
         return;

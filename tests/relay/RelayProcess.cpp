@@ -37,7 +37,17 @@ RelayProcess::RelayProcess(std::vector<std::string> args) {
 
 RelayProcess::~RelayProcess() {
     if (m_pid > 0 && !m_exited) kill();
+    if (m_drain.joinable()) m_drain.join(); // the pipe ends with the process
     if (m_log >= 0) ::close(m_log);
+}
+
+void RelayProcess::discardLog() {
+    if (m_log < 0 || m_drain.joinable()) return;
+    m_drain = std::thread([fd = m_log] {
+        char buf[4096];
+        while (::read(fd, buf, sizeof buf) > 0) {
+        }
+    });
 }
 
 void RelayProcess::kill() {
@@ -76,6 +86,7 @@ const std::string& RelayProcess::log() {
 }
 
 bool RelayProcess::readLog(std::chrono::milliseconds wait) {
+    if (m_drain.joinable()) return false;
     pollfd p{m_log, POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0) return wait.count() > 0 && m_pid > 0 && !m_exited;
     char buf[4096];

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 namespace relaytest {
@@ -18,6 +19,10 @@ public:
     RelayProcess& operator=(const RelayProcess&) = delete;
 
     uint16_t port() const { return m_port; }
+    pid_t pid() const { return m_pid; }
+    // From now on the log is read and dropped on a thread of its own, so a busy relay never
+    // blocks on a full pipe; log() keeps what came before.
+    void discardLog();
     // SIGKILL, and the process reaped.
     void kill();
     // Sends SIGTERM and waits for the exit: the exit status, or -1 on a time-out.
@@ -36,6 +41,7 @@ private:
     uint16_t m_port = 0;
     bool m_exited = false;
     std::string m_text;
+    std::thread m_drain;
 };
 
 } // namespace relaytest
