@@ -217,6 +217,7 @@ void RelayService::handle(Connection& c, const Json::Value& msg, const std::stri
     if (cmd.rfind(prefix, 0) == 0) return submitScore(c, msg, cmd.substr(prefix.size()));
     if (cmd == "getleaderboard") return sendLeaderboard(c, msg);
     if (cmd == "getachievements") return sendAchievements(c);
+    if (cmd == "setname") return rename(c, msg);
     if (cmd == "register" || cmd == "login") return error(c, "already signed in", cmd);
     error(c, "unknown command", cmd);
 }

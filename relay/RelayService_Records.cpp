@@ -78,6 +78,17 @@ void RelayService::sendAchievements(Connection& c) {
     send(c, reply);
 }
 
+void RelayService::rename(Connection& c, const Json::Value& msg) {
+    // The same rule as at registration; a room already open keeps the name it was told.
+    const std::optional<std::string> name = RelayJson::text(msg, "name", kMaxName);
+    if (!name || !isDisplayName(*name)) return error(c, "bad name", "setname");
+    if (!m_store.renamePlayer(c.playerCode, *name)) return error(c, "unknown player", "setname");
+    Json::Value reply;
+    reply["cmd"] = "named";
+    reply["name"] = *name;
+    send(c, reply);
+}
+
 void RelayService::putSavePart(Connection& c, const Json::Value& msg) {
     const std::optional<int64_t> index = RelayJson::integer(msg, "index");
     const std::optional<int64_t> count = RelayJson::integer(msg, "count");

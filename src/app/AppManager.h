@@ -93,6 +93,9 @@ public:
     static void setTutorEnd(int value);
     static int getStageFirstLvIdx();
     static void setStageFirstLvIdx(int index);
+    // The player was signed in when last seen: the next start signs in again.
+    static bool getOnlineOn();
+    static void setOnlineOn(bool on);
 
     // --- save record ----------------------------------------------------------------------
     void loadSaveData();
@@ -171,6 +174,11 @@ public:
     bool m_messagesPaused = false;
     std::unique_ptr<std::vector<KvPlayGameListener*>> m_listeners;
     bool m_signedIn = false;
+    // Why the service last failed a sign-in or signed the player out without being asked
+    // ("unreachable", "certificate", "connectionlost" ...); empty when it gave no reason.
+    std::string m_serviceNote;
+    // The remembered sign-in of this run has been started (once, at the first title).
+    bool m_loginResumed = false;
     bool m_promoHidden = true;
     bool m_loginInvitePending = false;
     bool m_invitePending = false;
@@ -180,6 +188,9 @@ public:
     // A room's "setopp" arrived and no match has started from it yet: only then may the
     // opponent's "sendsavedata" start a match (a later one belongs to a finished game).
     bool m_roomReady = false;
+    // The last room ended before its match started (the title tells the player; the end of a
+    // played match's room is old news there).
+    bool m_roomEndedEarly = false;
     SaveData* m_saveData = nullptr;
     LayerListener* m_mainLayer = nullptr;
 

@@ -51,6 +51,7 @@ void AppManager::onSetData(const std::string& text) {
         break;
     case RoomEvent::Kind::OppOut:
     case RoomEvent::Kind::DisconRoom:
+        m_roomEndedEarly = m_roomReady;
         m_roomReady = false;
         break;
     default:

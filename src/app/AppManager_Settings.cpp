@@ -136,3 +136,10 @@ int AppManager::getStageFirstLvIdx() {
 void AppManager::setStageFirstLvIdx(int index) {
     writeInt("STGFRSTLVIDX", index);
 }
+
+bool AppManager::getOnlineOn() {
+    return readBool("online_on", false);
+}
+void AppManager::setOnlineOn(bool on) {
+    writeBool("online_on", on);
+}

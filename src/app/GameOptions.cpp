@@ -77,7 +77,8 @@ std::string GameOptions::usage() {
            "  --server-ca FILE       the certificate (PEM) a TLS relay's must chain to, such as a local\n"
            "                         relay's self-signed one (default: the RELAY_CA_FILE setting,\n"
            "                         then the system's trusted authorities)\n"
-           "  --name NAME            the display name a new online player registers with\n"
+           "  --name NAME            the name other players see online (kept; otherwise asked at the\n"
+           "                         first sign-in)\n"
            "  --check-data           load every picture, font, text, sound table and the stage file\n"
            "                         for every language; status 1 and the file named on a fault\n"
            "Exit status: 0 done, 1 a failed script or data check, 2 a bad command line.\n";

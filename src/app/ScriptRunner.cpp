@@ -153,6 +153,9 @@ bool ScriptRunner::parse(const std::string& text, std::vector<Command>& out, std
             if (!(in >> c.text) || !isKeyName(c.text))
                 return bad("key needs one of back, escape, backspace, enter, space, m, left, right, up, "
                            "down or a digit");
+        } else if (word == "type") {
+            c.kind = Command::Kind::Type;
+            if (!readText(in, c.text)) return bad("type needs a text (in quotes, when it has '#')");
         } else if (word == "shot") {
             c.kind = Command::Kind::Shot;
             if (!(in >> c.text)) return bad("shot needs a file name");
@@ -236,6 +239,10 @@ bool ScriptRunner::run(const std::vector<Command>& commands, const Hooks& hooks,
         }
         case Command::Kind::Key:
             if (hooks.key) hooks.key(c.text);
+            frames(1);
+            break;
+        case Command::Kind::Type:
+            d->textInput(c.text);
             frames(1);
             break;
         case Command::Kind::Shot:

@@ -102,7 +102,8 @@ bool RelayGameService::connectOnce() {
         hello["secret"] = secret;
     } else {
         hello["cmd"] = "register";
-        hello["name"] = m_options.displayName;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        hello["name"] = m_name;
     }
     hello["device"] = m_options.device;
     sendNow(hello);
@@ -128,14 +129,18 @@ void RelayGameService::adoptPlainPlayer() {
     m_settings.flush();
 }
 
-void RelayGameService::disconnect(bool roomLost) {
+void RelayGameService::disconnect(bool roomLost, const char* why) {
     m_link.reset();
     m_inBuffer.clear();
     m_outBuffer.clear();
-    bool wasInRoom = false;
+    bool wasInRoom = false, tellLost = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         wasInRoom = m_state.inRoom;
+        // The game hears that it is signed out unless it asked for that itself; back-off brings
+        // the player back, and the game hears that too.
+        tellLost = m_toldSignedIn && (m_wantOnline || std::string(why) != "connectionlost");
+        if (tellLost) m_toldSignedIn = false;
         m_state.connected = m_state.signedIn = m_state.waiting = m_state.inRoom = false;
         // What was queued for a room that is gone now goes nowhere.
         std::erase_if(m_outbox, [](const Json::Value& l) {
@@ -144,6 +149,7 @@ void RelayGameService::disconnect(bool roomLost) {
         });
     }
     if (wasInRoom && roomLost) deliver("onsetdata", "0", R"({"setdatacom":"disconroom"})");
+    if (tellLost) deliver("googlelogout", "0", why);
     changed();
 }
 
@@ -187,8 +193,17 @@ void RelayGameService::onLine(const std::string& line) {
             m_state.signedIn = true;
             m_state.code = code;
             m_state.name = text(msg, "name", 64);
-            reply = m_loginReply;
+            // A name chosen since (or while this relay knew the player by another) goes to it.
+            if (!m_name.empty() && m_state.name != m_name) {
+                Json::Value rename;
+                rename["cmd"] = "setname";
+                rename["name"] = m_name;
+                m_outbox.push_front(rename);
+            }
+            // Also when the game did not ask just now: back-off found the relay again.
+            reply = m_loginReply || !m_toldSignedIn;
             m_loginReply = false;
+            m_toldSignedIn = true;
             m_triedRegister = false;
             while (!m_records.empty()) {
                 m_outbox.push_back(m_records.front());
@@ -219,7 +234,7 @@ void RelayGameService::onLine(const std::string& line) {
             m_backoff = std::chrono::milliseconds(0);
         }
         disconnect(true);
-        if (reply) deliver("googlelogin", "1");
+        if (reply) deliver("googlelogin", "1", "refused");
         return;
     }
     if (cmd == "bye") return disconnect(true);
@@ -230,8 +245,7 @@ void RelayGameService::onLine(const std::string& line) {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_wantOnline = false;
             }
-            disconnect(true);
-            deliver("onerror", "0", reason);
+            disconnect(true, "elsewhere");
             return;
         }
         std::fprintf(stderr, "game service: the relay refused a request (%s)\n", reason.c_str());
@@ -249,6 +263,8 @@ void RelayGameService::onLine(const std::string& line) {
         m_state.status = cmd;
     } else if (cmd == "invite_sent" || cmd == "invite_failed" || cmd == "declined") {
         m_state.status = cmd == "invite_failed" ? cmd + ":" + text(msg, "reason", 64) : cmd;
+    } else if (cmd == "named") {
+        m_state.name = text(msg, "name", 64);
     } else if (cmd == "leaderboard") {
         const std::string board = text(msg, "board", 32);
         if (board == "multiwin" || board == "singlestar" || board == "singlescore")
@@ -294,7 +310,7 @@ void RelayGameService::run() {
                     reply = m_loginReply;
                     m_loginReply = false;
                 }
-                if (reply) deliver("googlelogin", "1");
+                if (reply) deliver("googlelogin", "1", failureReason(m_lastLinkError));
                 // Back-off with jitter, so a relay coming back is not met by every client at once.
                 const auto wait =
                     m_backoff + std::chrono::milliseconds(jitter() % (m_backoff.count() / 4 + 1));

@@ -78,6 +78,7 @@ bool TitleScene::init() {
     }
 
     buildMainScreen();
+    buildOnlineButton();
     buildSlideMenu();
     buildOptionPanel();
 
@@ -184,9 +185,10 @@ void TitleScene::onEnterTransitionFinished() {
     HostOps::showAd(0);
     checkGoogleLogin();
     // Back from a match (or any screen) still signed in: the service bar shows again; leaving the
-    // title hid it.
+    // title hid it. A popup already open keeps it shown but out of the way.
     AppManager* core = AppManager::sharedAppManager();
-    if (core && core->m_signedIn && !isUpLayerExistAndModal()) HostOps::plusBtn_visible(true, true);
+    if (core && core->m_signedIn) HostOps::plusBtn_visible(true, !isUpLayerExistAndModal());
+    resumeLogin();
 }
 
 void TitleScene::onExitTransitionStarted() {
@@ -346,8 +348,13 @@ void TitleScene::showNotice(const std::string& text) {
     PopLayer* pop = PopLayer::create();
     if (!pop) return;
     pop->setMessage(text);
-    pop->addOkBtn("common/ok.webp", PopLayer::kDefaultWidth / 2, 75, pop, &PopLayer::OnClick_Hide_End);
+    pop->addOkBtn("common/ok.webp", PopLayer::kDefaultWidth / 2, 75, this, &TitleScene::OnClick_Notice_Ok);
     addLayer(pop, true, 0);
     if (AppManager* core = AppManager::sharedAppManager()) core->playSoundEffect("POP_WARN");
     panelOpened();
+}
+
+void TitleScene::OnClick_Notice_Ok() {
+    // The service bar comes back from behind the popup.
+    panelClosed();
 }

@@ -91,6 +91,14 @@ public:
     void checkGoogleInvite();
     void changeTouchEnable(float dt);
     void startLogin();
+    // The labelled way online: signs in when signed out (the host asks for a name the first
+    // time), opens the side menu with sign-out when signed in.
+    bool onClick_Online(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
+    // Signs in quietly at the first title of a run when the player was signed in last time.
+    void resumeLogin();
+    // The player's words for why the service failed a sign-in or signed the player out; empty
+    // when the player needs no message (a question closed, a sign-out asked for).
+    static std::string serviceNoteText(const std::string& note);
     static bool strCompareLeftBig(const std::string& a, const std::string& b);
     void onLoginSuccess() override;
     void onLoginFail() override;
@@ -132,6 +140,10 @@ public:
     TouchSprite* m_slideLeaderBtn = nullptr;
     TouchSprite* m_loginBtn = nullptr;
     TouchSprite* m_logoutBtn = nullptr;
+    TouchSprite* m_onlineBtn = nullptr;
+    engine::Label* m_onlineLabel = nullptr;
+    // The running sign-in was started by the title itself, not the player: a failure is a toast.
+    bool m_quietLogin = false;
 
     engine::NineSliceSprite* m_optionPanel = nullptr;
     TouchSprite* m_soundBtn = nullptr;
@@ -157,6 +169,7 @@ protected:
     void buildMainScreen();
     void buildSlideMenu();
     void buildOptionPanel();
+    void buildOnlineButton();
     TouchSprite* addButton(engine::Node* parent, const char* normal, const char* pressed, float x, float y,
                            bool (TitleScene::*click)(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int,
                                                      bool));
@@ -184,4 +197,5 @@ protected:
     void openMoreGames();
     // A popup with one OK button that only closes it.
     void showNotice(const std::string& text);
+    void OnClick_Notice_Ok();
 };

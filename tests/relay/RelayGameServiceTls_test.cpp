@@ -247,7 +247,9 @@ TEST(RelayGameServiceTls, RefusesARelayWhoseCertificateFailsTheCheck) {
         {
             Player p(tlsAt(relay->port(), c.host), "Ann", store, c.trusted);
             p.command("googlelogin");
-            EXPECT_EQ(p.inbox.waitFor("googlelogin")["ret_code"].asString(), "1");
+            const Json::Value answer = p.inbox.waitFor("googlelogin");
+            EXPECT_EQ(answer["ret_code"].asString(), "1");
+            EXPECT_EQ(answer["rmsg"].asString(), "certificate");
             // It keeps trying with back-off, and keeps failing the same way.
             std::this_thread::sleep_for(300ms);
             EXPECT_FALSE(p.service.snapshot().signedIn);

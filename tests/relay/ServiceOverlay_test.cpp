@@ -124,7 +124,7 @@ protected:
     std::vector<ServiceOverlay*> overlays;
     ServiceOverlay::TextLookup english;
     // The bar's buttons, at the top of the screen.
-    const engine::Vec2 quickMatchAt{120, 1230}, inviteAt{360, 1230};
+    const engine::Vec2 quickMatchAt{120, 1230}, inviteAt{270, 1230};
 };
 
 TEST_F(ServiceOverlayTest, TheBarShowsWithTheHostButtonsAndStartsAQuickMatch) {

@@ -124,9 +124,17 @@ TEST_F(GameAppTest, TheServiceOverlaySpeaksTheDeviceLanguage) {
     ServiceOverlay* overlay = app.desktopHost()->serviceOverlay();
     ASSERT_NE(overlay, nullptr);
     overlay->setButtonsVisible(true);
+    EXPECT_FALSE(overlay->barShown()) << "the bar is for a signed-in player";
+    // The first sign-in asks for a name, in the player's language.
+    Json::Value login;
+    login["cmd"] = "googlelogin";
+    app.desktopHost()->networkService()->handleCommand(login);
+    overlay->update();
     const auto japanese = engine::FileUtils::getInstance()->getValueMapFromFile("raw/string_j.xml");
-    ASSERT_NE(overlay->buttonLabel(0), nullptr);
-    EXPECT_EQ(overlay->buttonLabel(0)->getString(), japanese.at("svc_quickmatch").asString());
+    ASSERT_EQ(overlay->panel(), ServiceOverlay::Panel::Name);
+    EXPECT_EQ(overlay->titleLabel()->getString(), japanese.at("svc_nametitle").asString());
+    ASSERT_NE(overlay->buttonLabel(ServiceOverlay::kLeft), nullptr);
+    EXPECT_EQ(overlay->buttonLabel(ServiceOverlay::kLeft)->getString(), japanese.at("svc_cancel").asString());
 }
 
 } // namespace
