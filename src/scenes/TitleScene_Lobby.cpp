@@ -192,6 +192,9 @@ void TitleScene::onLoginSuccess() {
     m_quietLogin = false;
     AppManager::setOnlineOn(true);
     checkGoogleLogin();
+    // Signed in from the title (its button, or again at start): the service bar shows now.
+    if (m_isActive)
+        HostOps::plusBtn_visible(true, !isUpLayerExistAndModal() && !m_slideOpen && !m_optionOpen);
     if (m_afterLogin && signedIn()) {
         if (m_afterLoginAction == 2) sendCommand("googleleaderboard");
         if (m_afterLoginAction == 1) sendCommand("googleachivement");
