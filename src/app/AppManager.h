@@ -93,6 +93,17 @@ public:
     static void setTutorEnd(int value);
     static int getStageFirstLvIdx();
     static void setStageFirstLvIdx(int index);
+    // Loudness of the music and of the effects, 0 to 100 in steps of 10; the sound switch still
+    // silences both. Setting one applies it at once.
+    static constexpr int kVolumeStep = 10;
+    static int getMusicVolume();
+    static void setMusicVolume(int percent);
+    static int getEffectVolume();
+    static void setEffectVolume(int percent);
+    // The language the player chose in the options ("ja", "pt" ...); empty: the system's. Used
+    // from the next start, as --lang is.
+    static std::string getLanguageChoice();
+    static void setLanguageChoice(const std::string& language);
     // The player was signed in when last seen: the next start signs in again.
     static bool getOnlineOn();
     static void setOnlineOn(bool on);

@@ -596,6 +596,7 @@ const std::vector<std::string>& GameFiles::stringKeys() {
         "title_online", "svc_err_unreachable", "svc_err_certificate", "svc_err_tls", "svc_err_refused",
         "svc_err_connectionlost", "svc_err_elsewhere", "svc_err_unavailable",
         // Options and arcade.
-        "opt_music", "opt_effects", "opt_language", "arc_newbest"};
+        "opt_music", "opt_effects", "opt_language", "arc_newbest", "opt_audiolang", "opt_langsystem",
+        "opt_langnext"};
     return keys;
 }

@@ -81,6 +81,7 @@ bool TitleScene::init() {
     buildOnlineButton();
     buildSlideMenu();
     buildOptionPanel();
+    buildAudioPanel();
 
     AppManager* core = AppManager::sharedAppManager();
     const bool promoHidden = !core || core->m_promoHidden;

@@ -78,6 +78,11 @@ public:
     bool onClick_OptionCard(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
     bool onClick_Privacy(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
     void hideOption();
+    // The volume and language panel over the options.
+    bool onClick_AudioPanel(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
+    bool onClick_AudioStep(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
+    void showAudioPanel(bool show);
+    void refreshAudioPanel();
     // The encyclopedia article about the card game for a device language (path only).
     static std::string helpArticlePath(const std::string& language);
     // --- quit confirmation ------------------------------------------------------------------
@@ -117,6 +122,7 @@ public:
     bool m_slideMoving = false;
     bool m_optionOpen = false;
     bool m_quitOpen = false;
+    bool m_audioOpen = false; // the volume and language panel is shown over the options
 
     engine::Sprite* m_titleBg = nullptr;
     engine::Sprite* m_bottomBar = nullptr;
@@ -158,6 +164,12 @@ public:
     std::array<TouchSprite*, 4> m_themeBtns{};
     engine::Sprite* m_themeSelect = nullptr;
     engine::Label* m_versionLabel = nullptr;
+    TouchSprite* m_audioBtn = nullptr;
+    engine::NineSliceSprite* m_audioPanel = nullptr;
+    engine::Label* m_musicValue = nullptr;
+    engine::Label* m_effectsValue = nullptr;
+    engine::Label* m_languageValue = nullptr;
+    engine::Label* m_languageNote = nullptr;
 
     // Swipe on the slide panel.
     int64_t m_swipeStartMs = 0;
@@ -170,6 +182,10 @@ protected:
     void buildSlideMenu();
     void buildOptionPanel();
     void buildOnlineButton();
+    void buildAudioPanel();
+    // A honey plate of `size` with words on it; `tag` tells buttons sharing a handler apart.
+    TouchSprite* addPlateButton(engine::Node* parent, const engine::Vec2& at, const engine::Size& size,
+                                const std::string& words, int tag, Click TitleScene::*click);
     TouchSprite* addButton(engine::Node* parent, const char* normal, const char* pressed, float x, float y,
                            bool (TitleScene::*click)(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int,
                                                      bool));
@@ -183,7 +199,7 @@ protected:
     // Guards of the three button groups.
     bool mainAllowed() const { return !m_slideOpen && !m_slideMoving && !m_optionOpen; }
     bool serviceAllowed() const { return !m_slideMoving && !m_optionOpen; }
-    bool optionAllowed() const { return m_optionOpen && !m_slideOpen && !m_slideMoving; }
+    bool optionAllowed() const { return m_optionOpen && !m_slideOpen && !m_slideMoving && !m_audioOpen; }
     bool slideAllowed() const { return m_slideOpen && !m_slideMoving && !m_optionOpen; }
     // An icon shows frame 1 while its button is pressed with the finger inside.
     static void pressLook(TiledSprite* icon, tagCLICK_EVENT_ID phase, bool inside);

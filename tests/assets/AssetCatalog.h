@@ -82,7 +82,10 @@ inline const std::vector<std::string>& stringKeys() {
                                                   "opt_music",
                                                   "opt_effects",
                                                   "opt_language",
-                                                  "arc_newbest"};
+                                                  "arc_newbest",
+                                                  "opt_audiolang",
+                                                  "opt_langsystem",
+                                                  "opt_langnext"};
     return keys;
 }
 

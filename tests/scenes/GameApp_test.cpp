@@ -115,6 +115,29 @@ TEST_F(GameAppTest, TheRunningScreenGoesBeforeTheCore) {
     EXPECT_EQ(AppManager::sharedAppManager(), nullptr);
 }
 
+// The player chose Japanese in the options last time; `given` is the --lang of this start.
+void expectLanguageAtStart(const testsupport::TempDir& folder, const std::string& given, const char* shown) {
+    engine::FileUtils::getInstance()->setWritablePath(folder.str());
+    AppManager::setLanguageChoice("ja");
+    engine::SettingsStore::destroyInstance();
+    GameOptions options;
+    options.headless = true;
+    options.dataDir = folder.str();
+    options.language = given;
+    options.country = "us";
+    GameApp app(options, gameFirstScreens());
+    ASSERT_TRUE(app.launchFinished());
+    EXPECT_EQ(VarList::getInstance()->getSVR_VAR_Language(), shown);
+}
+
+TEST_F(GameAppTest, TheLanguageChosenInTheOptionsIsUsedAtTheNextStart) {
+    expectLanguageAtStart(data, "", "ja");
+}
+
+TEST_F(GameAppTest, TheCommandLinesLanguageWinsOverTheOneChosenInTheOptions) {
+    expectLanguageAtStart(data, "de", "de");
+}
+
 TEST_F(GameAppTest, TheServiceOverlaySpeaksTheDeviceLanguage) {
     GameOptions options = headless(data.str());
     options.language = "ja";
