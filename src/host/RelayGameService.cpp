@@ -96,7 +96,7 @@ std::optional<std::string> RelayGameService::cleanName(const std::string& typed)
     if (name.size() > kMaxNameBytes || engine::utf8::encode(engine::utf8::decode(name)) != name)
         return std::nullopt;
     for (char32_t cp : engine::utf8::decode(name))
-        if (cp < 0x20 || (cp >= 0x7f && cp < 0xa0) || cp == 0xfffd) return std::nullopt;
+        if (!isNameCharacter(cp)) return std::nullopt;
     return name;
 }
 

@@ -75,6 +75,10 @@ public:
     // A name as typed, with blanks trimmed; nothing when it is empty, too long or holds control
     // characters or broken UTF-8.
     static std::optional<std::string> cleanName(const std::string& typed);
+    // Whether a character may stand in a name: no control characters and no replacement mark.
+    static bool isNameCharacter(char32_t cp) {
+        return cp >= 0x20 && !(cp >= 0x7f && cp < 0xa0) && cp != 0xfffd;
+    }
     static std::string codeKey(const Address& server);
     static std::string secretKey(const Address& server);
     // Why a sign-in failed, as the "rmsg" of a failed "googlelogin": "unreachable" (no relay

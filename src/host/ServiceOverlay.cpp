@@ -437,7 +437,7 @@ void ServiceOverlay::typeText(const std::string& utf8) {
     if (m_panel != Panel::Name) return;
     // Whole characters only, up to what the relay keeps; control characters are dropped.
     for (char32_t cp : engine::utf8::decode(utf8)) {
-        if (cp < 0x20 || (cp >= 0x7f && cp < 0xa0) || cp == 0xfffd) continue;
+        if (!RelayGameService::isNameCharacter(cp)) continue;
         std::string next = m_typed;
         engine::utf8::append(next, cp);
         if (next.size() > RelayGameService::kMaxNameBytes) break;
