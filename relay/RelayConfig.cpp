@@ -13,7 +13,8 @@ bool number(const std::string& text, uint64_t low, uint64_t high, uint64_t& out)
 const char* RelayConfig::usage() {
     return "usage: velumi-relay [--bind ADDRESS] [--port N] [--db FILE] [--redis redis://HOST:PORT]\n"
            "                    [--tls-cert FILE --tls-key FILE] [--max-connections N] [--node NAME]\n"
-           "                    [--rate MESSAGES_PER_SECOND] [--output-cap BYTES] [--heartbeat-ms N]\n";
+           "                    [--rate MESSAGES_PER_SECOND] [--output-cap BYTES] [--heartbeat-ms N]\n"
+           "                    [--ws-port N [--allow-origin ORIGIN]...]\n";
 }
 
 std::optional<RelayConfig> RelayConfig::parse(const std::vector<std::string>& args, std::string& error) {
@@ -36,6 +37,10 @@ std::optional<RelayConfig> RelayConfig::parse(const std::vector<std::string>& ar
             config.bind = value;
         else if (key == "--port" && number(value, 0, 65535, n))
             config.port = static_cast<uint16_t>(n);
+        else if (key == "--ws-port" && number(value, 0, 65535, n))
+            config.wsPort = static_cast<int>(n);
+        else if (key == "--allow-origin" && !value.empty() && value.size() <= 256)
+            config.allowOrigins.push_back(value);
         else if (key == "--db" && !value.empty())
             config.db = value;
         else if (key == "--redis" && value.rfind("redis://", 0) == 0)

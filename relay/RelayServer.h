@@ -20,6 +20,8 @@ public:
     ~RelayServer();
 
     uint16_t port() const { return m_port; }
+    // The WebSocket listener's port; 0 when there is none.
+    uint16_t wsPort() const { return m_wsPort; }
     RelayService& service() { return m_service; }
 
     // Stops accepting, ends the rooms, says goodbye and closes every connection once its queue
@@ -27,7 +29,8 @@ public:
     void stop(std::function<void()> done);
 
 private:
-    void accept();
+    void accept(asio::ip::tcp::acceptor& acceptor, bool websocket);
+    void listen(asio::ip::tcp::acceptor& acceptor, uint16_t port);
     void armStatus();
     void armBeat();
     void stopped();
@@ -37,12 +40,14 @@ private:
     Log m_log;
     RelayService m_service;
     asio::ip::tcp::acceptor m_acceptor;
+    asio::ip::tcp::acceptor m_wsAcceptor;
     std::unique_ptr<asio::ssl::context> m_tls;
     asio::steady_timer m_status;
     asio::steady_timer m_beat;
     asio::steady_timer m_retry;
     asio::steady_timer m_drainTimer;
     uint16_t m_port = 0;
+    uint16_t m_wsPort = 0;
     uint64_t m_nextId = 1;
     uint64_t m_lastMessages = 0;
     std::chrono::steady_clock::time_point m_lastStatus;
