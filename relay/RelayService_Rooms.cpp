@@ -216,8 +216,8 @@ bool RelayService::openRoom(const std::string& a, const std::string& b) {
     uint64_t id = 0;
     do {
         const std::string bytes = Credentials::randomBytes(6);
-        for (unsigned char b : bytes)
-            id = id << 8 | b;
+        for (unsigned char byte : bytes)
+            id = id << 8 | byte;
     } while (id == 0 || m_rooms.count(id));
     m_rooms[id] = room;
     m_roomOf[a] = id;
