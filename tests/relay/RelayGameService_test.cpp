@@ -2,6 +2,8 @@
 #include "GameClient.h"
 #include "RelayHarness.h"
 
+#include <asio.hpp>
+
 using namespace relaytest;
 
 namespace {

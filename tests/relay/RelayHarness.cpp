@@ -6,6 +6,10 @@
 #include "relay/RelayJson.h"
 #include "relay/SqliteStore.h"
 
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <asio/post.hpp>
+
 #include <arpa/inet.h>
 #include <csignal>
 #include <netinet/in.h>
@@ -29,22 +33,29 @@ RelayConfig testConfig() {
     return config;
 }
 
-LocalRelay::LocalRelay(RelayConfig config, std::unique_ptr<Store> store) : m_store(std::move(store)) {
+struct LocalRelay::Loop {
+    asio::io_context io;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+};
+
+LocalRelay::LocalRelay(RelayConfig config, std::unique_ptr<Store> store)
+    : m_loop(std::make_unique<Loop>()), m_store(std::move(store)) {
+    asio::io_context& io = m_loop->io;
     RelayService* service = nullptr;
     if (!config.redis.empty()) {
         const RedisAddress address = *RedisAddress::parse(config.redis);
         if (!m_store) m_store = std::make_unique<RedisStore>(address);
         m_cluster = std::make_unique<RedisCluster>(
-            address, config.node.empty() ? "test" : config.node, m_io,
+            address, config.node.empty() ? "test" : config.node, io,
             [this](std::string payload) { m_server->service().onClusterMessage(payload); });
     }
     if (!m_store) m_store = std::make_unique<SqliteStore>(":memory:");
-    m_server = std::make_unique<RelayServer>(m_io, config, *m_store, [](const std::string&) {});
+    m_server = std::make_unique<RelayServer>(io, config, *m_store, [](const std::string&) {});
     service = &m_server->service();
     if (m_cluster) service->setCluster(m_cluster.get());
     m_port = m_server->port();
-    m_work.emplace(m_io.get_executor());
-    m_thread = std::thread([this] { m_io.run(); });
+    m_loop->work.emplace(io.get_executor());
+    m_thread = std::thread([this] { m_loop->io.run(); });
 }
 
 LocalRelay::~LocalRelay() {
@@ -53,7 +64,7 @@ LocalRelay::~LocalRelay() {
 
 void LocalRelay::run(const std::function<void(RelayServer&)>& f) {
     std::promise<void> done;
-    asio::post(m_io, [&] {
+    asio::post(m_loop->io, [&] {
         f(*m_server);
         done.set_value();
     });
@@ -62,14 +73,15 @@ void LocalRelay::run(const std::function<void(RelayServer&)>& f) {
 
 void LocalRelay::stop() {
     if (!m_thread.joinable()) return;
-    asio::post(m_io, [this] { m_server->stop([this] { m_work.reset(); }); });
+    asio::io_context& io = m_loop->io;
+    asio::post(io, [this] { m_server->stop([this] { m_loop->work.reset(); }); });
     m_thread.join();
     // Handlers still queued hold connections; they go with the server.
-    m_io.restart();
-    m_io.poll();
+    io.restart();
+    io.poll();
     m_cluster.reset();
-    m_io.restart();
-    m_io.poll();
+    io.restart();
+    io.poll();
     m_server.reset();
 }
 

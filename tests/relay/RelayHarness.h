@@ -8,8 +8,6 @@
 
 #include <json/value.h>
 
-#include <asio.hpp>
-
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -35,11 +33,12 @@ public:
     void stop();
 
 private:
-    asio::io_context m_io;
+    // The relay's loop and what keeps it running; first, so it goes last.
+    struct Loop;
+    std::unique_ptr<Loop> m_loop;
     std::unique_ptr<Store> m_store;
     std::unique_ptr<RelayCluster> m_cluster;
     std::unique_ptr<RelayServer> m_server;
-    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> m_work;
     std::thread m_thread;
     uint16_t m_port = 0;
 };

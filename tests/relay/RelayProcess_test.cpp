@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <asio.hpp>
 #include <asio/ssl.hpp>
 
 #include <csignal>
