@@ -1,5 +1,7 @@
 #include "relay/Connection.h"
 
+#include "online/RelayWire.h"
+
 #include <asio/io_context.hpp>
 #include <asio/steady_timer.hpp>
 
@@ -40,7 +42,9 @@ void Connection::readMore() {
         for (const std::string& line : self->m_reader.feed(std::string_view(self->m_buffer.data(), n))) {
             if (self->m_closed || self->m_finishing) return;
             if (!self->takeToken()) {
-                self->send(R"({"cmd":"error","reason":"rate"})");
+                static const std::string rate =
+                    std::string(R"({"cmd":")") + RelayWire::kError + R"(","reason":"rate"})";
+                self->send(rate);
                 self->finish();
                 return;
             }
@@ -120,7 +124,7 @@ void Connection::armHeartbeat() {
         if (now - self->m_lastInput >= self->m_limits.idleTimeout) return self->close("heartbeat lost");
         if (now - self->m_lastPing >= self->m_limits.heartbeat) {
             self->m_lastPing = now;
-            self->send(R"({"cmd":"ping"})");
+            self->send(RelayWire::bare(RelayWire::kPing));
         }
         self->armHeartbeat();
     });

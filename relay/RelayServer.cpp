@@ -1,5 +1,6 @@
 #include "relay/RelayServer.h"
 
+#include "online/RelayWire.h"
 #include "relay/TcpStreams.h"
 
 #include <asio/ip/tcp.hpp>
@@ -76,8 +77,10 @@ void RelayServer::accept() {
         if (m_service.connectionCount() >= m_config.maxConnections) {
             asio::error_code ignored;
             socket.non_blocking(true, ignored);
-            static const char full[] = "{\"cmd\":\"error\",\"reason\":\"full\"}\n";
-            socket.write_some(asio::buffer(full, sizeof full - 1), ignored);
+            static const std::string full = std::string(R"({"cmd":")") + RelayWire::kError +
+                                            R"(","reason":"full"})"
+                                            "\n";
+            socket.write_some(asio::buffer(full), ignored);
             socket.close(ignored);
         } else {
             std::unique_ptr<Stream> stream =

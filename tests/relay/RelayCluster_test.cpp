@@ -2,7 +2,7 @@
 // the store on Redis, and players on different nodes matched and playing through channels.
 #include "RelayHarness.h"
 #include "relay/RedisStore.h"
-#include "relay/RelayJson.h"
+#include "util/JsonText.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
 namespace {
 
 TEST(RelayConfig, DefaultsToLoopbackAndSqlite) {
@@ -43,6 +48,35 @@ TEST(RelayConfig, ReadsEveryOptionAndRefusesBadValues) {
         EXPECT_FALSE(RelayConfig::parse(args, error)) << args[0];
         EXPECT_FALSE(error.empty()) << args[0];
     }
+}
+
+std::set<std::string> optionsIn(const std::string& text) {
+    std::set<std::string> names;
+    const std::regex option("--[a-z][a-z-]*");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it)
+        names.insert(it->str());
+    return names;
+}
+
+// The help, the options the parser takes and the README's list are the same set.
+TEST(RelayConfig, HelpAndReadmeListEveryOptionTheParserTakes) {
+    std::string error;
+    const auto help = RelayConfig::parse({"--port", "1", "--help"}, error);
+    ASSERT_TRUE(help) << error;
+    EXPECT_TRUE(help->help);
+    EXPECT_FALSE(RelayConfig::parse({}, error)->help);
+
+    std::set<std::string> listed = optionsIn(RelayConfig::usage());
+    listed.erase("--help");
+    EXPECT_GE(listed.size(), 12u);
+    std::ifstream readme(VELUMI_SOURCE_DIR "/README.md");
+    std::stringstream text;
+    text << readme.rdbuf();
+    const std::string whole = text.str();
+    const size_t from = whole.find("Relay options");
+    ASSERT_NE(from, std::string::npos);
+    const std::string paragraph = whole.substr(from, whole.find("\n\n", from) - from);
+    EXPECT_EQ(optionsIn(paragraph), listed) << paragraph;
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 #include "relay/RedisCluster.h"
 #include "relay/RedisConnection.h"
 #include "relay/RedisStore.h"
-#include "relay/RelayJson.h"
 #include "relay/SqliteStore.h"
+#include "util/JsonText.h"
 
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
@@ -176,7 +176,7 @@ void Client::sendRaw(const std::string& bytes) {
 }
 
 void Client::send(const Json::Value& msg) {
-    sendRaw(RelayJson::write(msg) + "\n");
+    sendRaw(JsonText::write(msg) + "\n");
 }
 
 std::optional<std::string> Client::line(std::chrono::milliseconds timeout) {
@@ -211,7 +211,7 @@ std::optional<Json::Value> Client::next(std::chrono::milliseconds timeout) {
             deadline - std::chrono::steady_clock::now());
         std::optional<std::string> l = line(std::max(left, 0ms));
         if (!l) return std::nullopt;
-        std::optional<Json::Value> v = RelayJson::parseObject(*l);
+        std::optional<Json::Value> v = JsonText::parseObject(*l, JsonText::kWire);
         if (!v) throw std::runtime_error("the relay sent a line that is not a JSON object: " + *l);
         if ((*v)["cmd"].asString() == "ping") continue;
         return v;
@@ -261,7 +261,7 @@ Json::Value Client::loginAs(const std::string& code, const std::string& secret, 
 }
 
 Json::Value inner(const Json::Value& line) {
-    return RelayJson::parseObject(line["rmsg"].asString()).value_or(Json::Value());
+    return JsonText::parseObject(line["rmsg"].asString(), JsonText::kWire).value_or(Json::Value());
 }
 
 } // namespace relaytest

@@ -3,7 +3,7 @@
 // on 127.0.0.1; every wait is bounded.
 #include "RelayHarness.h"
 #include "RelayProcess.h"
-#include "relay/RelayJson.h"
+#include "util/JsonText.h"
 
 #include <gtest/gtest.h>
 
