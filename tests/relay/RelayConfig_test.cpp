@@ -66,9 +66,9 @@ TEST(RelayConfig, HelpAndReadmeListEveryOptionTheParserTakes) {
     EXPECT_TRUE(help->help);
     EXPECT_FALSE(RelayConfig::parse({}, error)->help);
 
-    std::set<std::string> listed = optionsIn(RelayConfig::usage());
-    listed.erase("--help");
-    EXPECT_GE(listed.size(), 12u);
+    const std::set<std::string> listed = optionsIn(RelayConfig::usage());
+    EXPECT_GE(listed.size(), 13u);
+    EXPECT_TRUE(listed.count("--help"));
     std::ifstream readme(VELUMI_SOURCE_DIR "/README.md");
     std::stringstream text;
     text << readme.rdbuf();
