@@ -20,6 +20,8 @@ public:
     ~RelayServer();
 
     uint16_t port() const { return m_port; }
+    // Connections handed to the service since the start (those turned away not counted).
+    uint64_t accepted() const { return m_nextId - 1; }
     RelayService& service() { return m_service; }
 
     // Where every listener hands a new connection, whatever its transport (the TCP listener

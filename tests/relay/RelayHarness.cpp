@@ -20,6 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <future>
 #include <stdexcept>
 
@@ -258,6 +260,29 @@ Json::Value Client::loginAs(const std::string& code, const std::string& secret, 
     send(msg);
     std::optional<Json::Value> v = next();
     return v.value_or(Json::Value());
+}
+
+bool eventually(const std::function<bool()>& f, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!f()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+size_t roomsOn(LocalRelay& relay) {
+    size_t rooms = 0;
+    relay.run([&](RelayServer& server) { rooms = server.service().roomCount(); });
+    return rooms;
+}
+
+void match(Client& a, Client& b) {
+    a.send(R"({"cmd":"quickmatch"})");
+    ASSERT_TRUE(a.waitFor("queued"));
+    b.send(R"({"cmd":"quickmatch"})");
+    ASSERT_TRUE(a.waitFor("onmessage"));
+    ASSERT_TRUE(b.waitFor("onmessage"));
 }
 
 Json::Value inner(const Json::Value& line) {

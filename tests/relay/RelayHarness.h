@@ -9,6 +9,7 @@
 #include <json/value.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,6 +91,16 @@ private:
     int m_pid = -1;
     uint16_t m_port = 0;
 };
+
+// True once `f` is, checked every few milliseconds; false when it is not within `limit`.
+bool eventually(const std::function<bool()>& f, std::chrono::milliseconds limit = 3s);
+
+// Rooms open on the relay, asked on its own thread.
+size_t roomsOn(LocalRelay& relay);
+
+// Quick match of a (who queues first) and b; both have heard who the opponent is. Fails the
+// test (use ASSERT_NO_FATAL_FAILURE) when a step does not come.
+void match(Client& a, Client& b);
 
 // The room event inside an "onsetdata" line, or the message inside an "onmessage" line.
 Json::Value inner(const Json::Value& line);

@@ -23,15 +23,6 @@ std::string setdatacom(const std::optional<Json::Value>& line) {
     return line ? inner(*line)["setdatacom"].asString() : "(nothing)";
 }
 
-// Quick match of a (who queues first) and b; both have heard who the opponent is.
-void match(Client& a, Client& b) {
-    a.send(R"({"cmd":"quickmatch"})");
-    ASSERT_TRUE(a.waitFor("queued"));
-    b.send(R"({"cmd":"quickmatch"})");
-    ASSERT_TRUE(a.waitFor("onmessage"));
-    ASSERT_TRUE(b.waitFor("onmessage"));
-}
-
 class RelayNodeFailure : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -24,11 +24,7 @@ TEST(RelayProcess, LogsItsStartAndDrainsRoomsOnSigterm) {
     Client a(relay.port()), b(relay.port());
     a.registerAs("Ann");
     b.registerAs("Bob");
-    a.send(R"({"cmd":"quickmatch"})");
-    ASSERT_TRUE(a.waitFor("queued"));
-    b.send(R"({"cmd":"quickmatch"})");
-    ASSERT_TRUE(a.waitFor("onmessage"));
-    ASSERT_TRUE(b.waitFor("onmessage"));
+    ASSERT_NO_FATAL_FAILURE(match(a, b));
     ASSERT_TRUE(relay.waitForLog("status connections=2 rooms=1", 5s)) << relay.log();
     EXPECT_EQ(relay.terminate(5s), 0) << relay.log();
     for (Client* c : {&a, &b}) {
