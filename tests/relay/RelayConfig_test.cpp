@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -50,11 +49,16 @@ TEST(RelayConfig, ReadsEveryOptionAndRefusesBadValues) {
     }
 }
 
+// Every "--name" in a text.
 std::set<std::string> optionsIn(const std::string& text) {
     std::set<std::string> names;
-    const std::regex option("--[a-z][a-z-]*");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it)
-        names.insert(it->str());
+    const auto part = [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; };
+    for (size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
+        size_t end = at + 2;
+        while (end < text.size() && part(text[end]))
+            ++end;
+        if (end > at + 2 && text[at + 2] != '-') names.insert(text.substr(at, end - at));
+    }
     return names;
 }
 
