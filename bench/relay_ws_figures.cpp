@@ -3,7 +3,7 @@
 // Each round trip is A -> relay -> B -> relay -> A with A on WebSocket or on TCP and B on TCP,
 // the two kinds taken in turns so that both meet the same machine.
 #include "RelayHarness.h"
-#include "relay/RelayJson.h"
+#include "util/JsonText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,8 +28,8 @@ std::string turn(int i) {
     t["sc"] = 2 * i;
     Json::Value m;
     m["cmd"] = "sndmsg";
-    m["rmsg"] = RelayJson::write(t);
-    return RelayJson::write(m);
+    m["rmsg"] = JsonText::write(t);
+    return JsonText::write(m);
 }
 
 struct Room {

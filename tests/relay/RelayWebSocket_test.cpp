@@ -1,8 +1,8 @@
 // Browsers reach the relay over WebSocket on a port of their own: the same sign-in, rooms and
 // limits as the line protocol over TCP, and hostile frames close only their own connection.
 #include "RelayHarness.h"
-#include "relay/RelayJson.h"
 #include "relay/WebSocketFrames.h"
+#include "util/JsonText.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ TEST(RelayWebSocket, ABrowserAndADesktopPlayerMeetAndTheirMessagesCrossInOrder) 
         turn["sc"] = 2 * i;
         Json::Value m;
         m["cmd"] = "sndmsg";
-        m["rmsg"] = RelayJson::write(turn);
+        m["rmsg"] = JsonText::write(turn);
         (i % 2 ? desktop : browser).send(m);
         const auto got = (i % 2 ? browser : desktop).next();
         ASSERT_TRUE(got) << i;
