@@ -167,6 +167,9 @@ bool GameApp::launchFinished() {
         std::fprintf(stderr, "velumi: %s\n", m_instanceLock.message().c_str());
         return false;
     }
+    // What the start writes (the start count, the country, a first device id) is committed once
+    // the first picture is up (the frame hook below), in one transaction.
+    if (!files->getWritablePath().empty()) SettingsStore::getInstance()->holdFlushes();
     // A scripted or headless run has no use for a sound card (and no reason to complain about
     // a missing one); an explicit driver choice still wins.
     if (m_options.headless) ::setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -250,6 +253,7 @@ bool GameApp::launchFinished() {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - m_createdAt);
         Log::info("app", "first frame drawn %lld ms after start", static_cast<long long>(ms.count()));
+        SettingsStore::getInstance()->releaseFlushes();
         Director::removeFrameHook(m_frameHook);
         m_frameHook = 0;
     });

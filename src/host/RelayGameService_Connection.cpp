@@ -1,4 +1,5 @@
 // The connection thread: connect, sign in, read and write lines, heartbeats and back-off.
+#include "engine/base/FrameHooks.h"
 #include "engine/platform/SettingsStore.h"
 #include "host/RelayGameService.h"
 #include "host/RelayGameService_Link.h"
@@ -261,6 +262,7 @@ void RelayGameService::onLine(const std::string& line) {
     ++m_state.revision;
     auto listener = m_viewListener;
     lock.unlock();
+    engine::FrameHooks::requestFrame(); // the overlay reads the new state in the next frame
     if (listener) listener(0);
 }
 
