@@ -186,6 +186,9 @@ bool GameApp::claimFolders() {
         std::fprintf(stderr, "velumi: %s\n", m_instanceLock.message().c_str());
         return false;
     }
+    // What the start writes (the start count, the country, a first device id) is committed once
+    // the first picture is up (the frame hook below), in one transaction.
+    if (!files->getWritablePath().empty()) SettingsStore::getInstance()->holdFlushes();
     return true;
 }
 
@@ -273,6 +276,7 @@ void GameApp::watchFirstFrame() {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - m_createdAt);
         Log::info("app", "first frame drawn %lld ms after start", static_cast<long long>(ms.count()));
+        SettingsStore::getInstance()->releaseFlushes();
         Director::removeFrameHook(m_frameHook);
         m_frameHook = 0;
     });

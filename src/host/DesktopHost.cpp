@@ -1,6 +1,7 @@
 #include "host/DesktopHost.h"
 
 #include "engine/app/Director.h"
+#include "engine/base/FrameHooks.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
@@ -243,6 +244,7 @@ void DesktopHost::attachToasts() {
     if (!m_toastHook) {
         m_toastHook = engine::Director::addFrameHook([this](float dt) {
             if (m_toasts.update(dt)) m_toastView->show(m_toasts.current());
+            if (m_toasts.current()) engine::FrameHooks::requestFrame(); // its time runs out in frames
         });
     }
 }
