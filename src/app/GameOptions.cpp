@@ -53,7 +53,7 @@ std::string GameOptions::usage() {
            "  --country CODE         device country, e.g. us, de, kr (default: the locale)\n"
            "  --data-dir DIR         folder for the save file and settings (default: the player's own)\n"
            "  --assets DIR           folder holding the game's assets (default: searched)\n"
-           "  --window WxH           window size in pixels (default 480x800)\n"
+           "  --window WxH           window size in pixels (default 450x800)\n"
            "  --keep-aspect          keep the 9:16 shape when the window is resized, with bars\n"
            "                         beside it (remembered until --stretch, the default)\n"
            "  --fullscreen           fill the screen (F11 switches while playing)\n"

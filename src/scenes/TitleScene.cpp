@@ -13,6 +13,7 @@
 #include "host/HostOps.h"
 #include "scenes/PlayLink.h"
 #include "scenes/StageScene.h"
+#include "ui/KeyFocus.h"
 #include "ui/PopLayer.h"
 #include "ui/TiledSprite.h"
 #include "ui/TouchSprite.h"
@@ -182,6 +183,8 @@ void TitleScene::onEnterTransitionFinished() {
         core->setMainLayer(this);
     }
     HostOps::showAd(0);
+    // The keyboard starts on the main choice, not on the quit arrow in the corner.
+    KeyFocus::preferFirst(m_stageBtn);
     checkGoogleLogin();
     // Back from a match (or any screen) still signed in: the service bar shows again; leaving the
     // title hid it.

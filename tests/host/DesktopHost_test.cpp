@@ -229,6 +229,10 @@ TEST_F(DesktopHostTest, WindowEventsBecomeNativeCallbacks) {
         push(window);
         window.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
         push(window);
+        window.window.event = SDL_WINDOWEVENT_HIDDEN;
+        push(window);
+        window.window.event = SDL_WINDOWEVENT_SHOWN;
+        push(window);
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         push(quit);
@@ -239,7 +243,9 @@ TEST_F(DesktopHostTest, WindowEventsBecomeNativeCallbacks) {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
     NativeMethods::setReceiver(previous);
-    EXPECT_EQ(sink.seen, (std::vector<std::string>{"muteOn", "muteOff", "pause", "pause", "resume", "end"}));
+    // Losing the focus (a click on another window) is not going to the background.
+    EXPECT_EQ(sink.seen,
+              (std::vector<std::string>{"muteOn", "muteOff", "pause", "resume", "pause", "resume", "end"}));
 }
 
 TEST(ToastQueue, ShowsEachToastForTwoSecondsInOrder) {
