@@ -240,6 +240,13 @@ void Application::handleEvent(const SDL_Event& ev) {
             d->keyReleased(KeyCode::BACK);
         }
         break;
+    case SDL_MOUSEWHEEL: {
+        const int x = ev.wheel.mouseX, y = ev.wheel.mouseY;
+        const float notches = ev.wheel.preciseY != 0 ? ev.wheel.preciseY : static_cast<float>(ev.wheel.y);
+        const float sign = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        d->mouseWheel(d->windowToDesign(Vec2(static_cast<float>(x), static_cast<float>(y))), sign * notches);
+        break;
+    }
     case SDL_KEYDOWN:
         if (ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat)
             if (View* view = d->getView()) {
