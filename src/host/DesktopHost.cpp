@@ -168,6 +168,15 @@ void DesktopHost::install() {
         open(m_config.shareUrl);
         return HostValue{};
     });
+    add(J, "linkUnavailable", "(Ljava/lang/String;)Z", [this](const HostOps::Args& a) {
+        const std::string which = textArg(a, 0);
+        const std::string target = which == "market"    ? storeAddress(kPackage)
+                                   : which == "maker"   ? m_config.makerUrl
+                                   : which == "channel" ? m_config.channelUrl
+                                   : which == "share"   ? m_config.shareUrl
+                                                        : std::string("unknown: not ours to judge");
+        return HostValue{target.empty()};
+    });
     add(J, "sendTrackerInfo", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;J)V",
         [this](const HostOps::Args& a) {
             m_analytics.event(textArg(a, 0), textArg(a, 1), textArg(a, 2), textArg(a, 3), longArg(a, 4));

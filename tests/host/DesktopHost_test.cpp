@@ -102,6 +102,19 @@ TEST_F(DesktopHostTest, NoAdvertsConsentFinishedAndNoGameService) {
     EXPECT_EQ(HostOps::kvPlayGameMessage(Json::Value())["ret_code"].asString(), "50001");
 }
 
+TEST_F(DesktopHostTest, ALinkWithoutATargetIsReportedSoItsButtonCanGo) {
+    auto c = config();
+    c.shareUrl = "https://example.org/share";
+    c.storeUrl = "https://example.org/app/{package}";
+    DesktopHost host(c);
+    host.install();
+    EXPECT_FALSE(HostOps::linkUnavailable("share"));
+    EXPECT_FALSE(HostOps::linkUnavailable("market"));
+    EXPECT_TRUE(HostOps::linkUnavailable("channel"));
+    EXPECT_TRUE(HostOps::linkUnavailable("maker"));
+    EXPECT_FALSE(HostOps::linkUnavailable("something else")) << "not the host's to hide";
+}
+
 TEST_F(DesktopHostTest, DeviceIdIsMadeOnceAndKeptInTheSettings) {
     std::string first;
     {
