@@ -31,6 +31,10 @@ int main(int argc, char** argv) {
         std::cerr << "velumi-relay: " << error << "\n" << RelayConfig::usage();
         return 2;
     }
+    if (config->help) {
+        std::cout << RelayConfig::usage();
+        return 0;
+    }
     try {
         asio::io_context io(1);
         std::unique_ptr<Store> store = makeStore(*config, logLine);
