@@ -170,7 +170,7 @@ void DesktopHost::install() {
     });
     add(J, "linkUnavailable", "(Ljava/lang/String;)Z", [this](const HostOps::Args& a) {
         const std::string which = textArg(a, 0);
-        const std::string target = which == "market"    ? storeAddress(kPackage)
+        const std::string target = which == "market"    ? storeAddress(HostOps::kGamePackage)
                                    : which == "maker"   ? m_config.makerUrl
                                    : which == "channel" ? m_config.channelUrl
                                    : which == "share"   ? m_config.shareUrl
