@@ -134,6 +134,8 @@ public:
 
     // --- input (design coordinates, y up) -------------------------------------------------
     void touchBegan(int id, const Vec2& location);
+    // The mouse wheel over a design point: the topmost shown scroll view under it scrolls.
+    void mouseWheel(const Vec2& location, float notches);
     void touchMoved(int id, const Vec2& location);
     void touchEnded(int id, const Vec2& location);
     void touchCancelled(int id);

@@ -169,6 +169,15 @@ void DesktopHost::install() {
         open(m_config.shareUrl);
         return HostValue{};
     });
+    add(J, "linkUnavailable", "(Ljava/lang/String;)Z", [this](const HostOps::Args& a) {
+        const std::string which = textArg(a, 0);
+        const std::string target = which == "market"    ? storeAddress(HostOps::kGamePackage)
+                                   : which == "maker"   ? m_config.makerUrl
+                                   : which == "channel" ? m_config.channelUrl
+                                   : which == "share"   ? m_config.shareUrl
+                                                        : std::string("unknown: not ours to judge");
+        return HostValue{target.empty()};
+    });
     add(J, "sendTrackerInfo", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;J)V",
         [this](const HostOps::Args& a) {
             m_analytics.event(textArg(a, 0), textArg(a, 1), textArg(a, 2), textArg(a, 3), longArg(a, 4));
@@ -326,21 +335,25 @@ std::string DesktopHost::deviceId() {
 void DesktopHost::onMuteKey() {
     // A phone host silences its own audio output along with telling the game; here the running
     // music is paused and resumed the same way.
-    if (engine::SettingsStore::getInstance()->getBool("snd_on", true)) {
+    const bool muting = engine::SettingsStore::getInstance()->getBool("snd_on", true);
+    if (muting) {
         Java_com_kelvra_util_NativeMethods_NativeSetSoundMuteOn();
         engine::AudioEngine::getInstance()->pauseBackgroundMusic();
     } else {
         Java_com_kelvra_util_NativeMethods_NativeSetSoundMuteOff();
         engine::AudioEngine::getInstance()->resumeBackgroundMusic();
     }
+    // A key press with nothing to see or hear would leave the player guessing.
+    const std::string said = m_serviceTexts ? m_serviceTexts(muting ? "soundoff" : "soundon") : std::string();
+    m_toasts.push(said.empty() ? (muting ? "Sound off" : "Sound on") : said);
 }
 
-void DesktopHost::onFocusLost() {
+void DesktopHost::onHidden() {
     Java_com_kelvra_util_NativeMethods_NativeSetPause();
 }
 void DesktopHost::onRestored() {
     Java_com_kelvra_util_NativeMethods_NativeSetSoundResume();
 }
 void DesktopHost::onCloseRequested() {
-    Java_com_kelvra_util_NativeMethods_NativeGoEnd();
+    NativeMethods::closeRequested();
 }

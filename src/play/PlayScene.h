@@ -121,6 +121,9 @@ public:
     void setPaues(bool pause);
     void onPause() override;
     void onResume() override;
+    // Closing the window during a game asks as the back key does (pause menu, or the give-up
+    // question online); otherwise, or when that question is already up, the program ends.
+    bool onCloseRequested() override;
     void setState(int state, bool changed);
     int getState() const;
 
@@ -408,6 +411,9 @@ public:
     engine::Sprite* m_onlineResultIcon = nullptr;
     TouchSprite* m_onlineMenuBtn = nullptr;
     TouchSprite* m_onlineRetryBtn = nullptr;
+    // Under the lost result: why it was lost, when the player did not see it happen.
+    engine::Label* m_onlineLostReason = nullptr;
+    bool m_lostInBackground = false; // this side gave the game up by leaving the screen
 
     // Online match fields (used by PlayScene_Online.cpp).
     std::vector<int> m_kindList;

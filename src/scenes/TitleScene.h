@@ -142,6 +142,10 @@ public:
     TiledSprite* m_closeIcon = nullptr;
     TiledSprite* m_gdprIcon = nullptr;
     TouchSprite* m_gdprBtn = nullptr;
+    // Options that open a page; hidden where the platform has no page for them.
+    TouchSprite* m_reviewBtn = nullptr;
+    TouchSprite* m_optionSocialBtn = nullptr;
+    TouchSprite* m_helpBtn = nullptr;
     std::array<TouchSprite*, 4> m_themeBtns{};
     engine::Sprite* m_themeSelect = nullptr;
     engine::Label* m_versionLabel = nullptr;
@@ -180,6 +184,7 @@ protected:
     void panelClosed() const;
     void moveThemeSelect(int theme);
     void openSocialPage() const;
+    static bool hasSocialPage();
     void openMoreGames();
     // A popup with one OK button that only closes it.
     void showNotice(const std::string& text);

@@ -55,11 +55,12 @@ void TitleScene::buildOptionPanel() {
         m_soundOffIcon->setPosition(size.width / 2, size.height / 2);
         m_soundBtn->addChild(m_soundOffIcon);
     }
-    addPanelButton(360, 540, m_reviewIcon, "menu/review_0.webp", "menu/review_1.webp",
-                   &TitleScene::onClick_GameReview);
-    addPanelButton(360, 435, m_facebookIcon, "menu/facebook_0.webp", "menu/facebook_1.webp",
-                   &TitleScene::onClick_OptionGoFaceUrl);
-    addPanelButton(360, 330, m_helpIcon, "menu/info_0.webp", "menu/info_1.webp", &TitleScene::onClick_Help);
+    m_reviewBtn = addPanelButton(360, 540, m_reviewIcon, "menu/review_0.webp", "menu/review_1.webp",
+                                 &TitleScene::onClick_GameReview);
+    m_optionSocialBtn = addPanelButton(360, 435, m_facebookIcon, "menu/facebook_0.webp",
+                                       "menu/facebook_1.webp", &TitleScene::onClick_OptionGoFaceUrl);
+    m_helpBtn = addPanelButton(360, 330, m_helpIcon, "menu/info_0.webp", "menu/info_1.webp",
+                               &TitleScene::onClick_Help);
     addPanelButton(360, 120, m_closeIcon, "menu/continue_0.webp", "menu/continue_1.webp",
                    &TitleScene::onClick_OptionExit);
 
