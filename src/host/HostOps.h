@@ -29,6 +29,8 @@ public:
     static constexpr const char* kAppActivity = "com/kelvra/velumi/AppActivity";
     static constexpr const char* kAgreeManager = "com/kelvra/util/AgreeManager";
     static constexpr const char* kGdprManager = "com/kelvra/util/GdprManager";
+    // The game's own package name: what the host reports and the store page it opens.
+    static constexpr const char* kGamePackage = "com.kelvra.velumi";
 
     // Host texts longer than this are treated as a failed call rather than kept.
     static constexpr size_t kMaxHostText = 4u * 1024u * 1024u;
@@ -77,6 +79,9 @@ public:
     static void goGoogleKelvra();
     static void goKelvraYouTube();
     static void goshare(int32_t kind);
+    // True when the host knows it has nowhere to send a link ("market", "maker", "channel",
+    // "share"), so the game hides its button; a host without this question answers false.
+    static bool linkUnavailable(const std::string& which);
     static void sendTrackerInfo(const std::string& screen, const std::string& area, const std::string& action,
                                 const std::string& label, int64_t count = 1);
     static void sendTrackerScreenInfo(const std::string& screen);

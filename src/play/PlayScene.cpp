@@ -20,6 +20,7 @@
 #include "ui/NodeUtils.h"
 #include "ui/ProgressTimerProc.h"
 #include "ui/TiledSprite.h"
+#include "ui/TouchSprite.h"
 #include "ui/finishCreate.h"
 
 using namespace engine;
@@ -269,6 +270,7 @@ void PlayScene::restartClocks() {
 }
 
 void PlayScene::zeroOnlineCounters() {
+    m_lostInBackground = false;
     m_reportCount = 0;
     m_lastReport = 0;
     m_pingMisses = 0;
@@ -382,6 +384,8 @@ void PlayScene::tick(float dt) {
 }
 
 void PlayScene::checkGameStateChangeTimer(float dt) {
+    // Behind a result panel the pause button is dimmed and does nothing: no keyboard target.
+    if (m_pauseBtn && m_resultLayer) m_pauseBtn->setTouchEnable(!m_resultLayer->isVisible());
     if (!m_gameData->m_stateChanged) return;
     m_gameData->m_stateChanged = false;
     checkGameSt();
@@ -532,6 +536,15 @@ void PlayScene::onPause() {
     setPaues(true);
 }
 
+bool PlayScene::onCloseRequested() {
+    if (!isRunning() || !isKeyInputEnabled() || getState() != STATE_PLAY || m_leaving) return false;
+    if (m_gamemode == MODE_ONLINE)
+        onlineBackKey();
+    else
+        setPaues(true);
+    return true;
+}
+
 void PlayScene::onResume() {
     if (m_pauseLayer) m_pauseLayer->stopPauseCheck();
 }
@@ -589,6 +602,8 @@ void PlayScene::showEffectLayer(int type, int kind) {
         }
         return;
     }
+    // The keyboard starts on the result panel's first button (shown at once or after a count).
+    KeyFocus::preferFirst(type == EFFECT_ONLINE ? m_onlineMenuBtn : m_resultMenuBtn);
     if (type == EFFECT_ONLINE) {
         showOnlineResult(kind);
         return;

@@ -72,7 +72,6 @@ public:
     static constexpr float kTimeGaugeWidth = 617.0f;
     static constexpr int kFullAdPointLimit = 6;
     static constexpr int kReviewAfterGames = 10;
-    static constexpr const char* kPackageName = "com.kelvra.velumi";
 
     // Set by the screen that opens the play screen.
     static int m_gamemode;
@@ -122,6 +121,9 @@ public:
     void setPaues(bool pause);
     void onPause() override;
     void onResume() override;
+    // Closing the window during a game asks as the back key does (pause menu, or the give-up
+    // question online); otherwise, or when that question is already up, the program ends.
+    bool onCloseRequested() override;
     void setState(int state, bool changed);
     int getState() const;
 
@@ -168,7 +170,6 @@ public:
     void sendLeaderBoardScore_SingleScore();
     void sendSingleAchievement();
     // Raises the save index and hands the record to the game service.
-    void setMyWinLose();
     void checkReviewRequest();
     void onClick_GameReviewEnd();
     void gomyapp();
@@ -415,6 +416,9 @@ public:
     engine::Sprite* m_onlineResultIcon = nullptr;
     TouchSprite* m_onlineMenuBtn = nullptr;
     TouchSprite* m_onlineRetryBtn = nullptr;
+    // Under the lost result: why it was lost, when the player did not see it happen.
+    engine::Label* m_onlineLostReason = nullptr;
+    bool m_lostInBackground = false; // this side gave the game up by leaving the screen
 
     // Online match fields (used by PlayScene_Online.cpp).
     std::vector<int> m_kindList;
@@ -426,8 +430,6 @@ public:
     int m_pingLevel = 4;
     bool m_localLeft = false;
     bool m_oppLeft = false;
-    // An invitation came during play: no full-screen advert when the screen is left.
-    bool m_invitedDuringPlay = false;
     std::unique_ptr<OnlineMatch::Screen> m_matchLink;
     std::unique_ptr<OnlineMatch> m_match;
 

@@ -300,6 +300,13 @@ void PlayScene::buildOnlineResult() {
     m_onlineRetryBtn->setPosition(530, 279);
     m_onlineRetryBtn->setName("onlineRetryBtn");
     m_onlineResultLayer->addChild(m_onlineRetryBtn);
+    m_onlineLostReason = Label::createWithSystemFont(text("onlinelostbackground"), "", 26, Size(600, 0),
+                                                     TextHAlignment::CENTER, TextVAlignment::CENTER);
+    if (m_onlineLostReason) {
+        m_onlineLostReason->setPosition(360, 375);
+        m_onlineLostReason->setVisible(false);
+        m_onlineResultLayer->addChild(m_onlineLostReason);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -381,6 +388,7 @@ void PlayScene::showOnlineResult(int kind) {
     if (m_oppResultName) m_oppResultName->setColor(won ? kNameColour : kWinnerColour);
     m_onlineResultIcon->setPosition(won ? Vec2(89, 291) : Vec2(328, 291));
     m_onlineRetryBtn->setVisible(m_match ? m_match->canRematch() : !m_localLeft && !m_oppLeft);
+    if (m_onlineLostReason) m_onlineLostReason->setVisible(!won && m_lostInBackground);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -523,6 +531,7 @@ void PlayScene::onlineAppPause() {
     // Going to the background gives a started game up; an online game is never paused this way.
     if (!m_match || !m_match->matchStarted()) return;
     m_match->giveUp();
+    m_lostInBackground = true;
     syncMatchFlags();
 }
 
@@ -647,7 +656,7 @@ void PlayScene::onSetData(const std::string& message) {
 }
 
 void PlayScene::onInvited() {
-    m_invitedDuringPlay = true;
+    // An invitation during play waits for the service overlay; the match goes on.
 }
 
 void PlayScene::onError(const std::string& message) {

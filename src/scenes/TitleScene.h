@@ -33,7 +33,6 @@ public:
     static constexpr float kLoginLockSeconds = 3.0f;
     static constexpr const char* kVersion = "1.2.5";
     static constexpr const char* kBuildTag = "AGGF";
-    static constexpr const char* kPackage = "com.kelvra.velumi";
     // Settings holding the addresses the title opens; empty: the button opens nothing.
     static constexpr const char* kSocialPageKey = "SOCIAL_PAGE_URL";
     static constexpr const char* kHelpSiteKey = "HELP_SITE_URL"; // "{lang}" becomes the language
@@ -161,6 +160,10 @@ public:
     TiledSprite* m_closeIcon = nullptr;
     TiledSprite* m_gdprIcon = nullptr;
     TouchSprite* m_gdprBtn = nullptr;
+    // Options that open a page; hidden where the platform has no page for them.
+    TouchSprite* m_reviewBtn = nullptr;
+    TouchSprite* m_optionSocialBtn = nullptr;
+    TouchSprite* m_helpBtn = nullptr;
     std::array<TouchSprite*, 4> m_themeBtns{};
     engine::Sprite* m_themeSelect = nullptr;
     engine::Label* m_versionLabel = nullptr;
@@ -183,6 +186,8 @@ protected:
     void buildOptionPanel();
     void buildOnlineButton();
     void buildAudioPanel();
+    // Closes the options' column up under the sound button, so hidden rows leave no gaps.
+    void stackOptionRows();
     // A honey plate of `size` with words on it; `tag` tells buttons sharing a handler apart.
     TouchSprite* addPlateButton(engine::Node* parent, const engine::Vec2& at, const engine::Size& size,
                                 const std::string& words, int tag, Click TitleScene::*click);
@@ -210,6 +215,7 @@ protected:
     void panelClosed() const;
     void moveThemeSelect(int theme);
     void openSocialPage() const;
+    static bool hasSocialPage();
     void openMoreGames();
     // A popup with one OK button that only closes it.
     void showNotice(const std::string& text);

@@ -6,7 +6,6 @@
 #include "engine/render/Label.h"
 #include "engine/render/NineSliceSprite.h"
 #include "engine/render/Sprite.h"
-#include "host/HostOps.h"
 #include "scenes/TitleScene.h"
 #include "ui/TouchSprite.h"
 
@@ -89,10 +88,9 @@ TouchSprite* TitleScene::addPlateButton(Node* parent, const Vec2& at, const Size
 
 void TitleScene::buildAudioPanel() {
     if (!m_optionPanel) return;
-    // Its way in takes the privacy button's row, which only players the consent rules cover use.
-    if (!HostOps::getConsentOn())
-        m_audioBtn = addPlateButton(m_optionPanel, Vec2(360, 225), Size(400, 90), text("opt_audiolang"), 0,
-                                    &TitleScene::onClick_AudioPanel);
+    // Its way in is a row of the options' column (stackOptionRows places it).
+    m_audioBtn = addPlateButton(m_optionPanel, Vec2(360, 225), Size(400, 90), text("opt_audiolang"), 0,
+                                &TitleScene::onClick_AudioPanel);
 
     m_audioPanel = NineSliceSprite::create("common/popup_0.webp", Rect(31, 31, 34, 34));
     if (!m_audioPanel) return;

@@ -194,8 +194,12 @@ TEST(StageFileAsset, TheOpeningStagesEachBringSomethingNew) {
         d.setDataByte(file.data(), file.size(), i);
         const std::pair<int, int> board{d.cardCount, d.kindCount};
         // The first six are six different boards; after them no stage repeats the one before.
-        if (i < 6) EXPECT_EQ(std::count(seen.begin(), seen.end(), board), 0);
-        if (!seen.empty()) EXPECT_NE(board, seen.back());
+        if (i < 6) {
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), board), 0);
+        }
+        if (!seen.empty()) {
+            EXPECT_NE(board, seen.back());
+        }
         seen.push_back(board);
     }
 }

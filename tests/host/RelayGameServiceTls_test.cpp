@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 using namespace relaytest;
@@ -249,9 +250,16 @@ TEST(RelayGameServiceTls, RefusesARelayWhoseCertificateFailsTheCheck) {
             p.command("googlelogin");
             const Json::Value answer = p.inbox.waitFor("googlelogin");
             EXPECT_EQ(answer["ret_code"].asString(), "1");
-            EXPECT_EQ(answer["rmsg"].asString(), "certificate");
-            // It keeps trying with back-off, and keeps failing the same way.
-            std::this_thread::sleep_for(300ms);
+            EXPECT_EQ(answer["rmsg"].asString(), "certificate"); // the game tells the player why
+            // It keeps trying with back-off, and keeps failing the same way (a client that cannot
+            // read its authority file never gets as far as the relay).
+            if (c.trusted.empty() || std::filesystem::exists(c.trusted)) {
+                ASSERT_TRUE(eventually([&] {
+                    uint64_t tries = 0;
+                    relay->run([&](RelayServer& server) { tries = server.accepted(); });
+                    return tries >= 3;
+                })) << "retries with back-off";
+            }
             EXPECT_FALSE(p.service.snapshot().signedIn);
             EXPECT_FALSE(p.service.snapshot().connected);
         }
