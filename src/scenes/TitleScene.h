@@ -31,7 +31,6 @@ public:
     static constexpr float kSwipeCloseDistance = 70;
     static constexpr int64_t kSwipeCloseMs = 499;
     static constexpr float kLoginLockSeconds = 3.0f;
-    static constexpr const char* kVersion = "1.2.5";
     static constexpr const char* kBuildTag = "AGGF";
     // Settings holding the addresses the title opens; empty: the button opens nothing.
     static constexpr const char* kSocialPageKey = "SOCIAL_PAGE_URL";
