@@ -1,6 +1,7 @@
 // The save record's file and the list of downloaded pictures, both in the writable directory.
 #include "app/AppManager.h"
 
+#include "app/ResumeGame.h"
 #include "app/SaveData.h"
 #include "app/SaveFile.h"
 #include "engine/platform/FileUtils.h"
@@ -39,6 +40,7 @@ bool isGameOwnFile(const std::string& name) {
     static const char* const kOwnPrefixes[] = {
         SaveFile::kFileName,     engine::SettingsStore::kFileName, AppManager::kDownListFile,
         AnalyticsLog::kFileName, InstanceLock::kFileName,          AppManager::kLogFile,
+        ResumeGame::kFilePrefix,
     };
     for (const char* prefix : kOwnPrefixes)
         if (startsWith(name, prefix)) return true;

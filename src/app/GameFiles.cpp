@@ -592,6 +592,7 @@ const std::vector<std::string>& GameFiles::stringKeys() {
     static const std::vector<std::string> keys = {"appname",     "gamegiveup", "gameprotocolversionerror",
                                                   "gameretry",   "oppout",     "pausegametimeerror",
                                                   "pingerror",   "playerme",   "playgameerror",
-                                                  "quitMessage", "reviewpop",  "roomdisconnected"};
+                                                  "quitMessage", "reviewpop",  "roomdisconnected",
+                                                  "resumeAsk"};
     return keys;
 }

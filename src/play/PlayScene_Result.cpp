@@ -102,6 +102,8 @@ void PlayScene::processLocalResult() {
     default:
         break;
     }
+    // Only now that the result is kept: a crash before this offers the last turn again.
+    dropResume();
     checkReviewRequest();
 }
 
