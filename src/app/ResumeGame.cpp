@@ -107,7 +107,8 @@ bool ResumeGame::fromJson(const std::string& text) {
         if (copies[kind] % 2 != 0 || takenOfKind[kind] % 2 != 0) return false;
     // A record is kept only while cards remain: a cleared board has ended or changed level.
     if (takenCount >= static_cast<int>(kinds.size())) return false;
-    if (turns < takenCount / 2 || moves < turns) return false;
+    // Every taken card was turned (moves count per arcade level, turns per game).
+    if (turns < takenCount / 2 || moves < takenCount) return false;
 
     const Json::Value& p = root["pairScore"];
     if (!p.isArray() || p.size() != 2) return false;
