@@ -450,6 +450,7 @@ void PlayScene::changeGameSt(float dt) {
         if (m_gamemode == MODE_ONLINE && !onlineMayStart()) break;
         player_data_refresh();
         setState(STATE_PLAY, false);
+        m_playStartMs = m_elapsedMs;
         m_gameData->gameStart(m_gamemode);
         if (AppManager::getReviewClicked()) {
             int points = 3;

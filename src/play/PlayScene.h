@@ -170,6 +170,9 @@ public:
     // it does not fit the board it names (it is then set aside).
     bool restoreResume();
 
+    // Adds the finished game to the player's statistics (PlayScene_Stats.cpp).
+    void recordStats(bool won);
+
     // --- results (PlayScene_Result.cpp) -----------------------------------------------------
     void processLocalResult();
     void showStageResult(bool cleared);
@@ -285,6 +288,8 @@ public:
     // second look at the board).
     bool m_continued = false;
     std::unique_ptr<ResumeGame> m_lastTurn;
+    // m_elapsedMs when the current game's play began (time played).
+    int64_t m_playStartMs = 0;
 
     // What a pause found, so resuming puts it back as it was.
     struct PausedInput {

@@ -78,6 +78,7 @@ bool TitleScene::init() {
     }
 
     buildMainScreen();
+    addStatsButton();
     buildSlideMenu();
     buildOptionPanel();
 

@@ -192,4 +192,9 @@ protected:
     // What the mode's button does when there is nothing to continue.
     void openMode(int mode);
     int m_continueMode = -1;
+
+    // --- the statistics screen (TitleScene_Stats.cpp)
+    void addStatsButton();
+    bool onClick_Stats(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
+    TouchSprite* m_statsBtn = nullptr;
 };
