@@ -461,6 +461,7 @@ void PlayScene::recordOnlineResult(bool won) {
     AppManager* app = AppManager::sharedAppManager();
     SaveData* save = saveData();
     if (!app || !save) return;
+    recordStats(won);
     PlayerGameInfo* seat = m_gameData->player(0);
     if (won) {
         save->setWin(save->getWin() + 1);

@@ -187,4 +187,18 @@ protected:
     void openMoreGames();
     // A popup with one OK button that only closes it.
     void showNotice(const std::string& text);
+
+    // --- an interrupted game of the mode (TitleScene_Resume.cpp)
+    // Asks "Continue your game?" when `mode` has a kept game; false when there is none.
+    bool offerContinue(int mode);
+    void onContinueYes();
+    void onContinueNo();
+    // What the mode's button does when there is nothing to continue.
+    void openMode(int mode);
+    int m_continueMode = -1;
+
+    // --- the statistics screen (TitleScene_Stats.cpp)
+    void addStatsButton();
+    bool onClick_Stats(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
+    TouchSprite* m_statsBtn = nullptr;
 };
