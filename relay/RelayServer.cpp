@@ -2,17 +2,22 @@
 
 #include "online/RelayWire.h"
 #include "relay/TcpStreams.h"
+#include "relay/WebSocketStream.h"
 
 #include <asio/ip/tcp.hpp>
 #include <asio/ssl/context.hpp>
 #include <asio/steady_timer.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
 struct RelayServer::Loop {
-    explicit Loop(asio::io_context& io) : acceptor(io), status(io), beat(io), retry(io), drainTimer(io) {}
+    explicit Loop(asio::io_context& io)
+        : acceptor(io), wsAcceptor(io), status(io), beat(io), retry(io), drainTimer(io) {}
+    asio::ip::tcp::acceptor& of(bool websocket) { return websocket ? wsAcceptor : acceptor; }
     asio::ip::tcp::acceptor acceptor;
+    asio::ip::tcp::acceptor wsAcceptor;
     std::unique_ptr<asio::ssl::context> tls;
     asio::steady_timer status;
     asio::steady_timer beat;
@@ -22,20 +27,23 @@ struct RelayServer::Loop {
 
 RelayServer::RelayServer(asio::io_context& io, const RelayConfig& config, Store& store, Log log)
     : m_config(config), m_log(std::move(log)), m_service(store, m_log), m_loop(std::make_unique<Loop>(io)) {
-    asio::ip::tcp::acceptor& acceptor = m_loop->acceptor;
     std::unique_ptr<asio::ssl::context>& tls = m_loop->tls;
     asio::error_code ec;
     const asio::ip::address address = asio::ip::make_address(config.bind, ec);
     if (ec) throw std::runtime_error("bad bind address " + config.bind);
-    const asio::ip::tcp::endpoint endpoint(address, config.port);
-    acceptor.open(endpoint.protocol());
-    acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true));
-    acceptor.bind(endpoint, ec);
-    if (ec)
-        throw std::runtime_error("cannot bind " + config.bind + ":" + std::to_string(config.port) + ": " +
-                                 ec.message());
-    acceptor.listen(asio::socket_base::max_listen_connections);
-    m_port = acceptor.local_endpoint().port();
+    auto listen = [&](asio::ip::tcp::acceptor& acceptor, uint16_t port) {
+        const asio::ip::tcp::endpoint endpoint(address, port);
+        acceptor.open(endpoint.protocol());
+        acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true));
+        acceptor.bind(endpoint, ec);
+        if (ec)
+            throw std::runtime_error("cannot bind " + config.bind + ":" + std::to_string(port) + ": " +
+                                     ec.message());
+        acceptor.listen(asio::socket_base::max_listen_connections);
+        return acceptor.local_endpoint().port();
+    };
+    m_port = listen(m_loop->acceptor, config.port);
+    if (config.wsPort >= 0) m_wsPort = listen(m_loop->wsAcceptor, static_cast<uint16_t>(config.wsPort));
     if (!config.tlsCert.empty()) {
         tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
         tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
@@ -46,7 +54,8 @@ RelayServer::RelayServer(asio::io_context& io, const RelayConfig& config, Store&
         if (ec) throw std::runtime_error("cannot load the TLS certificate or key: " + ec.message());
     }
     m_lastStatus = std::chrono::steady_clock::now();
-    accept();
+    accept(false);
+    if (m_loop->wsAcceptor.is_open()) accept(true);
     armStatus();
     armBeat();
 }
@@ -61,16 +70,17 @@ bool RelayServer::admit(std::unique_ptr<Stream>& stream) {
     return true;
 }
 
-void RelayServer::accept() {
-    m_loop->acceptor.async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
+void RelayServer::accept(bool websocket) {
+    m_loop->of(websocket).async_accept([this, websocket](const asio::error_code& ec,
+                                                         asio::ip::tcp::socket socket) {
         if (m_stopping) return;
         if (ec) {
             if (ec == asio::error::operation_aborted) return;
             // Out of descriptors and the like: wait a moment instead of spinning.
             m_log("error: accept: " + ec.message());
             m_loop->retry.expires_after(std::chrono::milliseconds(100));
-            m_loop->retry.async_wait([this](const asio::error_code& e) {
-                if (!e) accept();
+            m_loop->retry.async_wait([this, websocket](const asio::error_code& e) {
+                if (!e) accept(websocket);
             });
             return;
         }
@@ -80,14 +90,26 @@ void RelayServer::accept() {
             static const std::string full = std::string(R"({"cmd":")") + RelayWire::kError +
                                             R"(","reason":"full"})"
                                             "\n";
-            socket.write_some(asio::buffer(full), ignored);
+            // A browser is told in HTTP, before any upgrade, that there is no room.
+            static const std::string busy = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n"
+                                            "Content-Length: 0\r\n\r\n";
+            socket.write_some(asio::buffer(websocket ? busy : full), ignored);
             socket.close(ignored);
         } else {
             std::unique_ptr<Stream> stream =
                 m_loop->tls ? tlsStream(std::move(socket), *m_loop->tls) : plainStream(std::move(socket));
+            if (websocket) {
+                WebSocketOptions options;
+                options.handshake.allowedOrigins = m_config.allowOrigins;
+                options.maxMessage = m_config.limits.maxLine;
+                // A socket that never finishes its upgrade request goes no later than one that
+                // never signs in.
+                options.handshakeTimeout = std::min(options.handshakeTimeout, m_config.limits.signInTimeout);
+                stream = webSocketStream(std::move(stream), options);
+            }
             admit(stream);
         }
-        accept();
+        accept(websocket);
     });
 }
 
@@ -132,6 +154,7 @@ void RelayServer::stop(std::function<void()> done) {
     m_onStopped = std::move(done);
     asio::error_code ec;
     m_loop->acceptor.close(ec);
+    m_loop->wsAcceptor.close(ec);
     m_loop->status.cancel();
     m_loop->beat.cancel();
     m_loop->retry.cancel();

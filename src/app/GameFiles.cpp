@@ -75,9 +75,11 @@ const std::vector<std::string>& GameFiles::soundIds() {
 }
 
 const std::vector<std::string>& GameFiles::stringKeys() {
-    static const std::vector<std::string> keys = {"appname",     "gamegiveup", "gameprotocolversionerror",
-                                                  "gameretry",   "oppout",     "pausegametimeerror",
-                                                  "pingerror",   "playerme",   "playgameerror",
-                                                  "quitMessage", "reviewpop",  "roomdisconnected"};
+    static const std::vector<std::string> keys = {"appname",       "gamegiveup",  "gameprotocolversionerror",
+                                                  "gameretry",     "oppout",      "pausegametimeerror",
+                                                  "pingerror",     "playerme",    "playgameerror",
+                                                  "quitMessage",   "reviewpop",   "roomdisconnected",
+                                                  "resumeAsk",     "stats_title", "stats_chart",
+                                                  "motion_reduced"};
     return keys;
 }

@@ -98,7 +98,8 @@ const std::vector<Option> kOptions = {
      [](GameOptions& o, Text v) -> std::string {
          return v.empty() ? "--assets needs a folder" : (o.assetDir = fromHere(v), std::string());
      }},
-    {"--window", "WxH", "window size in pixels (default 480x800, then the size and place it had last)",
+    {"--window", "WxH",
+     "window size in pixels (default 450x800 or what fits the screen, then the size and place it had last)",
      [](GameOptions& o, Text v) -> std::string {
          o.windowGiven = true;
          return parseWindow(v, o.windowWidth, o.windowHeight)

@@ -1,4 +1,5 @@
 #include "host/RelayGameService.h"
+#include "engine/base/FrameHooks.h"
 #include "host/RelayGameService_Link.h"
 
 #include "online/RelayWire.h"
@@ -125,6 +126,7 @@ void RelayGameService::changed(int view) {
         ++m_state.revision;
         listener = m_viewListener;
     }
+    engine::FrameHooks::requestFrame(); // the overlay reads the new state in the next frame
     if (listener) listener(view);
 }
 

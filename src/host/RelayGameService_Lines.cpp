@@ -1,4 +1,5 @@
 // What each line from the relay does on the client: one handler per command, in one table.
+#include "engine/base/FrameHooks.h"
 #include "engine/platform/SettingsStore.h"
 #include "host/RelayGameService.h"
 #include "online/RelayWire.h"
@@ -170,5 +171,6 @@ void RelayGameService::onState(const std::string& cmd, const Json::Value& msg) {
     ++m_state.revision;
     auto listener = m_viewListener;
     lock.unlock();
+    engine::FrameHooks::requestFrame(); // the overlay reads the new state in the next frame
     if (listener) listener(0);
 }

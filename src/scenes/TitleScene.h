@@ -31,7 +31,6 @@ public:
     static constexpr float kSwipeCloseDistance = 70;
     static constexpr int64_t kSwipeCloseMs = 499;
     static constexpr float kLoginLockSeconds = 3.0f;
-    static constexpr const char* kVersion = "1.2.5";
     static constexpr const char* kBuildTag = "AGGF";
     // Settings holding the addresses the title opens; empty: the button opens nothing.
     static constexpr const char* kSocialPageKey = "SOCIAL_PAGE_URL";
@@ -142,6 +141,10 @@ public:
     TiledSprite* m_closeIcon = nullptr;
     TiledSprite* m_gdprIcon = nullptr;
     TouchSprite* m_gdprBtn = nullptr;
+    // Options that open a page; hidden where the platform has no page for them.
+    TouchSprite* m_reviewBtn = nullptr;
+    TouchSprite* m_optionSocialBtn = nullptr;
+    TouchSprite* m_helpBtn = nullptr;
     std::array<TouchSprite*, 4> m_themeBtns{};
     engine::Sprite* m_themeSelect = nullptr;
     engine::Label* m_versionLabel = nullptr;
@@ -180,7 +183,22 @@ protected:
     void panelClosed() const;
     void moveThemeSelect(int theme);
     void openSocialPage() const;
+    static bool hasSocialPage();
     void openMoreGames();
     // A popup with one OK button that only closes it.
     void showNotice(const std::string& text);
+
+    // --- an interrupted game of the mode (TitleScene_Resume.cpp)
+    // Asks "Continue your game?" when `mode` has a kept game; false when there is none.
+    bool offerContinue(int mode);
+    void onContinueYes();
+    void onContinueNo();
+    // What the mode's button does when there is nothing to continue.
+    void openMode(int mode);
+    int m_continueMode = -1;
+
+    // --- the statistics screen (TitleScene_Stats.cpp)
+    void addStatsButton();
+    bool onClick_Stats(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
+    TouchSprite* m_statsBtn = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "app/GameApp.h"
 #include "app/SaveData.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/scene/Scene.h"
 #include "scenes/TitleScene.h"
 #include "ui/PopLayer.h"
@@ -112,6 +113,8 @@ TEST_F(TitleSceneTest, ASaveWithFewerStagesGetsTheRestLockedAndTheSocialButtonsT
     EXPECT_TRUE(core->m_saveData->getSingleStageLocked(0, 0, 400));
     EXPECT_TRUE(core->m_saveData->getSingleStageLocked(0, 0, 499));
 
+    // With a social page to open (the host here knows no missing link) the two take turns.
+    engine::SettingsStore::getInstance()->setText(TitleScene::kSocialPageKey, "https://example.org/velumi");
     bool videoFirst = false;
     for (int visit = 0; visit < 3; ++visit) {
         runScene(TitleScene::scene());
@@ -120,6 +123,31 @@ TEST_F(TitleSceneTest, ASaveWithFewerStagesGetsTheRestLockedAndTheSocialButtonsT
         if (visit == 0) videoFirst = title->m_youtubeBtn->isVisible();
         EXPECT_EQ(title->m_youtubeBtn->isVisible(), visit % 2 == 0 ? videoFirst : !videoFirst);
         EXPECT_NE(title->m_youtubeBtn->isVisible(), title->m_facebookBtn->isVisible());
+    }
+}
+
+TEST_F(TitleSceneTest, ButtonsWithNowhereToGoAreNotShown) {
+    start();
+    // The host has no store, channel or share target, and no social page or help site is set.
+    host->answer("linkUnavailable", HostValue{true});
+    const auto visit = [&] {
+        runScene(TitleScene::scene());
+        step();
+        return dynamic_cast<TitleScene*>(director()->getRunningScene()->getChildren().front());
+    };
+    TitleScene* title = visit();
+    for (TouchSprite* b : {title->m_shareBtn, title->m_facebookBtn, title->m_youtubeBtn, title->m_reviewBtn,
+                           title->m_optionSocialBtn, title->m_helpBtn})
+        EXPECT_FALSE(b->isVisible());
+    // A social page set: its buttons show, on every visit, since the video has nowhere to go.
+    engine::SettingsStore::getInstance()->setText(TitleScene::kSocialPageKey, "https://example.org/velumi");
+    engine::SettingsStore::getInstance()->setText(TitleScene::kHelpSiteKey, "https://{lang}.example.org");
+    for (int i = 0; i < 2; ++i) {
+        title = visit();
+        EXPECT_TRUE(title->m_facebookBtn->isVisible());
+        EXPECT_FALSE(title->m_youtubeBtn->isVisible());
+        EXPECT_TRUE(title->m_optionSocialBtn->isVisible());
+        EXPECT_TRUE(title->m_helpBtn->isVisible());
     }
 }
 
