@@ -24,6 +24,7 @@ extern char** environ;
 namespace {
 
 constexpr long long kNone = -1; // no record on disk
+constexpr int kMode = 2;        // the two-player game the script plays
 
 // The two-player board: 5 columns by 6 rows of cards, in design pixels.
 std::string writeScript(const std::string& path, std::mt19937& random) {
@@ -56,6 +57,7 @@ int countTemporaries(const std::string& dir, const std::string& name) {
 struct Expect {
     std::set<long long> allowed{kNone};
     std::string pending;
+    std::string seen; // the resume lines, for the report of a wrong round
 
     void feed(const char* bytes, size_t n) {
         pending.append(bytes, n);
@@ -67,15 +69,17 @@ struct Expect {
         int mode = 0;
         const size_t at = text.find("resume: ");
         if (at == std::string::npos) return;
+        seen += text.substr(at) + "\n";
         const char* rest = text.c_str() + at + 8;
+        // Only the two-player file is checked; a tap that opened another mode writes its own.
         if (std::sscanf(rest, "writing turn %lld of mode %d", &turn, &mode) == 2) {
-            allowed.insert(turn); // the rename may or may not have happened
+            if (mode == kMode) allowed.insert(turn); // the rename may or may not have happened
         } else if (std::sscanf(rest, "wrote turn %lld of mode %d", &turn, &mode) == 2) {
-            allowed = {turn};
+            if (mode == kMode) allowed = {turn};
         } else if (std::sscanf(rest, "removing the game of mode %d", &mode) == 1) {
-            allowed.insert(kNone);
+            if (mode == kMode) allowed.insert(kNone);
         } else if (std::sscanf(rest, "removed the game of mode %d", &mode) == 1) {
-            allowed = {kNone};
+            if (mode == kMode) allowed = {kNone};
         }
     }
 };
@@ -86,11 +90,11 @@ ResumeKillCounts resumeKills(int rounds, const std::string& dir, const std::stri
     ResumeKillCounts c;
     std::mt19937 random(2468);
     kvutils::setWritablePath(dir);
-    const std::string name = ResumeGame::fileName(2);
+    const std::string name = ResumeGame::fileName(kMode);
     for (int round = 0; round < rounds; ++round) {
         // What the previous round left is what this start finds and continues.
         ResumeGame before;
-        const bool had = ResumeGame::load(2, before);
+        const bool had = ResumeGame::load(kMode, before);
         c.offered += had ? 1 : 0;
         const std::string script = writeScript(dir + "/kill-script.txt", random);
 
@@ -139,12 +143,22 @@ ResumeKillCounts resumeKills(int rounds, const std::string& dir, const std::stri
 
         c.interrupted += countTemporaries(dir, name);
         ResumeGame after;
-        const bool offered = ResumeGame::load(2, after); // what the next start would offer
+        const bool offered = ResumeGame::load(kMode, after); // what the next start would offer
         if (!offered && kvutils::bExistFile(dir + "/" + name + ".bad")) {
             ++c.unreadable;
             ::unlink((dir + "/" + name + ".bad").c_str());
         }
-        if (!expect.allowed.count(offered ? after.turns : kNone)) ++c.wrong;
+        if (!expect.allowed.count(offered ? after.turns : kNone)) {
+            if (c.wrong++ == 0) {
+                c.firstWrong = "round " + std::to_string(round) + " found turn " +
+                               (offered ? std::to_string(after.turns) : std::string("none")) + "; allowed";
+                for (long long t : expect.allowed)
+                    c.firstWrong += " " + (t == kNone ? std::string("none") : std::to_string(t));
+                c.firstWrong += "; started with " +
+                                (had ? std::to_string(before.turns) : std::string("none")) +
+                                "; the log said:\n" + expect.seen;
+            }
+        }
         c.leftover += countTemporaries(dir, name);
     }
     return c;

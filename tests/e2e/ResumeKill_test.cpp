@@ -9,7 +9,7 @@ TEST(ResumeKillTest, EveryRestartOffersTheLastWrittenTurn) {
     testsupport::TempDir dir;
     const ResumeKillCounts c = resumeKills(12, dir.str(), VELUMI_BINARY);
     EXPECT_EQ(c.unreadable, 0);
-    EXPECT_EQ(c.wrong, 0);
+    EXPECT_EQ(c.wrong, 0) << c.firstWrong;
     EXPECT_EQ(c.leftover, 0);
     EXPECT_GT(c.offered, 0) << "no round was killed with a game under way";
 }
