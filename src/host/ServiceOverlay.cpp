@@ -136,8 +136,8 @@ ServiceOverlay::ServiceOverlay(RelayGameService& service, TextLookup texts)
     m_root->addChild(m_bar);
     const float barY = origin.y + visible.height - 50;
     for (int i = 0; i < 3; ++i)
-        m_barButtons.push_back(
-            makeButton(m_bar, {origin.x + visible.width * (i * 2 + 1) / 6, barY}, kBarButton));
+        m_barButtons.push_back(makeButton(
+            m_bar, {origin.x + visible.width * static_cast<float>(i * 2 + 1) / 6, barY}, kBarButton));
     labelBar();
 
     m_panelNode = engine::Node::create();
