@@ -2,12 +2,14 @@
 
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
+#include "engine/base/FrameHooks.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "util/Log.h"
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <malloc.h>
 #include <time.h>
@@ -67,8 +69,14 @@ int Application::run() {
     Director* director = Director::getInstance();
     // A still screen costs no drawing: the window keeps its last picture until something moves.
     director->setDrawOnlyChangedFrames(true);
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
+    // Work handed in from other threads wakes the wait below with an event of our own.
+    static const Uint32 wakeEvent = SDL_RegisterEvents(1);
+    if (wakeEvent != static_cast<Uint32>(-1))
+        FrameHooks::setWaker([] {
+            SDL_Event wake{};
+            wake.type = wakeEvent;
+            SDL_PushEvent(&wake);
+        });
     long frames = 0;
     bool shownFirst = false;
     while (!director->isEnded()) {
@@ -77,23 +85,14 @@ int Application::run() {
             handleEvent(ev);
         if (director->isEnded()) break;
 
-        const double interval = director->getAnimationInterval();
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = static_cast<double>(now - last) / freq;
-        if (director->takeSkipNextDelta()) dt = interval;
-        if (!director->isAnimating()) {
-            // Nothing runs in the background; wait for events without spinning.
-            last = now;
-            SDL_WaitEventTimeout(nullptr, 100);
+        const unsigned long long before = director->getTotalFrames();
+        const double wait = director->runOnce();
+        if (director->getTotalFrames() == before) {
+            // Nothing was due: sleep until it is, or until input or a wake-up comes.
+            const int ms = static_cast<int>(std::ceil(wait * 1000.0));
+            if (ms > 0 && SDL_WaitEventTimeout(&ev, ms)) handleEvent(ev);
             continue;
         }
-        if (dt < interval) {
-            SDL_Delay(static_cast<Uint32>((interval - dt) * 1000.0));
-            now = SDL_GetPerformanceCounter();
-            dt = static_cast<double>(now - last) / freq;
-        }
-        last = now;
-        director->mainLoop(static_cast<float>(dt));
         if (!shownFirst && director->getDrawnFrames() > 0) {
             shownFirst = true;
             // On the same clock as a launcher's own (CLOCK_MONOTONIC), so a harness that notes
@@ -105,6 +104,7 @@ int Application::run() {
         }
         if (m_frameLimit && ++frames >= *m_frameLimit) director->end();
     }
+    FrameHooks::setWaker(nullptr);
     Director::destroyInstance();
     return 0;
 }
