@@ -139,8 +139,8 @@ ServiceOverlay::ServiceOverlay(RelayGameService& service, TextLookup texts)
     // The bar's plates keep clear of the screen's top edge.
     const float barY = origin.y + visible.height - kBarButton.height / 2 - kBarTopAir;
     for (int i = 0; i < 3; ++i)
-        m_barButtons.push_back(
-            makeButton(m_bar, {origin.x + visible.width * (i * 2 + 1) / 6, barY}, kBarButton));
+        m_barButtons.push_back(makeButton(
+            m_bar, {origin.x + visible.width * static_cast<float>(i * 2 + 1) / 6, barY}, kBarButton));
     labelBar();
 
     m_panelNode = engine::Node::create();
