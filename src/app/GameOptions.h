@@ -46,6 +46,7 @@ struct GameOptions {
     // made absolute against the current folder, as a shell user means them.
     static Parsed parse(int argc, const char* const* argv);
     static std::string usage();
+    // The one version number: --version and the options screen both show it.
     static constexpr const char* kVersion = "1.2.5";
 
     // Bounds of what the command line may ask for.

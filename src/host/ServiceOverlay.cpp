@@ -9,6 +9,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/FontSelector.h"
 #include "engine/render/Label.h"
 #include "engine/render/NineSliceSprite.h"
 #include "engine/render/Sprite.h"
@@ -24,8 +25,8 @@ constexpr const char* kPanelPicture = "common/popup_0.webp";
 const engine::Rect kPanelInsets(31, 31, 34, 34);
 constexpr const char* kButtonPicture = "common/popup_1.webp";
 const engine::Rect kButtonInsets(34, 32, 332, 38);
-// The heavy face the game's pictures are lettered in; scripts it lacks fall back per character.
-constexpr const char* kHeavyFont = "Noto Sans Black";
+// The heavy face the game's pictures are lettered in, in the face of each language's script.
+constexpr const char* kHeavyFont = engine::FontSelector::kHeaviestSans;
 // The game's browns: cocoa for headings and button words, the darkest for running text.
 const engine::Color4B kTitleColour(107, 63, 36, 255);
 const engine::Color4B kBodyColour(61, 42, 30, 255);
@@ -53,6 +54,7 @@ const engine::Size kPanelButton(260, 84);
 constexpr float kButtonSpread = 145.0f;
 const engine::Size kBarButton(170, 70);
 constexpr int kBarButtons = 4;
+constexpr float kBarTopAir = 24.0f;
 // Space kept free inside a button around its label.
 constexpr float kButtonPadX = 20.0f;
 constexpr float kButtonPadY = 10.0f;
@@ -137,7 +139,8 @@ ServiceOverlay::ServiceOverlay(RelayGameService& service, TextLookup texts)
     m_bar = engine::Node::create();
     m_bar->setVisible(false);
     m_root->addChild(m_bar);
-    const float barY = origin.y + visible.height - 50;
+    // The bar's plates keep clear of the screen's top edge.
+    const float barY = origin.y + visible.height - kBarButton.height / 2 - kBarTopAir;
     for (int i = 0; i < kBarButtons; ++i)
         m_barButtons.push_back(makeButton(
             m_bar, {origin.x + visible.width * static_cast<float>(i * 2 + 1) / (2 * kBarButtons), barY},
@@ -160,7 +163,7 @@ ServiceOverlay::ServiceOverlay(RelayGameService& service, TextLookup texts)
     m_title->setTextColor(kTitleColour);
     m_panelNode->addChild(m_title, 1);
     m_body =
-        engine::Label::createWithSystemFont("", "", kBodyFont, engine::Size(kTextWidth, 0),
+        engine::Label::createWithSystemFont("", kHeavyFont, kBodyFont, engine::Size(kTextWidth, 0),
                                             engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     m_body->setTextColor(kBodyColour);
     m_panelNode->addChild(m_body, 1);

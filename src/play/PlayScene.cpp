@@ -4,6 +4,7 @@
 #include "play/PauseLayer.h"
 
 #include "app/AppManager.h"
+#include "app/ResumeGame.h"
 #include "app/SaveData.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/app/Director.h"
@@ -291,7 +292,10 @@ void PlayScene::initGame() {
         m_gameData->player(seat)->m_isSecond = m_gameData->player(seat)->m_playerId;
     m_gameData->m_turn = 0;
     m_gameData->m_stateChanged = true;
-    if (localMode(m_gamemode)) initBoard();
+    if (localMode(m_gamemode) && !restoreResume()) {
+        dropResume(); // a new game of this mode replaces the one kept
+        initBoard();
+    }
     zeroOnlineCounters();
 }
 
@@ -314,6 +318,8 @@ void PlayScene::resetGame() {
         banner->setVisible(false);
     }
     if (localMode(m_gamemode)) {
+        dropResume();
+        m_continued = false;
         m_gameData->m_stateChanged = true;
         m_gameData->m_turn = 0;
         initBoard();
@@ -448,6 +454,7 @@ void PlayScene::changeGameSt(float dt) {
         if (m_gamemode == MODE_ONLINE && !onlineMayStart()) break;
         player_data_refresh();
         setState(STATE_PLAY, false);
+        m_playStartMs = m_elapsedMs;
         m_gameData->gameStart(m_gamemode);
         if (AppManager::getReviewClicked()) {
             int points = 3;
@@ -455,6 +462,12 @@ void PlayScene::changeGameSt(float dt) {
             AppManager::setFullAdPoint(AppManager::getFullAdPoint() + points);
         }
         startGame();
+        // Starting opens the hint again; a continued game keeps it used if it was.
+        if (m_continued && m_lastTurn) {
+            m_solver->m_hintReady = !m_lastTurn->hintUsed;
+            player_data_refresh();
+        }
+        m_continued = false;
         break;
     }
     case STATE_GAME_END:
@@ -471,6 +484,10 @@ void PlayScene::changeGameSt(float dt) {
 void PlayScene::showStartEffectEnd(Node* effect) {
     hideAllEffectLayers();
     if (effect) effect->removeFromParent();
+    if (m_continued) {
+        scheduleOnce(&PlayScene::changeGameSt, 0);
+        return;
+    }
     scheduleOnce(&PlayScene::changeGameSt, kPreviewSeconds);
     m_solver->stageShowCard(0, 0, true, 0, kPreviewSeconds);
 }
@@ -533,6 +550,8 @@ void PlayScene::onPause() {
     }
     const int state = m_gameData->m_state;
     if (state == STATE_GAME_END || state == STATE_GAME_RESULT || state == STATE_DONE) return;
+    // The system may end a game in the background without a word: keep its last turn on disk.
+    if (m_lastTurn) m_lastTurn->save();
     setPaues(true);
 }
 

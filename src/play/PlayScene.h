@@ -38,6 +38,7 @@ class Touch;
 } // namespace engine
 class GameData;
 class PauseLayer;
+class ResumeGame;
 class ProgressTimerProc;
 class SaveData;
 class StageSolver;
@@ -159,6 +160,22 @@ public:
     void P2PChangeTurnProcEnd();
     void refreshTurnIndicators();
 
+    // --- continuing an interrupted game (PlayScene_Resume.cpp) ------------------------------
+    // The next play screen of the record's mode continues it instead of dealing a new game.
+    static void continueGame(const ResumeGame& record);
+    static bool hasPendingContinue();
+    void turnResolved() override;
+    // Writes the game as it stands after its last resolved turn (local modes).
+    void keepForResume();
+    // The game ended by its rules or was given up: nothing to continue.
+    void dropResume();
+    // Builds the pending record's board and counters; false when there is none for this mode or
+    // it does not fit the board it names (it is then set aside).
+    bool restoreResume();
+
+    // Adds the finished game to the player's statistics (PlayScene_Stats.cpp).
+    void recordStats(bool won);
+
     // --- results (PlayScene_Result.cpp) -----------------------------------------------------
     void processLocalResult();
     void showStageResult(bool cleared);
@@ -270,6 +287,12 @@ public:
     bool m_timeWarnOn = false;
     float m_timeWarnPhase = 0;
     bool m_leaving = false;
+    // The game was continued from a record: its start shows no preview (a quit must not buy a
+    // second look at the board).
+    bool m_continued = false;
+    std::unique_ptr<ResumeGame> m_lastTurn;
+    // m_elapsedMs when the current game's play began (time played).
+    int64_t m_playStartMs = 0;
 
     // What a pause found, so resuming puts it back as it was.
     struct PausedInput {

@@ -85,7 +85,8 @@ TouchSprite* hintButton(PlayScene* scene, Node* parent) {
 
 void PlayScene::buildStageHud() {
     m_stageBar = sprite("game/stage_bar.webp", m_topBase, 360, 160);
-    m_stageNumLabel = bmLabel("fonts/num8.fnt", "1", m_stageBar, 270, 56);
+    // In the middle of the bar's number well (x 218 to 364), so "500" keeps off the STAGE tag.
+    m_stageNumLabel = bmLabel("fonts/num8.fnt", "1", m_stageBar, 291, 55);
     m_scoreBg = sprite("game/stage_score_bg.webp", m_topBase, 117, 78);
     m_scoreIcon = sprite("ani/ani_stage_0.webp", m_scoreBg, 38, 24);
     m_scoreIcon->setScale(0.7f);
@@ -106,8 +107,9 @@ void PlayScene::buildStageHud() {
 
 void PlayScene::buildArcadeHud() {
     m_arcadeBar = sprite("game/arcadebar.webp", m_topBase, 360, 160);
-    m_scoreLabel = bmLabel("fonts/num9.fnt", "0", m_arcadeBar, 210, 71, Vec2(0, 0.5f));
-    m_stageNumLabel = bmLabel("fonts/num9.fnt", "1", m_arcadeBar, 210, 41, Vec2(0, 0.5f));
+    // Centred in the bar's number well (x 204 to 404), each on its word's row.
+    m_scoreLabel = bmLabel("fonts/num9.fnt", "0", m_arcadeBar, 304, 71);
+    m_stageNumLabel = bmLabel("fonts/num9.fnt", "1", m_arcadeBar, 304, 41);
     m_stageNumLabel->setScale(0.81f);
     // No picture: the level-clear movement of the banner shows nothing.
     m_bannerSprite = Sprite::create();

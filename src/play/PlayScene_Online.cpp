@@ -328,7 +328,8 @@ void PlayScene::refreshOnlineHud() {
     const auto fill = [&](Sprite* gauge, int64_t score) {
         if (!gauge) return;
         Rect r = gauge->getTextureRect();
-        r.size.width = kGaugeWidth * static_cast<float>(std::clamp<int64_t>(score, 0, cards)) / cards;
+        r.size.width = kGaugeWidth * static_cast<float>(std::clamp<int64_t>(score, 0, cards)) /
+                       static_cast<float>(cards);
         gauge->setTextureRect(r);
     };
     fill(m_myGaugeFill, m_solver->m_pairScore[0]);
@@ -461,6 +462,7 @@ void PlayScene::recordOnlineResult(bool won) {
     AppManager* app = AppManager::sharedAppManager();
     SaveData* save = saveData();
     if (!app || !save) return;
+    recordStats(won);
     PlayerGameInfo* seat = m_gameData->player(0);
     if (won) {
         save->setWin(save->getWin() + 1);

@@ -102,6 +102,9 @@ void PlayScene::processLocalResult() {
     default:
         break;
     }
+    recordStats(m_gameData->m_matchWon);
+    // Only now that the result is kept: a crash before this offers the last turn again.
+    dropResume();
     checkReviewRequest();
 }
 

@@ -59,7 +59,8 @@ Vec2 StageScene::stagePosition(int index) {
     const int row = index / kColumns;
     int column = index % kColumns;
     if (row % 2 == 1) column = kColumns - 1 - column;
-    return Vec2(column * kColumnStep + kFirstX, row * kRowStep + kFirstY);
+    return Vec2(static_cast<float>(column) * kColumnStep + kFirstX,
+                static_cast<float>(row) * kRowStep + kFirstY);
 }
 
 float StageScene::scrollYFor(int q) {

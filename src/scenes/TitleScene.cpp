@@ -80,6 +80,7 @@ bool TitleScene::init() {
 
     buildMainScreen();
     buildOnlineButton();
+    addStatsButton();
     buildSlideMenu();
     buildOptionPanel();
     buildAudioPanel();
@@ -251,9 +252,7 @@ bool TitleScene::onClick_Single1(Ref*, Touch*, tagCLICK_EVENT_ID phase, int, boo
     if (!act) return true;
     clickSound();
     track("MAIN_GAME_SINGLE1");
-    AppManager::setStageTotalMapCnt(0, 500);
-    setTouchInputEnabled(false);
-    Director::getInstance()->replaceScene(TransitionFade::create(0.5f, StageScene::scene()));
+    if (!offerContinue(0)) openMode(0);
     return true;
 }
 
@@ -263,10 +262,7 @@ bool TitleScene::onClick_Single2(Ref*, Touch*, tagCLICK_EVENT_ID phase, int, boo
     if (!act) return true;
     clickSound();
     track("MAIN_GAME_SINGLE2");
-    setTouchInputEnabled(false);
-    HostOps::hideAd();
-    if (AppManager* core = AppManager::sharedAppManager()) core->m_isDealer = true;
-    PlayLink::open(1, 0, 0);
+    if (!offerContinue(1)) openMode(1);
     return true;
 }
 
@@ -276,10 +272,7 @@ bool TitleScene::onClick_P2P(Ref*, Touch*, tagCLICK_EVENT_ID phase, int, bool in
     if (!act) return true;
     clickSound();
     track("MAIN_GAME_P2P");
-    HostOps::hideAd();
-    if (AppManager* core = AppManager::sharedAppManager()) core->m_isDealer = true;
-    setTouchInputEnabled(false);
-    PlayLink::open(2, 0, 0);
+    if (!offerContinue(2)) openMode(2);
     return true;
 }
 

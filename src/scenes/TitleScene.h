@@ -31,7 +31,6 @@ public:
     static constexpr float kSwipeCloseDistance = 70;
     static constexpr int64_t kSwipeCloseMs = 499;
     static constexpr float kLoginLockSeconds = 3.0f;
-    static constexpr const char* kVersion = "1.2.5";
     static constexpr const char* kBuildTag = "AGGF";
     // Settings holding the addresses the title opens; empty: the button opens nothing.
     static constexpr const char* kSocialPageKey = "SOCIAL_PAGE_URL";
@@ -220,4 +219,18 @@ protected:
     // A popup with one OK button that only closes it.
     void showNotice(const std::string& text);
     void OnClick_Notice_Ok();
+
+    // --- an interrupted game of the mode (TitleScene_Resume.cpp)
+    // Asks "Continue your game?" when `mode` has a kept game; false when there is none.
+    bool offerContinue(int mode);
+    void onContinueYes();
+    void onContinueNo();
+    // What the mode's button does when there is nothing to continue.
+    void openMode(int mode);
+    int m_continueMode = -1;
+
+    // --- the statistics screen (TitleScene_Stats.cpp)
+    void addStatsButton();
+    bool onClick_Stats(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
+    TouchSprite* m_statsBtn = nullptr;
 };

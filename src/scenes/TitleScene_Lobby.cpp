@@ -40,7 +40,7 @@ bool signedIn() {
 void TitleScene::buildOnlineButton() {
     // Between the achievements and the leaderboards: a plate with words, where the side menu's
     // pad icon alone was hard to find.
-    m_onlineBtn = addButton(m_titleBg, "common/popup_1.webp", nullptr, 360, 323, &TitleScene::onClick_Online);
+    m_onlineBtn = addButton(m_titleBg, "common/popup_1.webp", nullptr, 360, 345, &TitleScene::onClick_Online);
     if (!m_onlineBtn) return;
     const Size size = m_onlineBtn->getContentSize();
     m_onlineLabel = Label::createWithSystemFont(lineText("title_online"), "Noto Sans Black", 40);

@@ -1,5 +1,6 @@
 // The options panel: sound, card theme, review, the social page, help and the privacy options.
 #include "app/AppManager.h"
+#include "app/GameOptions.h"
 #include "app/VarList.h"
 #include "engine/actions/Actions.h"
 #include "engine/platform/SettingsStore.h"
@@ -95,7 +96,7 @@ void TitleScene::buildOptionPanel() {
     // Privacy options are offered only to players the host's consent rules apply to.
     if (m_gdprBtn) m_gdprBtn->setVisible(HostOps::getConsentOn());
 
-    const std::string version = std::string(kVersion) + std::string(kBuildTag).substr(1, 2);
+    const std::string version = std::string(GameOptions::kVersion) + std::string(kBuildTag).substr(1, 2);
     if ((m_versionLabel = Label::createWithSystemFont(version, "", 18))) {
         m_versionLabel->setAnchorPoint(Vec2(0, 0));
         m_versionLabel->setPosition(31, 31);

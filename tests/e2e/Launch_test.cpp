@@ -121,7 +121,7 @@ TEST(LaunchTest, BackOnTheTitleAsksToQuitAndYesEndsTheProgram) {
     auto run =
         runGame(data, {},
                 e2e::toTitle() + "key back\nwait 0.3\nkey back\nwait 0.3\nexpect-scene TitleScene\n"
-                                 "key escape\nwait 0.3\ntap 582 190\nwait 0.3\nexpect-scene NeverShown\n");
+                                 "key escape\nwait 0.3\ntap 564 511\nwait 0.3\nexpect-scene NeverShown\n");
     EXPECT_EQ(run.status, 0) << run.output;
 }
 
