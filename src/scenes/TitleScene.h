@@ -76,6 +76,10 @@ public:
     bool onClick_OptionCard(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
     bool onClick_Privacy(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
     void hideOption();
+    // Reduced motion and the cards' shape badges: two switches under the options' column.
+    bool onClick_Motion(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
+    bool onClick_Patterns(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
+    void refreshAccessRow();
     // The encyclopedia article about the card game for a device language (path only).
     static std::string helpArticlePath(const std::string& language);
     // --- quit confirmation ------------------------------------------------------------------
@@ -148,6 +152,10 @@ public:
     std::array<TouchSprite*, 4> m_themeBtns{};
     engine::Sprite* m_themeSelect = nullptr;
     engine::Label* m_versionLabel = nullptr;
+    TouchSprite* m_motionBtn = nullptr;
+    engine::Label* m_motionLabel = nullptr;
+    TouchSprite* m_patternBtn = nullptr;
+    engine::Label* m_patternLabel = nullptr;
 
     // Swipe on the slide panel.
     int64_t m_swipeStartMs = 0;
@@ -159,6 +167,9 @@ protected:
     void buildMainScreen();
     void buildSlideMenu();
     void buildOptionPanel();
+    void buildAccessRow();
+    // The three game buttons at rest, bobbing unless the player asked for less motion.
+    void startBobbing();
     TouchSprite* addButton(engine::Node* parent, const char* normal, const char* pressed, float x, float y,
                            bool (TitleScene::*click)(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int,
                                                      bool));
