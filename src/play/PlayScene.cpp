@@ -111,6 +111,14 @@ void PlayScene::setTutorEnd(int value) {
     AppManager::setTutorEnd(value);
 }
 
+bool PlayScene::reducedMotion() const {
+    return AppManager::getReducedMotion();
+}
+
+bool PlayScene::cardPatterns() const {
+    return AppManager::getCardPatterns();
+}
+
 int PlayScene::cardDesignIndex() const {
     return AppManager::getCardIndex();
 }

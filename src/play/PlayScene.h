@@ -97,6 +97,8 @@ public:
     int getTutorEnd() const override;
     void setTutorEnd(int value) override;
     int cardDesignIndex() const override;
+    bool reducedMotion() const override;
+    bool cardPatterns() const override;
     void playEffect(const std::string& id) override;
     GameData* gameData() override { return m_gameData; }
     engine::Node* boardLayer() override;

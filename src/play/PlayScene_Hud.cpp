@@ -127,8 +127,10 @@ void PlayScene::showLostStar(int index) {
         playnodes::sprite("game/star_0.webp", m_starBg, icon->getPositionX(), icon->getPositionY());
     if (star) {
         star->setName("lostStar");
-        star->runAction(Sequence::create(
-            {Spawn::create({ScaleTo::create(1.5f, 2.5f), FadeTo::create(1.5f, 0)}), RemoveSelf::create()}));
+        // It swells as it fades, or only fades for a player who asked for less motion.
+        FiniteTimeAction* fade = FadeTo::create(1.5f, 0);
+        if (!AppManager::getReducedMotion()) fade = Spawn::create({ScaleTo::create(1.5f, 2.5f), fade});
+        star->runAction(Sequence::create({fade, RemoveSelf::create()}));
     }
     player_data_refresh();
     showHintFocus();
@@ -165,7 +167,7 @@ void PlayScene::player_data_refresh() {
 }
 
 void PlayScene::player_CardOpenAni() {
-    if (m_gamemode != MODE_STAGE || !m_scoreIcon) return;
+    if (m_gamemode != MODE_STAGE || !m_scoreIcon || AppManager::getReducedMotion()) return;
     m_scoreIcon->stopAllActions();
     m_scoreIcon->runAction(Sequence::create(
         {ScaleTo::create(0.15f, 1.0f), DelayTime::create(0.01f), ScaleTo::create(0.15f, 0.7f)}));

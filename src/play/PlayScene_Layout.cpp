@@ -133,7 +133,9 @@ void PlayScene::buildArcadeHud() {
 
 namespace {
 // The bobbing of the active panels and sparks: to `a`, a short wait, to `b`, forever.
+// With less motion asked for they stand still.
 void bob(Node* node, float x, float ya, float ta, float yb, float tb) {
+    if (AppManager::getReducedMotion()) return;
     pingPong(node, MoveTo::create(ta, Vec2(x, ya)), 0.01f, MoveTo::create(tb, Vec2(x, yb)));
 }
 } // namespace
@@ -171,7 +173,8 @@ void PlayScene::buildWaitingOverlay() {
     m_loadingDim = dim(m_loadingLayer, 32);
     m_loadingSprite = sprite("game/loading.webp", m_loadingLayer, 360, 790);
     m_loadingSprite->setOpacity(196);
-    m_loadingSprite->runAction(RepeatForever::create(RotateBy::create(1.0f, -360)));
+    if (!AppManager::getReducedMotion())
+        m_loadingSprite->runAction(RepeatForever::create(RotateBy::create(1.0f, -360)));
 }
 
 namespace {
@@ -215,7 +218,8 @@ void PlayScene::buildStageResult() {
                                    &PlayScene::OnClick_playerresult_menu, "resultMenuBtn");
     m_resultNextBtn = resultButton(this, 2, m_stageResultLayer, 560, 156,
                                    &PlayScene::OnClick_playerresult_next, "resultNextBtn");
-    pingPong(m_resultNextBtn, ScaleTo::create(0.35f, 1.05f), 0.01f, ScaleTo::create(0.35f, 1.0f));
+    if (!AppManager::getReducedMotion())
+        pingPong(m_resultNextBtn, ScaleTo::create(0.35f, 1.05f), 0.01f, ScaleTo::create(0.35f, 1.0f));
     m_resultRetryBtn = resultButton(this, 1, m_stageResultLayer, 360, 156,
                                     &PlayScene::OnClick_playerresult_retry, "resultRetryBtn");
 }
@@ -245,7 +249,8 @@ void PlayScene::buildArcadeResult() {
 void PlayScene::buildTwoPlayerResult() {
     m_p2pResultSpin = sprite("ani/ani_result.webp", m_p2pResultLayer, 357, 733);
     m_p2pResultSpin->setOpacity(255);
-    m_p2pResultSpin->runAction(RepeatForever::create(RotateBy::create(2.5f, 360)));
+    if (!AppManager::getReducedMotion())
+        m_p2pResultSpin->runAction(RepeatForever::create(RotateBy::create(2.5f, 360)));
     m_p2pResultPanel = sprite("game/result_win_bg.webp", m_p2pResultLayer, 360, 621);
     Node* panel = m_p2pResultPanel;
     glows(m_vsResultGlow1, m_vsResultGlow2, panel, 300, 507);

@@ -296,9 +296,13 @@ void StageScene::lockedFeedback(int stage) {
     if (Node* button = content ? content->getChildByTag(stage) : nullptr) {
         button->stopAllActions();
         button->setPosition(stagePosition(stage));
-        button->runAction(
-            Sequence::create({MoveBy::create(0.05f, Vec2(10, 0)), MoveBy::create(0.1f, Vec2(-20, 0)),
-                              MoveBy::create(0.1f, Vec2(20, 0)), MoveBy::create(0.05f, Vec2(-10, 0))}));
+        // A shake, or for less motion a dip of the same 0.3 s.
+        if (AppManager::getReducedMotion())
+            button->runAction(Sequence::create({FadeTo::create(0.15f, 110), FadeTo::create(0.15f, 255)}));
+        else
+            button->runAction(
+                Sequence::create({MoveBy::create(0.05f, Vec2(10, 0)), MoveBy::create(0.1f, Vec2(-20, 0)),
+                                  MoveBy::create(0.1f, Vec2(20, 0)), MoveBy::create(0.05f, Vec2(-10, 0))}));
     }
     AppManager* core = AppManager::sharedAppManager();
     if (!core) return;

@@ -81,6 +81,10 @@ public:
     bool onClick_AudioStep(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
     void showAudioPanel(bool show);
     void refreshAudioPanel();
+    // Reduced motion and the cards' shape badges: two switches under the options' column.
+    bool onClick_Motion(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
+    bool onClick_Patterns(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
+    void refreshAccessRow();
     // The encyclopedia article about the card game for a device language (path only).
     static std::string helpArticlePath(const std::string& language);
     // --- quit confirmation ------------------------------------------------------------------
@@ -172,6 +176,10 @@ public:
     engine::Label* m_effectsValue = nullptr;
     engine::Label* m_languageValue = nullptr;
     engine::Label* m_languageNote = nullptr;
+    TouchSprite* m_motionBtn = nullptr;
+    engine::Label* m_motionLabel = nullptr;
+    TouchSprite* m_patternBtn = nullptr;
+    engine::Label* m_patternLabel = nullptr;
 
     // Swipe on the slide panel.
     int64_t m_swipeStartMs = 0;
@@ -190,6 +198,9 @@ protected:
     // A honey plate of `size` with words on it; `tag` tells buttons sharing a handler apart.
     TouchSprite* addPlateButton(engine::Node* parent, const engine::Vec2& at, const engine::Size& size,
                                 const std::string& words, int tag, Click TitleScene::*click);
+    void buildAccessRow();
+    // The three game buttons at rest, bobbing unless the player asked for less motion.
+    void startBobbing();
     TouchSprite* addButton(engine::Node* parent, const char* normal, const char* pressed, float x, float y,
                            bool (TitleScene::*click)(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int,
                                                      bool));

@@ -96,6 +96,8 @@ void TitleScene::buildOptionPanel() {
     // Privacy options are offered only to players the host's consent rules apply to.
     if (m_gdprBtn) m_gdprBtn->setVisible(HostOps::getConsentOn());
 
+    buildAccessRow();
+
     const std::string version = std::string(GameOptions::kVersion) + std::string(kBuildTag).substr(1, 2);
     if ((m_versionLabel = Label::createWithSystemFont(version, "", 18))) {
         m_versionLabel->setAnchorPoint(Vec2(0, 0));
