@@ -155,6 +155,9 @@ bool PlayScene::init() {
     if (m_stageIdx < 0 || m_stageIdx > kLastStage) m_stageIdx = 0;
     schedule(&PlayScene::tick, 1.0f / 60.0f);
     schedule(&PlayScene::checkGameStateChangeTimer, 1.0f / 60.0f);
+    // Both take the time of the frames that come: a board at rest needs none of its own.
+    getScheduler()->setFollowsFrames(&PlayScene::tick, this, true);
+    getScheduler()->setFollowsFrames(&PlayScene::checkGameStateChangeTimer, this, true);
     if (localMode(m_gamemode)) HostOps::showAd(0);
 
     // Layout.
@@ -204,6 +207,7 @@ bool PlayScene::init() {
     m_loadingLayer->setVisible(false);
     m_resultLayer->setVisible(false);
     scheduleUpdate();
+    getScheduler()->setUpdateQuietFor(this, [this] { return updateQuietFor(); });
     m_solver = StageSolver::create(this);
     if (!m_solver) return false;
     m_solver->retain();

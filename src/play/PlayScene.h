@@ -90,6 +90,8 @@ public:
     void onExitTransitionStarted() override;
     void onExit() override;
     void update(float dt) override;
+    // Seconds in which update() changes nothing seen: the desktop loop rests that long.
+    float updateQuietFor() const;
 
     // --- SolverScene ------------------------------------------------------------------------
     int gameMode() const override { return m_gamemode; }

@@ -66,6 +66,24 @@ void PlayScene::update(float dt) {
     }
 }
 
+float PlayScene::updateQuietFor() const {
+    constexpr float kNever = 1e30f;
+    if (!m_solver || !m_gameData) return kNever;
+    if (m_gameData->m_stateChanged) return 0; // the state timer takes it in the next frame
+    const bool clockRuns = m_solver->m_running && m_solver->m_inputOn;
+    const PlayerGameInfo* me = m_gameData->player(0);
+    switch (m_gamemode) {
+    case MODE_STAGE:
+        // The stage clock shows nothing: only its end is due. The stars follow the moves (input).
+        return clockRuns && me->m_clockRunning ? me->getRemainTime(me->m_playerId) : kNever;
+    case MODE_ARCADE:
+    case MODE_ONLINE:
+        return 0; // the time gauge and the clocks move all the time
+    default:
+        return kNever;
+    }
+}
+
 void PlayScene::checkTimer() {
     if (m_gamemode == MODE_STAGE) {
         const StageData& data = m_solver->stageData();
