@@ -108,6 +108,8 @@ public:
     void initBoard();
     void makeBattleGame() { initBoard(); }
     void resetBoard();
+    // Scales and lifts the board layers so the cards keep their margins from the screen's edges.
+    void fitBoard();
     void startGame();
     void stopGame();
     void pauseGame();
