@@ -148,6 +148,9 @@ public:
     std::array<TouchSprite*, 4> m_themeBtns{};
     engine::Sprite* m_themeSelect = nullptr;
     engine::Label* m_versionLabel = nullptr;
+    TouchSprite* m_optionCloseBtn = nullptr;
+    engine::Sprite* m_themeBox = nullptr;
+    engine::Label* m_themeCaption = nullptr;
 
     // Swipe on the slide panel.
     int64_t m_swipeStartMs = 0;
@@ -159,6 +162,9 @@ protected:
     void buildMainScreen();
     void buildSlideMenu();
     void buildOptionPanel();
+    // Sizes the options panel around the card themes and the buttons shown now, one column
+    // with no gaps, centred on the screen.
+    void layoutOptionPanel();
     TouchSprite* addButton(engine::Node* parent, const char* normal, const char* pressed, float x, float y,
                            bool (TitleScene::*click)(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int,
                                                      bool));

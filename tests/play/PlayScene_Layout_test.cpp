@@ -180,17 +180,17 @@ TEST_F(PlayLayoutTest, PauseMenuColumnHasNoGapInEveryMode) {
     };
     const Case cases[] = {
         {PlayScene::MODE_STAGE,
-         {{"soundBtn", 770},
-          {"menuBtn", 670},
-          {"stageSelectBtn", 570},
-          {"retryBtn", 470},
-          {"continueBtn", 370}},
+         {{"soundBtn", 840},
+          {"menuBtn", 740},
+          {"stageSelectBtn", 640},
+          {"retryBtn", 540},
+          {"continueBtn", 440}},
          true},
         {PlayScene::MODE_ARCADE,
-         {{"soundBtn", 670}, {"menuBtn", 570}, {"retryBtn", 470}, {"continueBtn", 370}},
+         {{"soundBtn", 790}, {"menuBtn", 690}, {"retryBtn", 590}, {"continueBtn", 490}},
          false},
         {PlayScene::MODE_TWO_PLAYERS,
-         {{"soundBtn", 670}, {"menuBtn", 570}, {"retryBtn", 470}, {"continueBtn", 370}},
+         {{"soundBtn", 790}, {"menuBtn", 690}, {"retryBtn", 590}, {"continueBtn", 490}},
          false},
     };
     for (const Case& c : cases) {
