@@ -259,6 +259,9 @@ void Application::handleEvent(const SDL_Event& ev) {
     case SDL_KEYUP:
         if (auto code = mapKey(ev.key.keysym.sym)) d->keyReleased(*code);
         break;
+    case SDL_TEXTINPUT:
+        d->textInput(ev.text.text);
+        break;
     default:
         break;
     }

@@ -119,4 +119,11 @@ void Director::keyReleased(KeyCode code) {
     if (code == KeyCode::BACKSPACE && !ev.isStopped()) keyReleased(KeyCode::BACK);
 }
 
+void Director::textInput(const std::string& utf8) {
+    if (m_ended || isInTransition() || !m_textReceiver) return;
+    // A copy: the receiver may replace itself.
+    TextReceiver receiver = m_textReceiver;
+    receiver(utf8);
+}
+
 } // namespace engine

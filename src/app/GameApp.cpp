@@ -216,7 +216,10 @@ void GameApp::startHost() {
     if (m_options.headless) ::setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     std::vector<const char*> hostArgv{"velumi"};
+    // --lang wins; otherwise the language the player chose in the options, if any.
+    const std::string chosen = m_options.language.empty() ? AppManager::getLanguageChoice() : std::string();
     if (!m_options.language.empty()) hostArgv.insert(hostArgv.end(), {"--lang", m_options.language.c_str()});
+    if (!chosen.empty()) hostArgv.insert(hostArgv.end(), {"--lang", chosen.c_str()});
     if (!m_options.country.empty()) hostArgv.insert(hostArgv.end(), {"--country", m_options.country.c_str()});
     for (const auto& arg : m_options.hostArgs)
         hostArgv.push_back(arg.c_str());

@@ -157,7 +157,7 @@ const std::vector<Option> kOptions = {
      [](GameOptions& o, Text v) -> std::string {
          return v.empty() ? std::string("--server-ca needs a file") : forHost(o, "--server-ca", v);
      }},
-    {"--name", "NAME", "the display name a new online player registers with",
+    {"--name", "NAME", "the name other players see online (kept; otherwise asked at the first sign-in)",
      [](GameOptions& o, Text v) -> std::string { return forHost(o, "--name", v); }},
     {"--store-url", "URL", "the page Rate us opens (a package sets it)",
      [](GameOptions& o, Text v) -> std::string { return forHost(o, "--store-url", v); }},

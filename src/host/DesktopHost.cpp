@@ -12,8 +12,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <pwd.h>
 #include <random>
 #include <sys/random.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +44,20 @@ bool isPackageName(const std::string& name) {
         if (!std::isalnum(c) && c != '.' && c != '_') return false;
     }
     return true;
+}
+
+// What this machine calls its user: the full name of the account when it has one, else the
+// login name; what the name question offers at the first sign-in.
+std::string systemUserName() {
+    std::string name;
+    if (const passwd* pw = ::getpwuid(::getuid())) {
+        if (pw->pw_gecos) name = std::string(pw->pw_gecos).substr(0, std::string(pw->pw_gecos).find(','));
+        if (!RelayGameService::cleanName(name) && pw->pw_name) name = pw->pw_name;
+    }
+    if (!RelayGameService::cleanName(name))
+        if (const char* user = std::getenv("USER")) name = user;
+    const auto clean = RelayGameService::cleanName(name);
+    return clean ? *clean : std::string();
 }
 
 std::string optionValue(const char* arg, const char* option, int& i, int argc, const char* const* argv,
@@ -298,7 +314,8 @@ bool DesktopHost::startNetworkService() {
     options.device = deviceId();
     options.caFile =
         m_config.serverCa.empty() ? settings->getText(RelayGameService::kCaFileKey, "") : m_config.serverCa;
-    if (!m_config.playerName.empty()) options.displayName = m_config.playerName;
+    options.displayName = m_config.playerName;
+    options.suggestedName = systemUserName();
     if (m_overlay) {
         m_overlayRoot->removeChild(m_overlay->node());
         m_overlay.reset();

@@ -2,6 +2,8 @@
 // it is queued, alongside the engine's own handling.
 #include "host/DesktopHost.h"
 
+#include "engine/app/Director.h"
+
 #include <SDL.h>
 
 void DesktopHost::attachWindow() {
@@ -36,7 +38,10 @@ void DesktopHost::onSdlEvent(const SDL_Event& event) {
             onRestored();
         break;
     case SDL_KEYDOWN:
-        if (event.key.keysym.sym == SDLK_m && !event.key.repeat) onMuteKey();
+        // While a name is typed, M is a letter.
+        if (event.key.keysym.sym == SDLK_m && !event.key.repeat &&
+            !engine::Director::getInstance()->wantsText())
+            onMuteKey();
         break;
     default:
         break;

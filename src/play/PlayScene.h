@@ -404,6 +404,11 @@ public:
     engine::Sprite* m_arcadeResultPanel = nullptr;
     engine::Label* m_arcadeResultScoreLabel = nullptr;
     engine::Label* m_arcadeResultBestLabel = nullptr;
+    // "New best!" on the arcade result, shown once the count-up ends when the run beat the best.
+    engine::Label* m_arcadeNewBestLabel = nullptr;
+    bool m_arcadeNewBest = false;
+    // The arcade clock's whole seconds left, on the time gauge.
+    engine::Label* m_timeLeftLabel = nullptr;
 
     // Two-player result panel.
     engine::Sprite* m_p2pResultSpin = nullptr;

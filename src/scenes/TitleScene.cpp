@@ -79,9 +79,11 @@ bool TitleScene::init() {
     }
 
     buildMainScreen();
+    buildOnlineButton();
     addStatsButton();
     buildSlideMenu();
     buildOptionPanel();
+    buildAudioPanel();
 
     AppManager* core = AppManager::sharedAppManager();
     const bool promoHidden = !core || core->m_promoHidden;
@@ -195,9 +197,10 @@ void TitleScene::onEnterTransitionFinished() {
     KeyFocus::preferFirst(m_stageBtn);
     checkGoogleLogin();
     // Back from a match (or any screen) still signed in: the service bar shows again; leaving the
-    // title hid it.
+    // title hid it. A popup already open keeps it shown but out of the way.
     AppManager* core = AppManager::sharedAppManager();
-    if (core && core->m_signedIn && !isUpLayerExistAndModal()) HostOps::plusBtn_visible(true, true);
+    if (core && core->m_signedIn) HostOps::plusBtn_visible(true, !isUpLayerExistAndModal());
+    resumeLogin();
 }
 
 void TitleScene::onExitTransitionStarted() {
@@ -354,8 +357,13 @@ void TitleScene::showNotice(const std::string& text) {
     PopLayer* pop = PopLayer::create();
     if (!pop) return;
     pop->setMessage(text);
-    pop->addOkBtn("common/ok.webp", PopLayer::kDefaultWidth / 2, 75, pop, &PopLayer::OnClick_Hide_End);
+    pop->addOkBtn("common/ok.webp", PopLayer::kDefaultWidth / 2, 75, this, &TitleScene::OnClick_Notice_Ok);
     addLayer(pop, true, 0);
     if (AppManager* core = AppManager::sharedAppManager()) core->playSoundEffect("POP_WARN");
     panelOpened();
+}
+
+void TitleScene::OnClick_Notice_Ok() {
+    // The service bar comes back from behind the popup.
+    panelClosed();
 }

@@ -76,6 +76,11 @@ public:
     bool onClick_OptionCard(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
     bool onClick_Privacy(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
     void hideOption();
+    // The volume and language panel over the options.
+    bool onClick_AudioPanel(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
+    bool onClick_AudioStep(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
+    void showAudioPanel(bool show);
+    void refreshAudioPanel();
     // The encyclopedia article about the card game for a device language (path only).
     static std::string helpArticlePath(const std::string& language);
     // --- quit confirmation ------------------------------------------------------------------
@@ -89,6 +94,14 @@ public:
     void checkGoogleInvite();
     void changeTouchEnable(float dt);
     void startLogin();
+    // The labelled way online: signs in when signed out (the host asks for a name the first
+    // time), opens the side menu with sign-out when signed in.
+    bool onClick_Online(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
+    // Signs in quietly at the first title of a run when the player was signed in last time.
+    void resumeLogin();
+    // The player's words for why the service failed a sign-in or signed the player out; empty
+    // when the player needs no message (a question closed, a sign-out asked for).
+    static std::string serviceNoteText(const std::string& note);
     static bool strCompareLeftBig(const std::string& a, const std::string& b);
     void onLoginSuccess() override;
     void onLoginFail() override;
@@ -107,6 +120,7 @@ public:
     bool m_slideMoving = false;
     bool m_optionOpen = false;
     bool m_quitOpen = false;
+    bool m_audioOpen = false; // the volume and language panel is shown over the options
 
     engine::Sprite* m_titleBg = nullptr;
     engine::Sprite* m_bottomBar = nullptr;
@@ -130,6 +144,10 @@ public:
     TouchSprite* m_slideLeaderBtn = nullptr;
     TouchSprite* m_loginBtn = nullptr;
     TouchSprite* m_logoutBtn = nullptr;
+    TouchSprite* m_onlineBtn = nullptr;
+    engine::Label* m_onlineLabel = nullptr;
+    // The running sign-in was started by the title itself, not the player: a failure is a toast.
+    bool m_quietLogin = false;
 
     engine::NineSliceSprite* m_optionPanel = nullptr;
     TouchSprite* m_soundBtn = nullptr;
@@ -151,6 +169,12 @@ public:
     TouchSprite* m_optionCloseBtn = nullptr;
     engine::Sprite* m_themeBox = nullptr;
     engine::Label* m_themeCaption = nullptr;
+    TouchSprite* m_audioBtn = nullptr;
+    engine::NineSliceSprite* m_audioPanel = nullptr;
+    engine::Label* m_musicValue = nullptr;
+    engine::Label* m_effectsValue = nullptr;
+    engine::Label* m_languageValue = nullptr;
+    engine::Label* m_languageNote = nullptr;
 
     // Swipe on the slide panel.
     int64_t m_swipeStartMs = 0;
@@ -165,6 +189,11 @@ protected:
     // Sizes the options panel around the card themes and the buttons shown now, one column
     // with no gaps, centred on the screen.
     void layoutOptionPanel();
+    void buildOnlineButton();
+    void buildAudioPanel();
+    // A honey plate of `size` with words on it; `tag` tells buttons sharing a handler apart.
+    TouchSprite* addPlateButton(engine::Node* parent, const engine::Vec2& at, const engine::Size& size,
+                                const std::string& words, int tag, Click TitleScene::*click);
     TouchSprite* addButton(engine::Node* parent, const char* normal, const char* pressed, float x, float y,
                            bool (TitleScene::*click)(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int,
                                                      bool));
@@ -178,7 +207,7 @@ protected:
     // Guards of the three button groups.
     bool mainAllowed() const { return !m_slideOpen && !m_slideMoving && !m_optionOpen; }
     bool serviceAllowed() const { return !m_slideMoving && !m_optionOpen; }
-    bool optionAllowed() const { return m_optionOpen && !m_slideOpen && !m_slideMoving; }
+    bool optionAllowed() const { return m_optionOpen && !m_slideOpen && !m_slideMoving && !m_audioOpen; }
     bool slideAllowed() const { return m_slideOpen && !m_slideMoving && !m_optionOpen; }
     // An icon shows frame 1 while its button is pressed with the finger inside.
     static void pressLook(TiledSprite* icon, tagCLICK_EVENT_ID phase, bool inside);
@@ -193,6 +222,7 @@ protected:
     void openMoreGames();
     // A popup with one OK button that only closes it.
     void showNotice(const std::string& text);
+    void OnClick_Notice_Ok();
 
     // --- an interrupted game of the mode (TitleScene_Resume.cpp)
     // Asks "Continue your game?" when `mode` has a kept game; false when there is none.

@@ -15,6 +15,10 @@
 #include "ui/TouchSprite.h"
 #include "util/kvutils.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
 using namespace engine;
 
 namespace {
@@ -115,7 +119,7 @@ void TitleScene::layoutOptionPanel() {
     if (!m_optionPanel) return;
     std::vector<TouchSprite*> column;
     for (TouchSprite* b :
-         {m_soundBtn, m_reviewBtn, m_optionSocialBtn, m_helpBtn, m_gdprBtn, m_optionCloseBtn})
+         {m_soundBtn, m_audioBtn, m_reviewBtn, m_optionSocialBtn, m_helpBtn, m_gdprBtn, m_optionCloseBtn})
         if (b && b->isVisible()) column.push_back(b);
     const float boxHeight = m_themeBox ? m_themeBox->getContentSize().height : 0;
     const float height = 2 * kPanelPad + kCaptionHeight + boxHeight + kThemeToButtons +

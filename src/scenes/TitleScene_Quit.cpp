@@ -74,6 +74,8 @@ void TitleScene::onKeyReleased(KeyCode code, Event*) {
     if (!isTouchInputEnabled() || !isKeyInputEnabled() || !m_isActive || m_slideMoving || m_quitOpen) return;
     if (m_slideOpen)
         hideGplus();
+    else if (m_audioOpen)
+        showAudioPanel(false);
     else if (m_optionOpen)
         hideOption();
     else

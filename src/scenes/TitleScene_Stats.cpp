@@ -11,9 +11,10 @@
 using namespace engine;
 
 void TitleScene::addStatsButton() {
-    m_statsBtn = addButton(m_titleBg, "common/popup_1.webp", nullptr, 360, 323, &TitleScene::onClick_Stats);
+    m_statsBtn = addButton(m_titleBg, "common/popup_1.webp", nullptr, 360, 240, &TitleScene::onClick_Stats);
     if (!m_statsBtn) return;
-    // Between the achievements and the leaderboards: narrow enough to leave both clear.
+    // Under Play online, between the achievements and the leaderboards: narrow enough to leave
+    // both clear.
     m_statsBtn->setScale(0.5f, 0.8f);
     AppManager* core = AppManager::sharedAppManager();
     const Size size = m_statsBtn->getContentSize();

@@ -241,6 +241,19 @@ TEST_F(OnlinePlayTest, RoomEventsBeforeAndDuringTheGame) {
     EXPECT_EQ(s->getChildByName("roomdisconnected"), nullptr);
 }
 
+TEST_F(OnlinePlayTest, ARoomLostMidGameSaysSoOnceAndNeverAsksToKeepWaiting) {
+    PlayScene* s = openOnline(true);
+    ASSERT_TRUE(playing());
+    // The relay went away: nothing reaches the other side any more, pings included.
+    drop = [](Kind) { return true; };
+    room(RoomEvent::Kind::DisconRoom);
+    pump(0.2f);
+    ASSERT_NE(s->getChildByName("roomdisconnected"), nullptr);
+    // Long past four unanswered pings: the lost room is the one message.
+    pump(30.0f);
+    EXPECT_EQ(s->getChildByName("pingerror"), nullptr);
+}
+
 TEST_F(OnlinePlayTest, TheOpponentLeavingARunningGameIsAWinAndGoingToTheBackgroundALoss) {
     PlayScene* s = openOnline(true);
     ASSERT_TRUE(playing());

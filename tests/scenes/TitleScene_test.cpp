@@ -1,10 +1,14 @@
 // The title screen: its guards, the slide menu, the options panel, the back key and sign-in.
 #include "support/AppFixture.h"
 
+#include "app/AppManager.h"
 #include "app/GameApp.h"
 #include "app/SaveData.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/Label.h"
+#include "engine/render/NineSliceSprite.h"
 #include "engine/scene/Scene.h"
 #include "scenes/TitleScene.h"
 #include "ui/PopLayer.h"
@@ -182,4 +186,43 @@ TEST_F(TitleSceneTest, ThePlayerStillSignedInSeesTheServiceBarOnEveryReturnToThe
         const bool shown = !calls.empty() && calls.back().args == HostOps::Args{true, true};
         EXPECT_EQ(shown, signedIn);
     }
+}
+
+TEST_F(TitleSceneTest, TheVolumeAndLanguagePanelKeepsItsChoicesAndTheBackKeyClosesItFirst) {
+    TitleScene* title = open();
+    ASSERT_NE(title, nullptr);
+    tapNode(title->m_optionBtn);
+    ASSERT_NE(title->m_audioBtn, nullptr);
+    tapNode(title->m_audioBtn);
+    ASSERT_TRUE(title->m_audioOpen);
+    // The rows' buttons, found by the tags that tell them apart: music, effects, language.
+    const auto button = [&](int tag) {
+        return dynamic_cast<TouchSprite*>(title->m_audioPanel->getChildByTag(tag));
+    };
+    tapNode(button(1)); // music down
+    tapNode(button(1));
+    tapNode(button(4)); // effects up: already full
+    tapNode(button(3)); // effects down
+    tapNode(button(6)); // the language after "the system's": English
+    tapNode(button(6));
+    EXPECT_EQ(AppManager::getMusicVolume(), 80);
+    EXPECT_EQ(AppManager::getEffectVolume(), 90);
+    EXPECT_FLOAT_EQ(engine::AudioEngine::getInstance()->getMusicVolume(), 0.8f);
+    EXPECT_FLOAT_EQ(engine::AudioEngine::getInstance()->getEffectsVolume(), 0.9f);
+    EXPECT_EQ(engine::SettingsStore::getInstance()->getText("lang", ""), "ko");
+    EXPECT_EQ(title->m_languageValue->getString(), "한국어");
+    EXPECT_TRUE(title->m_languageNote->isVisible()); // the texts on show are English
+    // Down from the first language wraps to the last.
+    for (int i = 0; i < 3; ++i)
+        tapNode(button(5));
+    EXPECT_EQ(engine::SettingsStore::getInstance()->getText("lang", ""), "tr");
+    // While the panel is up the options beneath do nothing.
+    const bool sound = AppManager::getSoundOn();
+    tapNode(title->m_soundBtn);
+    EXPECT_EQ(AppManager::getSoundOn(), sound);
+    back();
+    EXPECT_FALSE(title->m_audioOpen);
+    EXPECT_TRUE(title->m_optionOpen);
+    back();
+    EXPECT_FALSE(title->m_optionOpen);
 }
