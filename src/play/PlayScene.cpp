@@ -345,6 +345,18 @@ void PlayScene::resetGame() {
 void PlayScene::resetBoard() {
     m_solver->resetBoard();
     m_overBoardLayer->removeAllChildren();
+    fitBoard();
+}
+
+void PlayScene::fitBoard() {
+    // The layout of the coming board is known by now (every path sets the game first). The
+    // cards take touches in their own space, so a scaled layer still maps touches to them.
+    const BoardFit fit = m_solver->coord().screenFit();
+    for (Layer* layer : {m_boardLayer, m_overBoardLayer}) {
+        layer->setAnchorPoint(Vec2(0, 0));
+        layer->setScale(fit.scale);
+        layer->setPosition(fit.offsetX, fit.offsetY);
+    }
 }
 
 void PlayScene::initBoard() {

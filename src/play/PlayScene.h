@@ -73,6 +73,8 @@ public:
     static constexpr float kTimeGaugeWidth = 617.0f;
     static constexpr int kFullAdPointLimit = 6;
     static constexpr int kReviewAfterGames = 10;
+    // How far left of the design positions the two-player HUD row sits (clear of the pause button).
+    static constexpr float kTwoPlayerRowShift = -30.0f;
 
     // Set by the screen that opens the play screen.
     static int m_gamemode;
@@ -112,6 +114,8 @@ public:
     void initBoard();
     void makeBattleGame() { initBoard(); }
     void resetBoard();
+    // Scales and lifts the board layers so the cards keep their margins from the screen's edges.
+    void fitBoard();
     void startGame();
     void stopGame();
     void pauseGame();

@@ -112,7 +112,7 @@ bool TitleScene::init() {
     if (m_reviewBtn) m_reviewBtn->setVisible(!HostOps::linkUnavailable("market"));
     if (m_optionSocialBtn) m_optionSocialBtn->setVisible(social);
     if (m_helpBtn) m_helpBtn->setVisible(!SettingsStore::getInstance()->getText(kHelpSiteKey, "").empty());
-    stackOptionRows();
+    layoutOptionPanel();
 
     const bool sound = AppManager::getSoundOn();
     if (m_soundOnIcon) m_soundOnIcon->setVisible(sound);
@@ -347,6 +347,7 @@ bool TitleScene::onClick_Option(Ref*, Touch*, tagCLICK_EVENT_ID phase, int, bool
     HostOps::hideAd();
     m_optionOpen = true;
     if (m_slideDim) m_slideDim->setVisible(true);
+    layoutOptionPanel();
     if (m_optionPanel) m_optionPanel->setVisible(true);
     panelOpened();
     return true;

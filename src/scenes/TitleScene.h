@@ -170,6 +170,9 @@ public:
     std::array<TouchSprite*, 4> m_themeBtns{};
     engine::Sprite* m_themeSelect = nullptr;
     engine::Label* m_versionLabel = nullptr;
+    TouchSprite* m_optionCloseBtn = nullptr;
+    engine::Sprite* m_themeBox = nullptr;
+    engine::Label* m_themeCaption = nullptr;
     TouchSprite* m_audioBtn = nullptr;
     engine::NineSliceSprite* m_audioPanel = nullptr;
     engine::Label* m_musicValue = nullptr;
@@ -191,10 +194,11 @@ protected:
     void buildMainScreen();
     void buildSlideMenu();
     void buildOptionPanel();
+    // Sizes the options panel around the card themes and the buttons shown now, one column
+    // with no gaps, centred on the screen.
+    void layoutOptionPanel();
     void buildOnlineButton();
     void buildAudioPanel();
-    // Closes the options' column up under the sound button, so hidden rows leave no gaps.
-    void stackOptionRows();
     // A honey plate of `size` with words on it; `tag` tells buttons sharing a handler apart.
     TouchSprite* addPlateButton(engine::Node* parent, const engine::Vec2& at, const engine::Size& size,
                                 const std::string& words, int tag, Click TitleScene::*click);

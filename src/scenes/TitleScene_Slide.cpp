@@ -10,12 +10,13 @@
 using namespace engine;
 
 namespace {
-// The disabled look of a slide button: its own picture, half see-through and grey.
+// The disabled look of a slide button: its own picture, muted and a little see-through, its
+// colours kept so the words stay readable instead of turning grey on grey.
 Sprite* greyedCopy(const char* picture) {
     Sprite* sprite = Sprite::create(picture);
     if (!sprite) return nullptr;
-    sprite->setOpacity(128);
-    sprite->setColor(Color3B(120, 120, 120));
+    sprite->setOpacity(200);
+    sprite->setColor(Color3B(196, 184, 190));
     return sprite;
 }
 } // namespace
