@@ -268,6 +268,9 @@ public:
     bool OnClick_multiresult_retry(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase,
                                    int tag, bool inside);
     void onlineUpdate(float dt);
+    void buildOnlineIntro(const std::string& myFlag, const std::string& oppFlag, const std::string& myName,
+                          const std::string& oppName);
+    void showOpponentLeftNote();
     void onlineIntroStep(engine::Node* node, int64_t* value);
     void onlineIntroEnd(engine::Node* node, int64_t* value);
     void sendLeaderBoardScore_MultiWin();
@@ -381,6 +384,9 @@ public:
     engine::Sprite* m_introOppFlag = nullptr;
     engine::Label* m_oppNameLabel = nullptr;
     engine::Sprite* m_introVs = nullptr;
+    // The versus screen's two halves, split on a slant.
+    engine::Sprite* m_introMyBand = nullptr;
+    engine::Sprite* m_introOppBand = nullptr;
     engine::Sprite* m_timeBg = nullptr;
     engine::Label* m_timeSecLabel = nullptr;
     engine::Label* m_timeCentiLabel = nullptr;
@@ -449,6 +455,9 @@ public:
     TouchSprite* m_onlineRetryBtn = nullptr;
     // Under the lost result: why it was lost, when the player did not see it happen.
     engine::Label* m_onlineLostReason = nullptr;
+    // Over the panel: "You won!" / "You lost"; under it, that the opponent left, when it did.
+    engine::Label* m_onlineOutcome = nullptr;
+    engine::Label* m_onlineOppLeftNote = nullptr;
     bool m_lostInBackground = false; // this side gave the game up by leaving the screen
 
     // Online match fields (used by PlayScene_Online.cpp).

@@ -9,6 +9,7 @@
 #include "app/SaveData.h"
 #include "engine/actions/Actions.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/FontSelector.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Layer.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 using namespace engine;
 using namespace playnodes;
@@ -36,6 +38,18 @@ namespace {
 
 constexpr Color3B kNameColour(99, 122, 132);
 constexpr Color3B kWinnerColour(204, 102, 0);
+// The versus screen: this side warm orange, the other side slate, split on a slant.
+constexpr Color3B kMyBandColour(238, 130, 28);
+constexpr Color3B kOppBandColour(62, 112, 138);
+constexpr Color3B kIntroNameColour(255, 250, 236);
+constexpr Color3B kIntroShadowColour(74, 40, 20);
+constexpr Color3B kNoteColour(255, 244, 214);
+constexpr float kBandSlant = -12.0f;
+constexpr float kIntroFlagScale = 2.4f;
+constexpr float kIntroVsScale = 1.7f;
+const Vec2 kIntroMyFlagAt(215, 860);
+const Vec2 kIntroOppFlagAt(505, 420);
+constexpr float kIntroSlide = 480.0f; // how far off the final place each flag starts
 constexpr float kGaugeWidth = 216.0f;
 constexpr float kIntroSeconds = 1.5f;
 constexpr float kWaitOverlaySeconds = 5.0f;
@@ -63,25 +77,73 @@ std::string flagPicture(const std::string& country) {
     return "country/none.webp";
 }
 
+// Lettering in the popups' heavy face, so names and outcomes read like the rest of the kit.
+Label* heavyLabel(const std::string& s, float size, const Size& box) {
+    return Label::createWithSystemFont(s, FontSelector::kHeaviestSans, size, box, TextHAlignment::CENTER,
+                                       TextVAlignment::CENTER);
+}
+
+// A one-line label no wider than `width`: a long name is drawn smaller rather than cut.
+void fitWidth(Label* l, float width, float scale = 1.0f) {
+    const float w = l->getContentSize().width * scale;
+    l->setScale(w > width && w > 0 ? scale * width / w : scale);
+}
+
+// A dark copy a few pixels down and right, behind the label, so light lettering reads on any
+// picture; it follows the label's text through setShadowedString.
+constexpr const char* kShadowName = "shadow";
+void addShadow(Label* l, const Color3B& colour) {
+    Label* shadow = heavyLabel(l->getString(), l->getSystemFontSize(), l->getDimensions());
+    if (!shadow) return;
+    shadow->setName(kShadowName);
+    shadow->setColor(colour);
+    shadow->setAnchorPoint(Vec2(0, 0));
+    shadow->setPosition(3, -3);
+    l->addChild(shadow, -1);
+}
+void setShadowedString(Label* l, const std::string& s) {
+    l->setString(s);
+    if (auto* shadow = dynamic_cast<Label*>(l->getChildByName(kShadowName))) shadow->setString(s);
+}
+
 Label* nameLabel(const std::string& s, Node* parent, float x, float y, float width) {
-    Label* l = Label::createWithSystemFont(s, "", 28, Size(width, 28), TextHAlignment::CENTER,
-                                           TextVAlignment::CENTER);
+    Label* l = heavyLabel(s, 28, Size());
     if (!l) return nullptr;
+    fitWidth(l, width);
     l->setColor(kNameColour);
     l->setPosition(x, y);
     parent->addChild(l);
     return l;
 }
 
-Label* introName(const std::string& s, Sprite* flag) {
-    if (!flag) return nullptr;
-    Label* l = Label::createWithSystemFont(s, "", 28);
-    if (!l) return nullptr;
+// A large name in cream with a dark shadow, over or under its flag. The flag is drawn enlarged;
+// the name undoes that scale so its letters stay sharp.
+void introName(const std::string& s, Sprite* flag, bool above) {
+    if (!flag) return;
+    Label* l = heavyLabel(s, 50, Size());
+    if (!l) return;
     const Size size = flag->getContentSize();
-    l->setAnchorPoint(Vec2(0.5f, 0));
-    l->setPosition(size.width / 2, size.height + 5);
-    flag->addChild(l);
-    return l;
+    const float unscale = 1.0f / kIntroFlagScale;
+    const float gap = 14.0f * unscale;
+    l->setColor(kIntroNameColour);
+    addShadow(l, kIntroShadowColour);
+    fitWidth(l, 420 * unscale, unscale);
+    l->setAnchorPoint(Vec2(0.5f, above ? 0.0f : 1.0f));
+    l->setPosition(size.width / 2, above ? size.height + gap : -gap);
+    flag->addChild(l, 1);
+}
+
+// An untextured band of the versus screen, wide enough to cover the screen when slanted.
+Sprite* introBand(Node* parent, const Color3B& colour, float y) {
+    Sprite* band = Sprite::create();
+    if (!band) return nullptr;
+    band->setTextureRect(Rect(0, 0, 1800, 1400));
+    band->setColor(colour);
+    band->setRotation(kBandSlant);
+    band->setAnchorPoint(Vec2(0.5f, y > 640 ? 0.0f : 1.0f));
+    band->setPosition(360, y);
+    parent->addChild(band, 1);
+    return band;
 }
 
 } // namespace
@@ -145,7 +207,13 @@ public:
     void notice(OnlineMatch::Notice n) override {
         switch (n) {
         case OnlineMatch::Notice::OppOut:
-            s.showOnlinePopup("oppout", false);
+            // Once the game has ended the result says so itself; before, a popup leads away.
+            if (s.m_match && s.m_match->phase() == OnlineMatch::Phase::Ending) {
+                s.showOpponentLeftNote();
+                s.m_match->closeRoomNotice();
+            } else {
+                s.showOnlinePopup("oppout", false);
+            }
             break;
         case OnlineMatch::Notice::RoomClosedPopup:
             s.showOnlinePopup("roomdisconnected", false);
@@ -210,18 +278,14 @@ void PlayScene::buildOnlineHud() {
     m_myNameBg = sprite("game/multi_bg0.webp", m_topBase, 200, 134);
     m_myFlag = sprite(myFlag.c_str(), m_myNationFrame, 56, 48);
     m_myFlag->setScale(0.9f);
-    m_introMyFlag = sprite(myFlag.c_str(), m_matchIntroLayer, 0, 470, 20);
-    m_myNameLabel = nameLabel(text("playerme"), m_myNameBg, 68, 28, 210);
-    introName(text("playerme"), m_introMyFlag);
+    m_myNameLabel = nameLabel(text("playerme"), m_myNameBg, 68, 28, 112);
 
     m_oppNationFrame = sprite("game/multi_nation.webp", m_topBase, 650, 141);
     m_oppNameBg = sprite("game/multi_bg1.webp", m_topBase, 525, 134);
     m_oppFlag = sprite(oppFlag.c_str(), m_oppNationFrame, 56, 48);
     m_oppFlag->setScale(0.9f);
-    m_introOppFlag = sprite(oppFlag.c_str(), m_matchIntroLayer, 720, 470, 20);
-    m_oppNameLabel = nameLabel(opp->m_name, m_oppNameBg, 78, 28, 235);
-    introName(opp->m_name, m_introOppFlag);
-    m_introVs = sprite("game/vs.webp", m_matchIntroLayer, 360, 470, 10);
+    m_oppNameLabel = nameLabel(opp->m_name, m_oppNameBg, 78, 28, 136);
+    buildOnlineIntro(myFlag, oppFlag, text("playerme"), opp->m_name);
 
     m_timeBg = sprite("game/multi_time_bg.webp", m_topBase, 360, 170);
     m_warningSprite = sprite("game/warning.webp", m_bg, 360, 0);
@@ -249,6 +313,30 @@ void PlayScene::buildOnlineHud() {
     m_pingIcon->setTileIndex(m_pingLevel);
     if (m_oppNameLabel) m_oppNameLabel->setString(opp->m_name);
     schedule(&PlayScene::onlineUpdate, 1.0f / 60.0f);
+}
+
+void PlayScene::buildOnlineIntro(const std::string& myFlag, const std::string& oppFlag,
+                                 const std::string& myName, const std::string& oppName) {
+    // The board's picture under two slanted bands in the sides' colours, a white seam between.
+    sprite("game/bg.webp", m_matchIntroLayer, 360, 640, 0);
+    m_introMyBand = introBand(m_matchIntroLayer, kMyBandColour, 646);
+    m_introOppBand = introBand(m_matchIntroLayer, kOppBandColour, 634);
+    if (m_introMyBand) m_introMyBand->setOpacity(228);
+    if (m_introOppBand) m_introOppBand->setOpacity(228);
+    if (Sprite* seam = Sprite::create()) {
+        seam->setTextureRect(Rect(0, 0, 1800, 12));
+        seam->setRotation(kBandSlant);
+        seam->setPosition(360, 640);
+        m_matchIntroLayer->addChild(seam, 2);
+    }
+    m_introMyFlag = sprite(myFlag.c_str(), m_matchIntroLayer, kIntroMyFlagAt.x, kIntroMyFlagAt.y, 20);
+    m_introMyFlag->setScale(kIntroFlagScale);
+    introName(myName, m_introMyFlag, true);
+    m_introOppFlag = sprite(oppFlag.c_str(), m_matchIntroLayer, kIntroOppFlagAt.x, kIntroOppFlagAt.y, 20);
+    m_introOppFlag->setScale(kIntroFlagScale);
+    introName(oppName, m_introOppFlag, false);
+    m_introVs = sprite("game/vs.webp", m_matchIntroLayer, 360, 640, 30);
+    m_introVs->setScale(kIntroVsScale);
 }
 
 void PlayScene::buildOnlineResult() {
@@ -279,7 +367,7 @@ void PlayScene::buildOnlineResult() {
     m_myResultNation = sprite("game/result_win_nation.webp", m_myResultBox, 111, 160);
     m_myResultFlag = sprite(flagPicture(me->m_country).c_str(), m_myResultBox, 111, 160);
     m_myResultFlag->setScale(0.9f);
-    m_myResultName = nameLabel(text("playerme"), m_myResultBox, 111, 108, 210);
+    m_myResultName = nameLabel(text("playerme"), m_myResultBox, 111, 108, 190);
     m_p1ResultScoreA = bmLabel("fonts/num3.fnt", "0", m_myResultBox, 111, 66);
     m_p1ResultScoreB = bmLabel("fonts/num2.fnt", "0", m_myResultBox, 111, 66);
 
@@ -288,7 +376,7 @@ void PlayScene::buildOnlineResult() {
     m_oppResultFlag = sprite(flagPicture(opp->m_country).c_str(), m_oppResultBox, 111, 160);
     m_oppResultFlag->setScale(0.9f);
     m_oppResultName =
-        nameLabel(PeerText::cap(opp->m_name, PeerText::kMaxNameBytes), m_oppResultBox, 111, 108, 235);
+        nameLabel(PeerText::cap(opp->m_name, PeerText::kMaxNameBytes), m_oppResultBox, 111, 108, 190);
     m_p2ResultScoreA = bmLabel("fonts/num3.fnt", "0", m_oppResultBox, 111, 66);
     m_p2ResultScoreB = bmLabel("fonts/num2.fnt", "0", m_oppResultBox, 111, 66);
 
@@ -303,12 +391,29 @@ void PlayScene::buildOnlineResult() {
     m_onlineRetryBtn->setPosition(530, 279);
     m_onlineRetryBtn->setName("onlineRetryBtn");
     m_onlineResultLayer->addChild(m_onlineRetryBtn);
-    m_onlineLostReason = Label::createWithSystemFont(text("onlinelostbackground"), "", 26, Size(600, 0),
-                                                     TextHAlignment::CENTER, TextVAlignment::CENTER);
+    // Why the game ended, when the player did not see it: under the buttons, on the dimmed board.
+    m_onlineLostReason = heavyLabel(text("onlinelostbackground"), 28, Size(640, 0));
     if (m_onlineLostReason) {
-        m_onlineLostReason->setPosition(360, 375);
+        m_onlineLostReason->setColor(kNoteColour);
+        addShadow(m_onlineLostReason, kIntroShadowColour);
+        m_onlineLostReason->setPosition(360, 160);
         m_onlineLostReason->setVisible(false);
         m_onlineResultLayer->addChild(m_onlineLostReason);
+    }
+    // Between the HUD and the panel's top edge.
+    m_onlineOutcome = heavyLabel(" ", 54, Size(660, 0));
+    if (m_onlineOutcome) {
+        addShadow(m_onlineOutcome, kIntroShadowColour);
+        m_onlineOutcome->setPosition(360, 938);
+        m_onlineResultLayer->addChild(m_onlineOutcome, 5);
+    }
+    m_onlineOppLeftNote = heavyLabel(text("oppout"), 28, Size(640, 0));
+    if (m_onlineOppLeftNote) {
+        m_onlineOppLeftNote->setColor(kNoteColour);
+        addShadow(m_onlineOppLeftNote, kIntroShadowColour);
+        m_onlineOppLeftNote->setPosition(360, 160);
+        m_onlineOppLeftNote->setVisible(false);
+        m_onlineResultLayer->addChild(m_onlineOppLeftNote, 5);
     }
 }
 
@@ -320,10 +425,11 @@ void PlayScene::refreshOnlineTime(float remainSeconds) {
     // as the whole 180 s again under the result: the clock keeps showing where the game ended
     // until the next game starts.
     if (m_gameData && m_gameData->m_matchOver) return;
-    const int64_t centis = std::max<int64_t>(0, static_cast<int64_t>(remainSeconds * 100.0f));
-    if (m_timeSecLabel) m_timeSecLabel->setString(format("%lld", static_cast<long long>(centis / 100)));
+    // Whole seconds, rounded up: the clock reads 0:00 only when the time is out.
+    const int64_t seconds = std::max<int64_t>(0, static_cast<int64_t>(std::ceil(remainSeconds)));
+    if (m_timeSecLabel) m_timeSecLabel->setString(format("%lld", static_cast<long long>(seconds / 60)));
     if (m_timeCentiLabel)
-        m_timeCentiLabel->setString(format(":%02lld", static_cast<long long>(centis % 100)));
+        m_timeCentiLabel->setString(format(":%02lld", static_cast<long long>(seconds % 60)));
 }
 
 void PlayScene::refreshOnlineHud() {
@@ -346,8 +452,7 @@ void PlayScene::refreshOnlineHud() {
 
 void PlayScene::showOnlineStartEffect() {
     m_matchIntroLayer->setVisible(true);
-    if (m_introMyFlag) m_introMyFlag->setPositionX(0);
-    if (m_introOppFlag) m_introOppFlag->setPositionX(720);
+    onlineIntroStep(nullptr, nullptr);
     if (m_progressTimer)
         m_progressTimer->addProgressTimer(kIntroSeconds, 0, 100, m_matchIntroLayer, this,
                                           &PlayScene::onlineIntroEnd, this, &PlayScene::onlineIntroStep);
@@ -356,14 +461,18 @@ void PlayScene::showOnlineStartEffect() {
 }
 
 void PlayScene::onlineIntroStep(Node*, int64_t* value) {
-    // The two flags slide in from the edges towards the VS picture.
-    const float p = static_cast<float>(value ? *value : 100) / 100.0f;
-    if (m_introMyFlag) m_introMyFlag->setPositionX(200.0f * p);
-    if (m_introOppFlag) m_introOppFlag->setPositionX(720.0f - 200.0f * p);
+    // The two flags slide in from the edges and the VS picture lands between them; without a
+    // value the pieces are put where they start.
+    const float p = std::clamp(static_cast<float>(value ? *value : 0) / 100.0f, 0.0f, 1.0f);
+    const float ease = 1.0f - (1.0f - p) * (1.0f - p);
+    if (m_introMyFlag) m_introMyFlag->setPositionX(kIntroMyFlagAt.x - kIntroSlide * (1.0f - ease));
+    if (m_introOppFlag) m_introOppFlag->setPositionX(kIntroOppFlagAt.x + kIntroSlide * (1.0f - ease));
+    if (m_introVs) m_introVs->setScale(kIntroVsScale * (1.0f + 1.2f * (1.0f - ease)));
 }
 
-void PlayScene::onlineIntroEnd(Node* node, int64_t* value) {
-    onlineIntroStep(node, value);
+void PlayScene::onlineIntroEnd(Node* node, int64_t*) {
+    int64_t done = 100;
+    onlineIntroStep(node, &done);
     showStartEffectEnd(nullptr);
 }
 
@@ -392,7 +501,20 @@ void PlayScene::showOnlineResult(int kind) {
     if (m_oppResultName) m_oppResultName->setColor(won ? kNameColour : kWinnerColour);
     m_onlineResultIcon->setPosition(won ? Vec2(89, 291) : Vec2(328, 291));
     m_onlineRetryBtn->setVisible(m_match ? m_match->canRematch() : !m_localLeft && !m_oppLeft);
-    if (m_onlineLostReason) m_onlineLostReason->setVisible(!won && m_lostInBackground);
+    if (m_onlineOutcome) {
+        setShadowedString(m_onlineOutcome, text(won ? "onlinewon" : "onlinelost"));
+        m_onlineOutcome->setColor(won ? Color3B(255, 214, 64) : Color3B(214, 226, 236));
+    }
+    showOpponentLeftNote();
+}
+
+void PlayScene::showOpponentLeftNote() {
+    // That the opponent left is said on the result itself; it takes the place of the reason.
+    const bool left = m_oppLeft || (m_match && m_match->oppLeft());
+    if (m_onlineOppLeftNote) m_onlineOppLeftNote->setVisible(left);
+    if (m_onlineLostReason)
+        m_onlineLostReason->setVisible(!left && !m_gameData->m_matchWon && m_lostInBackground);
+    if (left && m_onlineRetryBtn) m_onlineRetryBtn->setVisible(false);
 }
 
 // ---------------------------------------------------------------------------------------------

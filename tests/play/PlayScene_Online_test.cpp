@@ -19,6 +19,7 @@
 #include "ui/TiledSprite.h"
 #include "ui/TouchSprite.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -133,7 +134,7 @@ protected:
         return out;
     }
     SaveData& save() { return *AppManager::sharedAppManager()->m_saveData; }
-    // The clock as the player reads it, "179:42".
+    // The clock as the player reads it, "2:59".
     static std::string clock(const PlayScene* s) {
         return s->m_timeSecLabel->getString() + s->m_timeCentiLabel->getString();
     }
@@ -165,6 +166,7 @@ TEST_F(OnlinePlayTest, AGuestBuildsTheDealtBoardAfterALostFirstOneAndLosesToABoa
     ASSERT_EQ(sent(Kind::TurnEnd).size(), 1u);
     EXPECT_EQ(sent(Kind::TurnEnd)[0].ti, 1);
 
+    pump(1.5f); // some time used, so the clock reads less than the whole 3:00
     const int32_t losses = save().getLose();
     peer->match.pairMatched(4);
     peer->match.boardCleared();
@@ -172,7 +174,8 @@ TEST_F(OnlinePlayTest, AGuestBuildsTheDealtBoardAfterALostFirstOneAndLosesToABoa
     EXPECT_EQ(state(), PlayScene::STATE_DONE);
     // The clock stops where the game ended; it does not fill up again under the result.
     const std::string atTheEnd = clock(s);
-    EXPECT_LT(std::stoi(s->m_timeSecLabel->getString()), 180) << atTheEnd;
+    EXPECT_NE(atTheEnd, "3:00");
+    EXPECT_EQ(atTheEnd.size(), 4u) << atTheEnd; // m:ss
     pump(1.0f);
     EXPECT_EQ(clock(s), atTheEnd);
     EXPECT_EQ(save().getLose(), losses + 1);
@@ -192,7 +195,7 @@ TEST_F(OnlinePlayTest, AGuestBuildsTheDealtBoardAfterALostFirstOneAndLosesToABoa
     tapNode(s->m_onlineRetryBtn);
     pump(0.3f);
     EXPECT_FALSE(s->m_resultLayer->isVisible());
-    EXPECT_EQ(clock(s), "180:00") << "the rematch has the whole time again";
+    EXPECT_EQ(clock(s), "3:00") << "the rematch has the whole time again";
     ASSERT_TRUE(playing());
     EXPECT_EQ(sent(Kind::InitGameAck).size(), 2u);
 }
@@ -263,7 +266,14 @@ TEST_F(OnlinePlayTest, TheOpponentLeavingARunningGameIsAWinAndGoingToTheBackgrou
     EXPECT_EQ(state(), PlayScene::STATE_DONE);
     EXPECT_EQ(save().getWin(), wins + 1);
     EXPECT_FALSE(s->m_onlineRetryBtn->isVisible());
-    EXPECT_NE(s->getChildByName("oppout"), nullptr);
+    // The result says the opponent left, in place of a popup over it, and the room is left.
+    EXPECT_EQ(s->getChildByName("oppout"), nullptr);
+    ASSERT_NE(s->m_onlineOppLeftNote, nullptr);
+    EXPECT_TRUE(s->m_onlineOppLeftNote->isVisible());
+    EXPECT_EQ(s->m_onlineOutcome->getString(), "You won!");
+    const auto commands = service.commands();
+    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(),
+                            [](const Json::Value& c) { return c["cmd"].asString() == "leavematch"; }));
     EXPECT_TRUE(sent(Kind::SendSaveData).empty()); // the room is gone: no record is sent
 }
 
@@ -335,14 +345,19 @@ protected:
 };
 
 TEST_F(OnlineScreenshotTest, IntroHudAndBothResultPanels) {
-    auto* app = start();
+    // VELUMI_SCREENSHOT_LANG ("ja_JP") draws the screens in another language.
+    const char* language = std::getenv("VELUMI_SCREENSHOT_LANG");
+    auto* app = start(language ? language : "en_US");
     app->m_oppInfo->m_name = "Opponent";
     app->m_oppInfo->m_country = "kr";
     app->m_myInfo->m_country = "us";
     PlayScene* s = openOnline(true);
     for (int i = 0; i < 200 && !s->m_matchIntroLayer->isVisible(); ++i)
         pump(kFrame);
-    pump(0.7f);
+    pump(0.5f);
+    ASSERT_TRUE(s->m_matchIntroLayer->isVisible());
+    shoot("online_intro_slide");
+    pump(0.8f);
     ASSERT_TRUE(s->m_matchIntroLayer->isVisible());
     shoot("online_intro");
     ASSERT_TRUE(playing());
@@ -357,6 +372,9 @@ TEST_F(OnlineScreenshotTest, IntroHudAndBothResultPanels) {
     shoot("online_result_win");
     s->showOnlineResult(1);
     shoot("online_result_lose");
+    room(RoomEvent::Kind::OppOut);
+    pump(0.2f);
+    shoot("online_result_oppleft");
 }
 
 } // namespace
