@@ -63,6 +63,7 @@ public:
 
     // The language whose fonts and script rules the text follows; empty: the game's language.
     void setLanguage(const std::string& language);
+    const std::string& getLanguage() const { return m_language; }
 
     // System-font labels: the colour the text is drawn in (node colour and this are the same).
     void setTextColor(const Color4B& color);

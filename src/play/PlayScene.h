@@ -458,6 +458,7 @@ public:
     // Over the panel: "You won!" / "You lost"; under it, that the opponent left, when it did.
     engine::Label* m_onlineOutcome = nullptr;
     engine::Label* m_onlineOppLeftNote = nullptr;
+    engine::Node* m_onlineNotePlate = nullptr; // the panel under either note
     bool m_lostInBackground = false; // this side gave the game up by leaving the screen
 
     // Online match fields (used by PlayScene_Online.cpp).

@@ -11,6 +11,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/FontSelector.h"
 #include "engine/render/Label.h"
+#include "engine/render/NineSliceSprite.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Layer.h"
 #include "host/HostOps.h"
@@ -43,7 +44,7 @@ constexpr Color3B kMyBandColour(238, 130, 28);
 constexpr Color3B kOppBandColour(62, 112, 138);
 constexpr Color3B kIntroNameColour(255, 250, 236);
 constexpr Color3B kIntroShadowColour(74, 40, 20);
-constexpr Color3B kNoteColour(255, 244, 214);
+constexpr Color3B kNoteColour(107, 63, 36); // the popups' cocoa
 constexpr float kBandSlant = -12.0f;
 constexpr float kIntroFlagScale = 2.4f;
 constexpr float kIntroVsScale = 1.7f;
@@ -95,6 +96,7 @@ constexpr const char* kShadowName = "shadow";
 void addShadow(Label* l, const Color3B& colour) {
     Label* shadow = heavyLabel(l->getString(), l->getSystemFontSize(), l->getDimensions());
     if (!shadow) return;
+    shadow->setLanguage(l->getLanguage());
     shadow->setName(kShadowName);
     shadow->setColor(colour);
     shadow->setAnchorPoint(Vec2(0, 0));
@@ -106,8 +108,17 @@ void setShadowedString(Label* l, const std::string& s) {
     if (auto* shadow = dynamic_cast<Label*>(l->getChildByName(kShadowName))) shadow->setString(s);
 }
 
+// A player's name: one in Latin letters only is set in the Latin face's own heavy weight, which
+// the faces of some scripts (Thai) lack for their Latin letters.
+Label* nameText(const std::string& s, float size) {
+    Label* l = heavyLabel(s, size, Size());
+    if (l && std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        l->setLanguage("en");
+    return l;
+}
+
 Label* nameLabel(const std::string& s, Node* parent, float x, float y, float width) {
-    Label* l = heavyLabel(s, 28, Size());
+    Label* l = nameText(s, 28);
     if (!l) return nullptr;
     fitWidth(l, width);
     l->setColor(kNameColour);
@@ -120,7 +131,7 @@ Label* nameLabel(const std::string& s, Node* parent, float x, float y, float wid
 // the name undoes that scale so its letters stay sharp.
 void introName(const std::string& s, Sprite* flag, bool above) {
     if (!flag) return;
-    Label* l = heavyLabel(s, 50, Size());
+    Label* l = nameText(s, 50);
     if (!l) return;
     const Size size = flag->getContentSize();
     const float unscale = 1.0f / kIntroFlagScale;
@@ -391,29 +402,32 @@ void PlayScene::buildOnlineResult() {
     m_onlineRetryBtn->setPosition(530, 279);
     m_onlineRetryBtn->setName("onlineRetryBtn");
     m_onlineResultLayer->addChild(m_onlineRetryBtn);
-    // Why the game ended, when the player did not see it: under the buttons, on the dimmed board.
-    m_onlineLostReason = heavyLabel(text("onlinelostbackground"), 28, Size(640, 0));
-    if (m_onlineLostReason) {
-        m_onlineLostReason->setColor(kNoteColour);
-        addShadow(m_onlineLostReason, kIntroShadowColour);
-        m_onlineLostReason->setPosition(360, 160);
-        m_onlineLostReason->setVisible(false);
-        m_onlineResultLayer->addChild(m_onlineLostReason);
+    // Why the game ended, when the player did not see it, or that the opponent left: on a small
+    // panel of the popups' kind under the buttons.
+    m_onlineNotePlate = NineSliceSprite::create("common/popup_0.webp", Rect(31, 31, 34, 34));
+    if (m_onlineNotePlate) {
+        m_onlineNotePlate->setContentSize(Size(620, 132));
+        m_onlineNotePlate->setPosition(360, 150);
+        m_onlineNotePlate->setVisible(false);
+        m_onlineResultLayer->addChild(m_onlineNotePlate, 4);
     }
+    const auto note = [this](const char* key) -> Label* {
+        Label* l = heavyLabel(text(key), 28, Size(560, 0));
+        if (!l) return nullptr;
+        l->setColor(kNoteColour);
+        l->setPosition(310, 58); // centred in the white under the title band
+        l->setVisible(false);
+        (m_onlineNotePlate ? m_onlineNotePlate : static_cast<Node*>(m_onlineResultLayer))->addChild(l);
+        return l;
+    };
+    m_onlineLostReason = note("onlinelostbackground");
+    m_onlineOppLeftNote = note("oppout");
     // Between the HUD and the panel's top edge.
     m_onlineOutcome = heavyLabel(" ", 54, Size(660, 0));
     if (m_onlineOutcome) {
         addShadow(m_onlineOutcome, kIntroShadowColour);
         m_onlineOutcome->setPosition(360, 938);
         m_onlineResultLayer->addChild(m_onlineOutcome, 5);
-    }
-    m_onlineOppLeftNote = heavyLabel(text("oppout"), 28, Size(640, 0));
-    if (m_onlineOppLeftNote) {
-        m_onlineOppLeftNote->setColor(kNoteColour);
-        addShadow(m_onlineOppLeftNote, kIntroShadowColour);
-        m_onlineOppLeftNote->setPosition(360, 160);
-        m_onlineOppLeftNote->setVisible(false);
-        m_onlineResultLayer->addChild(m_onlineOppLeftNote, 5);
     }
 }
 
@@ -515,6 +529,12 @@ void PlayScene::showOpponentLeftNote() {
     if (m_onlineLostReason)
         m_onlineLostReason->setVisible(!left && !m_gameData->m_matchWon && m_lostInBackground);
     if (left && m_onlineRetryBtn) m_onlineRetryBtn->setVisible(false);
+    if (m_onlineNotePlate)
+        m_onlineNotePlate->setVisible((m_onlineOppLeftNote && m_onlineOppLeftNote->isVisible()) ||
+                                      (m_onlineLostReason && m_onlineLostReason->isVisible()));
+    // With no rematch to offer, the one button left stands in the middle.
+    if (m_onlineMenuBtn && m_onlineRetryBtn)
+        m_onlineMenuBtn->setPositionX(m_onlineRetryBtn->isVisible() ? 195.0f : 360.0f);
 }
 
 // ---------------------------------------------------------------------------------------------
