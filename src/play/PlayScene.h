@@ -459,7 +459,7 @@ public:
     engine::Label* m_onlineOutcome = nullptr;
     engine::Label* m_onlineOppLeftNote = nullptr;
     engine::Node* m_onlineNotePlate = nullptr; // the panel under either note
-    bool m_lostInBackground = false; // this side gave the game up by leaving the screen
+    bool m_lostInBackground = false;           // this side gave the game up by leaving the screen
 
     // Online match fields (used by PlayScene_Online.cpp).
     std::vector<int> m_kindList;
