@@ -32,10 +32,10 @@ std::string signIn() {
                        "wait-text 10 Quick match\n";
 }
 
-// A second of the match clock has gone once it reads 178 (of 180), and by then every card has
-// turned face down and takes touches.
+// Two seconds of the match clock have gone once its seconds read :58 (of 3:00), and by then
+// every card has turned face down and takes touches.
 std::string boardInPlay() {
-    return "wait-scene 60 PlayScene\nwait-text 60 178\n";
+    return "wait-scene 60 PlayScene\nwait-text 60 :58\n";
 }
 
 std::string quickMatch() {

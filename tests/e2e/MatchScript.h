@@ -43,10 +43,12 @@ std::string untilResult(int seconds);
 std::string winnerResult(); // clears the board first
 std::string loserResult();
 
-// The result panel's buttons, the OK of the popups the play screen shows when the room goes
-// (opponent left, connection lost) and the give-up question's yes.
+// The result panel's buttons (the menu button alone, centred, when the opponent has left), the OK
+// of the popups the play screen shows when the room goes (connection lost) and the give-up
+// question's yes.
 inline const std::string kRetry = "tap 530 279\n";
 inline const std::string kMenu = "tap 195 279\n";
+inline const std::string kMenuAlone = "tap 360 279\n";
 inline const std::string kOk = "tap 360 515\n";
 inline const std::string kGiveUp = "key back\nwait 1\ntap 485 510\n";
 

@@ -434,7 +434,7 @@ TEST_F(RelayMatchTest, AfterTheOpponentLeftTheServiceBarIsBackOnTheTitle) {
     play({"A", dataA, server(port),
           both + steps::kGiveUp + "wait-scene 10 TitleScene\nwait-text 10 Quick match\n"},
          {"B", dataB, server(port),
-          both + "wait-text 60 opponent has left\n" + steps::kOk + steps::kMenu +
+          both + "wait-text 60 opponent has left\n" + steps::kMenuAlone +
               "wait-scene 10 TitleScene\nwait-text 10 Quick match\nshot " + work.file("b-back.png") + "\n"});
     relay->stop();
 #endif
@@ -462,7 +462,7 @@ TEST_F(RelayMatchTest, AnInvitationByCodeIsAcceptedPlayedAndTheWinShowsOnTheLead
         codeShot + "\n" + "wait-text 90 B invites you to a match.\nkey enter\n" + steps::boardInPlay() +
         steps::winnerResult() +
         // B leaves first; then A goes back to the title and opens the boards.
-        "wait-text 60 opponent has left\n" + steps::kOk + "wait 0.5\n" + steps::kMenu + steps::kLeaderboards +
+        "wait-text 60 opponent has left\n" + "wait 0.5\n" + steps::kMenuAlone + steps::kLeaderboards +
         "wait-text 10 Online wins 1. A 1\nexpect-text \"You: #1 1\"\n"
         "shot " +
         work.file("a-boards.png") + "\n";
