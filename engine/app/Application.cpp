@@ -9,7 +9,6 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <malloc.h>
 #include <time.h>
 
 namespace engine {
@@ -55,58 +54,32 @@ int Application::run() {
         Log::warn("engine", "no event subsystem: %s", SDL_GetError());
     if (!launchFinished()) return 1;
 
-    // GL drivers without a GPU allocate and free a large buffer every frame; by default glibc
-    // hands such blocks back to the kernel each time, and the main thread then spends its frame
-    // in page faults. Keep them in the heap instead.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
-
     // One renderer draws the window: pictures need not keep their pixels once it has its copy.
     Texture::setPixelReloader(&TextureCache::reloadPixels);
-
-    Director* director = Director::getInstance();
     // A still screen costs no drawing: the window keeps its last picture until something moves.
-    director->setDrawOnlyChangedFrames(true);
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    long frames = 0;
-    bool shownFirst = false;
-    while (!director->isEnded()) {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev))
-            handleEvent(ev);
-        if (director->isEnded()) break;
+    Director::getInstance()->setDrawOnlyChangedFrames(true);
+    return runLoop();
+}
 
-        const double interval = director->getAnimationInterval();
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = static_cast<double>(now - last) / freq;
-        if (director->takeSkipNextDelta()) dt = interval;
-        if (!director->isAnimating()) {
-            // Nothing runs in the background; wait for events without spinning.
-            last = now;
-            SDL_WaitEventTimeout(nullptr, 100);
-            continue;
-        }
-        if (dt < interval) {
-            SDL_Delay(static_cast<Uint32>((interval - dt) * 1000.0));
-            now = SDL_GetPerformanceCounter();
-            dt = static_cast<double>(now - last) / freq;
-        }
-        last = now;
-        director->mainLoop(static_cast<float>(dt));
-        if (!shownFirst && director->getDrawnFrames() > 0) {
-            shownFirst = true;
-            // On the same clock as a launcher's own (CLOCK_MONOTONIC), so a harness that notes
-            // the time before it starts the program can tell how long the first picture took.
-            timespec ts{};
-            clock_gettime(CLOCK_MONOTONIC, &ts);
-            Log::info("engine", "first picture presented at monotonic %.3f ms",
-                      static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6);
-        }
-        if (m_frameLimit && ++frames >= *m_frameLimit) director->end();
+void Application::pumpEvents() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev))
+        handleEvent(ev);
+}
+
+void Application::stepFrame(double dt) {
+    Director* director = Director::getInstance();
+    director->mainLoop(static_cast<float>(dt));
+    if (!m_shownFirst && director->getDrawnFrames() > 0) {
+        m_shownFirst = true;
+        // On the same clock as a launcher's own (CLOCK_MONOTONIC), so a harness that notes
+        // the time before it starts the program can tell how long the first picture took.
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        Log::info("engine", "first picture presented at monotonic %.3f ms",
+                  static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6);
     }
-    Director::destroyInstance();
-    return 0;
+    if (m_frameLimit && ++m_frames >= *m_frameLimit) director->end();
 }
 
 std::optional<KeyCode> Application::mapKey(int sdlKey) {

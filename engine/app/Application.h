@@ -55,14 +55,26 @@ public:
     // One SDL event, as run() handles it (public so tests can feed events).
     void handleEvent(const SDL_Event& event);
     bool isInBackground() const { return m_inBackground; }
+    // The browser's animation callback: one pass of the loop (Application_Web.cpp).
+    void browserFrame();
 
 private:
+    // The loop of each platform (Application_Desktop.cpp, Application_Web.cpp); both call
+    // pumpEvents() and stepFrame() so one frame is the same everywhere.
+    int runLoop();
+    void pumpEvents();
+    // One frame of dt seconds: the Director's frame, the first-picture note, the frame limit.
+    void stepFrame(double dt);
+
     static std::optional<KeyCode> mapKey(int sdlKey);
 
     ContextAttributes m_attributes;
     std::optional<long> m_frameLimit;
     bool m_inBackground = false;
     bool m_mouseDown = false;
+    bool m_shownFirst = false;
+    long m_frames = 0;
+    double m_lastFrameAt = 0; // the browser loop's last callback, seconds
 };
 
 } // namespace engine

@@ -76,6 +76,7 @@ private:
     HttpClient();
     void startWorker();
     void workerLoop();
+    void forget(Job* job); // the browser build: a finished fetch lets go of its request
 
     std::mutex m_mutex;
     std::vector<std::unique_ptr<Job>> m_incoming; // guarded by m_mutex

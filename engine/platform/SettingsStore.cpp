@@ -1,6 +1,7 @@
 #include "engine/platform/SettingsStore.h"
 
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/StorageSync.h"
 #include "util/Log.h"
 
 #include <algorithm>
@@ -276,6 +277,7 @@ bool SettingsStore::flush() {
     }
     if (ok && exec(m_db, "COMMIT")) {
         m_pending.clear();
+        StorageSync::written();
         return true;
     }
     Log::warn("SettingsStore", "flush to %s failed: %s; the changes stay pending", m_path.c_str(),

@@ -2,7 +2,6 @@
 
 #include "util/Log.h"
 
-#include <linebreak.h>
 #include <thai/thbrk.h>
 #include <thai/thwbrk.h>
 
@@ -40,6 +39,8 @@ public:
     // Marks the word breaks inside text[from, to) (a run of Thai letters) in `breaks`.
     void mark(const std::u32string& text, std::size_t from, std::size_t to, std::vector<bool>& breaks) {
         std::lock_guard<std::mutex> hold(m_mutex);
+        // The browser build's dictionary arrives after the first screens; look again until then.
+        if (!m_brk) m_brk = th_brk_new(nullptr);
         if (!m_brk || to <= from + 1) return;
         const std::size_t n = to - from;
         std::vector<thwchar_t> run(text.begin() + static_cast<std::ptrdiff_t>(from),
@@ -56,7 +57,7 @@ public:
 
 private:
     ThaiWords() : m_brk(th_brk_new(nullptr)) {
-        if (!m_brk) Log::warn("LineBreaker", "no Thai dictionary; Thai breaks only at spaces");
+        if (!m_brk) Log::warn("LineBreaker", "no Thai dictionary yet; Thai breaks only at spaces");
     }
     ~ThaiWords() {
         if (m_brk) th_brk_delete(m_brk);
@@ -101,16 +102,11 @@ bool LineBreaker::breaksBetweenLetters(char32_t c) {
 
 std::vector<bool> LineBreaker::breakOpportunities(const std::u32string& text) {
     const std::size_t n = text.size();
-    std::vector<bool> soft(n + 1, false);
-    soft[0] = soft[n] = true;
-    if (n < 2) return soft;
-    static std::once_flag ready;
-    std::call_once(ready, [] { init_linebreak(); });
-    static_assert(sizeof(utf32_t) == sizeof(char32_t));
-    std::vector<char> brks(n);
-    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(text.data()), n, nullptr, brks.data());
-    for (std::size_t i = 1; i < n; ++i)
-        soft[i] = brks[i - 1] == LINEBREAK_ALLOWBREAK || brks[i - 1] == LINEBREAK_MUSTBREAK;
+    if (n < 2) {
+        std::vector<bool> soft(n + 1, true);
+        return soft;
+    }
+    std::vector<bool> soft = ruleBreaks(text);
     // The rules leave runs of Thai unbroken (they need a dictionary): add its word breaks.
     for (std::size_t i = 0; i < n;) {
         if (!isThai(text[i])) {

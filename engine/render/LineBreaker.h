@@ -1,6 +1,7 @@
 #pragma once
 // Breaks text into lines that fit a width. Break opportunities follow the Unicode line breaking
-// rules (UAX #14, through libunibreak) for every script: spaces, between the characters of
+// rules (UAX #14: libunibreak on the desktop, our
+// LineBreakRules in the browser) for every script: spaces, between the characters of
 // Chinese and Japanese, never before closing or after opening punctuation. Thai, written
 // without spaces between words, breaks between its words as libthai's dictionary finds them.
 // Only a single word wider than the line is cut between characters, and never inside a
@@ -29,6 +30,10 @@ public:
     // Where a line may break before each position of `text` (entry i: before text[i]; entry 0
     // and entry text.size() are always true).
     static std::vector<bool> breakOpportunities(const std::u32string& text);
+
+private:
+    // The Unicode rules without Thai words, per platform (LineBreaker_Desktop.cpp, _Web.cpp).
+    static std::vector<bool> ruleBreaks(const std::u32string& text);
 };
 
 } // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/StorageSync.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Scene.h"
@@ -214,6 +215,11 @@ bool GameApp::launchFinished() {
     // The service overlay speaks the language of the texts just loaded.
     m_host->setServiceTexts(
         [texts = ServiceTexts::fromCore()](const std::string& key) { return texts.get(key); });
+    // Where the platform cannot keep the writable folder (a browser that refuses its storage),
+    // the game goes on and says once that progress will not be kept.
+    engine::StorageSync::setRefusedListener([this, texts = ServiceTexts::fromCore()] {
+        if (m_host) m_host->toasts().push(texts.get("storage_not_kept"));
+    });
     if (m_options.mute) {
         AppManager::setSoundOn(false);
         AppManager::setMusicOn(false);
