@@ -2,6 +2,7 @@
 
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
+#include "engine/input/Touch.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "util/Log.h"
@@ -159,7 +160,14 @@ void Application::handleEvent(const SDL_Event& ev) {
             break;
         }
         break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        handleFinger(ev);
+        break;
     case SDL_MOUSEBUTTONDOWN:
+        // A touch screen's fingers arrive as finger events; SDL's mouse copy of them is dropped.
+        if (ev.button.which == SDL_TOUCH_MOUSEID) break;
         if (ev.button.button == SDL_BUTTON_LEFT) {
             m_mouseDown = true;
             d->touchBegan(
@@ -169,11 +177,12 @@ void Application::handleEvent(const SDL_Event& ev) {
         }
         break;
     case SDL_MOUSEMOTION:
-        if (m_mouseDown)
+        if (m_mouseDown && ev.motion.which != SDL_TOUCH_MOUSEID)
             d->touchMoved(
                 0, d->windowToDesign(Vec2(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y))));
         break;
     case SDL_MOUSEBUTTONUP:
+        if (ev.button.which == SDL_TOUCH_MOUSEID) break;
         if (ev.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
             m_mouseDown = false;
             d->touchEnded(
@@ -193,6 +202,47 @@ void Application::handleEvent(const SDL_Event& ev) {
         break;
     default:
         break;
+    }
+}
+
+// The first finger down is touch 0, as the mouse is; fingers that join it get the secondary ids,
+// which only the all-at-once listeners hear.
+void Application::handleFinger(const SDL_Event& ev) {
+    Director* d = Director::getInstance();
+    const SDL_FingerID finger = ev.tfinger.fingerId;
+    int w = 0, h = 0;
+    if (SDL_Window* window = SDL_GetWindowFromID(ev.tfinger.windowID)) SDL_GetWindowSize(window, &w, &h);
+    if (w <= 0 || h <= 0) {
+        const Size frame = d->getView() ? d->getView()->getFrameSize() : Size();
+        w = static_cast<int>(frame.width);
+        h = static_cast<int>(frame.height);
+    }
+    const Vec2 at =
+        d->windowToDesign(Vec2(ev.tfinger.x * static_cast<float>(w), ev.tfinger.y * static_cast<float>(h)));
+    auto it = m_fingers.find(finger);
+    if (ev.type == SDL_FINGERDOWN) {
+        if (it != m_fingers.end()) d->touchCancelled(it->second);
+        int id = 0;
+        auto taken = [this](int candidate) {
+            for (const auto& [f, used] : m_fingers)
+                if (used == candidate) return true;
+            return false;
+        };
+        if (taken(0) || m_mouseDown) {
+            id = Touch::kFirstSecondaryId;
+            while (id <= Touch::kLastId && taken(id))
+                ++id;
+            if (id > Touch::kLastId) return; // more fingers than anyone has
+        }
+        m_fingers[finger] = id;
+        d->touchBegan(id, at);
+    } else if (it != m_fingers.end()) {
+        if (ev.type == SDL_FINGERMOTION) {
+            d->touchMoved(it->second, at);
+        } else {
+            d->touchEnded(it->second, at);
+            m_fingers.erase(it);
+        }
     }
 }
 

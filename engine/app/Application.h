@@ -8,6 +8,8 @@
 // through the view); Escape and the mouse's back button are the back key.
 #include "engine/input/KeyCode.h"
 
+#include <cstdint>
+#include <map>
 #include <optional>
 
 union SDL_Event;
@@ -67,11 +69,13 @@ private:
     void stepFrame(double dt);
 
     static std::optional<KeyCode> mapKey(int sdlKey);
+    void handleFinger(const SDL_Event& event);
 
     ContextAttributes m_attributes;
     std::optional<long> m_frameLimit;
     bool m_inBackground = false;
     bool m_mouseDown = false;
+    std::map<int64_t, int> m_fingers; // SDL finger -> touch id
     bool m_shownFirst = false;
     long m_frames = 0;
     double m_lastFrameAt = 0; // the browser loop's last callback, seconds

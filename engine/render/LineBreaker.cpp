@@ -2,11 +2,7 @@
 
 #include "util/Log.h"
 
-#include <thai/thbrk.h>
-#include <thai/thwbrk.h>
-
 #include <algorithm>
-#include <mutex>
 
 namespace engine {
 
@@ -28,43 +24,6 @@ bool isThaiLeadingVowel(char32_t c) {
 bool isThai(char32_t c) {
     return in(c, 0x0e01, 0x0e7f);
 }
-
-// libthai's word breaker with its dictionary; one for the process, used under a lock.
-class ThaiWords {
-public:
-    static ThaiWords& get() {
-        static ThaiWords words;
-        return words;
-    }
-    // Marks the word breaks inside text[from, to) (a run of Thai letters) in `breaks`.
-    void mark(const std::u32string& text, std::size_t from, std::size_t to, std::vector<bool>& breaks) {
-        std::lock_guard<std::mutex> hold(m_mutex);
-        // The browser build's dictionary arrives after the first screens; look again until then.
-        if (!m_brk) m_brk = th_brk_new(nullptr);
-        if (!m_brk || to <= from + 1) return;
-        const std::size_t n = to - from;
-        std::vector<thwchar_t> run(text.begin() + static_cast<std::ptrdiff_t>(from),
-                                   text.begin() + static_cast<std::ptrdiff_t>(to));
-        run.push_back(0);
-        std::vector<int> pos(n);
-        const int count = th_brk_wc_find_breaks(m_brk, run.data(), pos.data(), pos.size());
-        for (int k = 0; k < count; ++k) {
-            if (pos[static_cast<std::size_t>(k)] > 0 &&
-                static_cast<std::size_t>(pos[static_cast<std::size_t>(k)]) < n)
-                breaks[from + static_cast<std::size_t>(pos[static_cast<std::size_t>(k)])] = true;
-        }
-    }
-
-private:
-    ThaiWords() : m_brk(th_brk_new(nullptr)) {
-        if (!m_brk) Log::warn("LineBreaker", "no Thai dictionary yet; Thai breaks only at spaces");
-    }
-    ~ThaiWords() {
-        if (m_brk) th_brk_delete(m_brk);
-    }
-    std::mutex m_mutex;
-    ThBrk* m_brk;
-};
 
 std::u32string trimmed(const std::u32string& s, std::size_t from, std::size_t to) {
     while (to > from && LineBreaker::isSpace(s[to - 1]))
@@ -116,7 +75,7 @@ std::vector<bool> LineBreaker::breakOpportunities(const std::u32string& text) {
         std::size_t end = i;
         while (end < n && isThai(text[end]))
             ++end;
-        ThaiWords::get().mark(text, i, end, soft);
+        markThaiWords(text, i, end, soft);
         i = end;
     }
     return soft;
