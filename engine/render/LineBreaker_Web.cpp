@@ -12,8 +12,9 @@ namespace engine {
 namespace {
 // Marks in out[k] (k in 1..n-1) the starts of words inside the n code points at `points`.
 // Without a segmenter (an old browser) nothing is marked: Thai then breaks at spaces only.
+// (EM_JS text is C++ tokens to clang-format, which splits ===; plain == is used.)
 EM_JS(void, segmentThaiWords, (const uint32_t* points, int n, uint8_t* out), {
-    if (typeof Intl == = "undefined" || !Intl.Segmenter) return;
+    if (typeof Intl == "undefined" || !Intl.Segmenter) return;
     if (!Module.velumiThaiSegmenter)
         Module.velumiThaiSegmenter = new Intl.Segmenter("th", {granularity : "word"});
     const cps = HEAPU32.subarray(points >> 2, (points >> 2) + n);
@@ -25,7 +26,7 @@ EM_JS(void, segmentThaiWords, (const uint32_t* points, int n, uint8_t* out), {
     }
     for (const seg of Module.velumiThaiSegmenter.segment(text)) {
         const k = startOf[seg.index];
-        if (k != = undefined && k > 0 && k < n) HEAPU8[out + k] = 1;
+        if (k != undefined && k > 0 && k < n) HEAPU8[out + k] = 1;
     }
 });
 } // namespace

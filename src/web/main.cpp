@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// The test program's probe hears of the application (Probe.cpp); the players' program has none.
+void velumiAttach(GameApp* app) __attribute__((weak));
+
 namespace {
 // The language the page chose, one of the game's codes; "en" when it said nothing usable.
 std::string pageLanguage() {
@@ -43,5 +46,6 @@ int main() {
     }
     // The page owns the loop from here on: the application lives as long as the tab.
     auto* app = new GameApp(parsed.options, gameFirstScreens());
+    if (velumiAttach) velumiAttach(app);
     return app->runProgram();
 }
