@@ -79,6 +79,11 @@
     print: (t) => console.log(t),
     printErr: (t) => console.warn(t),
     preRun: [function () {
+      // The program downloads beside the packages; it waits here until they are in place.
+      if (!packagesIn) {
+        addRunDependency("velumi-packages");
+        Module.velumiPackagesIn = () => removeRunDependency("velumi-packages");
+      }
       // The player's save and settings, read back from the browser before the game starts.
       FS.mkdir(DATA_DIR);
       try {
@@ -170,7 +175,10 @@
     await new Promise((resolve) => loadScript(pkg + ".js", resolve));
   };
 
-  // The first packages, then the program; the rest after the first picture (postRun).
+  // The program and the first packages download together; the program starts once the packages
+  // are in place (preRun holds it); the rest comes after the first picture (postRun).
+  let packagesIn = false;
+  loadScript("velumi.js", () => {});
   (async () => {
     try {
       const r = await fetch("packages.json", { cache: "no-cache" });
@@ -178,7 +186,8 @@
       manifest = await r.json();
       await Promise.all(first.map((pkg) => fetchChecked(pkg + ".data", manifest[pkg])));
       for (const pkg of first) await new Promise((resolve) => loadScript(pkg + ".js", resolve));
-      loadScript("velumi.js", () => {});
+      packagesIn = true;
+      if (Module.velumiPackagesIn) Module.velumiPackagesIn();
     } catch (e) {
       fail("A part of the game did not download completely (" + e.message + ").");
     }
