@@ -5,6 +5,8 @@
 #include "engine/app/Director.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/Label.h"
+#include "engine/render/LineBreaker.h"
+#include "engine/render/Utf8.h"
 #include "engine/scene/Scene.h"
 #include "play/PlayScene.h"
 #include "rules/Card_Info.h"
@@ -84,5 +86,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* velumi_probe() {
         }
     }
     s_json += "]}";
+    return s_json.c_str();
+}
+
+// Where the browser build may break a line of `utf8`: the positions, in code points, as JSON.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* velumi_breaks(const char* utf8) {
+    const std::u32string points = engine::utf8::decode(utf8 ? utf8 : "");
+    const std::vector<bool> soft = engine::LineBreaker::breakOpportunities(points);
+    s_json = "[";
+    for (std::size_t i = 1; i < points.size(); ++i)
+        if (soft[i]) s_json += (s_json.size() > 1 ? "," : "") + std::to_string(i);
+    s_json += "]";
     return s_json.c_str();
 }
