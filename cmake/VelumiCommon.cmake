@@ -1,7 +1,15 @@
 # Shared build settings and small helpers used by every folder's CMakeLists.txt.
 
+# Every target of ours links velumi_warnings (the flags live in VelumiWarnings.cmake, which the
+# separate asset generator project includes too).
+include(VelumiWarnings)
 add_library(velumi_warnings INTERFACE)
-target_compile_options(velumi_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+target_compile_options(velumi_warnings INTERFACE ${VELUMI_WARNING_FLAGS})
+if(EMSCRIPTEN)
+  # The browser build's inline JavaScript (EM_ASM) names its arguments $0, $1, ...
+  target_compile_options(velumi_warnings INTERFACE -Wno-dollar-in-identifier-extension
+                                                   -Wno-gnu-zero-variadic-macro-arguments)
+endif()
 
 if(VELUMI_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

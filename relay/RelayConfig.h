@@ -10,6 +10,10 @@
 struct RelayConfig {
     std::string bind = "127.0.0.1";
     uint16_t port = 7781;
+    // A second listener for browsers, speaking WebSocket; -1: none.
+    int wsPort = -1;
+    // Origins whose pages may open it; empty: any page.
+    std::vector<std::string> allowOrigins;
     std::string db = "velumi-relay.db";
     std::string redis; // redis://HOST:PORT[/DB]; empty: SQLite
     std::string tlsCert;
@@ -20,8 +24,11 @@ struct RelayConfig {
     // How often a node on Redis renews its liveness and checks the nodes it shares rooms with.
     std::chrono::milliseconds clusterBeat{1000};
     Connection::Limits limits;
+    // --help (or -h) was given: the program prints usage() and exits.
+    bool help = false;
 
     // Nothing and a message in `error` when an option is unknown or its value unreadable.
     static std::optional<RelayConfig> parse(const std::vector<std::string>& args, std::string& error);
+    // Every option, its value and what it does.
     static const char* usage();
 };

@@ -1,72 +1,121 @@
 #include "relay/RelayServer.h"
 
+#include "online/RelayWire.h"
+#include "relay/TcpStreams.h"
+#include "relay/WebSocketStream.h"
+
+#include <asio/ip/tcp.hpp>
+#include <asio/ssl/context.hpp>
+#include <asio/steady_timer.hpp>
+
+#include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
+struct RelayServer::Loop {
+    explicit Loop(asio::io_context& io)
+        : acceptor(io), wsAcceptor(io), status(io), beat(io), retry(io), drainTimer(io) {}
+    asio::ip::tcp::acceptor& of(bool websocket) { return websocket ? wsAcceptor : acceptor; }
+    asio::ip::tcp::acceptor acceptor;
+    asio::ip::tcp::acceptor wsAcceptor;
+    std::unique_ptr<asio::ssl::context> tls;
+    asio::steady_timer status;
+    asio::steady_timer beat;
+    asio::steady_timer retry;
+    asio::steady_timer drainTimer;
+};
+
 RelayServer::RelayServer(asio::io_context& io, const RelayConfig& config, Store& store, Log log)
-    : m_config(config), m_log(std::move(log)), m_service(store, m_log), m_acceptor(io), m_status(io),
-      m_beat(io), m_retry(io), m_drainTimer(io) {
+    : m_config(config), m_log(std::move(log)), m_service(store, m_log), m_loop(std::make_unique<Loop>(io)) {
+    std::unique_ptr<asio::ssl::context>& tls = m_loop->tls;
     asio::error_code ec;
     const asio::ip::address address = asio::ip::make_address(config.bind, ec);
     if (ec) throw std::runtime_error("bad bind address " + config.bind);
-    const asio::ip::tcp::endpoint endpoint(address, config.port);
-    m_acceptor.open(endpoint.protocol());
-    m_acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true));
-    m_acceptor.bind(endpoint, ec);
-    if (ec)
-        throw std::runtime_error("cannot bind " + config.bind + ":" + std::to_string(config.port) + ": " +
-                                 ec.message());
-    m_acceptor.listen(asio::socket_base::max_listen_connections);
-    m_port = m_acceptor.local_endpoint().port();
+    auto listen = [&](asio::ip::tcp::acceptor& acceptor, uint16_t port) {
+        const asio::ip::tcp::endpoint endpoint(address, port);
+        acceptor.open(endpoint.protocol());
+        acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true));
+        acceptor.bind(endpoint, ec);
+        if (ec)
+            throw std::runtime_error("cannot bind " + config.bind + ":" + std::to_string(port) + ": " +
+                                     ec.message());
+        acceptor.listen(asio::socket_base::max_listen_connections);
+        return acceptor.local_endpoint().port();
+    };
+    m_port = listen(m_loop->acceptor, config.port);
+    if (config.wsPort >= 0) m_wsPort = listen(m_loop->wsAcceptor, static_cast<uint16_t>(config.wsPort));
     if (!config.tlsCert.empty()) {
-        m_tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
-        m_tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
-                           asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
-                           asio::ssl::context::no_tlsv1_1);
-        m_tls->use_certificate_chain_file(config.tlsCert, ec);
-        if (!ec) m_tls->use_private_key_file(config.tlsKey, asio::ssl::context::pem, ec);
+        tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+        tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                         asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                         asio::ssl::context::no_tlsv1_1);
+        tls->use_certificate_chain_file(config.tlsCert, ec);
+        if (!ec) tls->use_private_key_file(config.tlsKey, asio::ssl::context::pem, ec);
         if (ec) throw std::runtime_error("cannot load the TLS certificate or key: " + ec.message());
     }
     m_lastStatus = std::chrono::steady_clock::now();
-    accept();
+    accept(false);
+    if (m_loop->wsAcceptor.is_open()) accept(true);
     armStatus();
     armBeat();
 }
 
 RelayServer::~RelayServer() = default;
 
-void RelayServer::accept() {
-    m_acceptor.async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
+bool RelayServer::admit(std::unique_ptr<Stream>& stream) {
+    if (m_stopping || m_service.connectionCount() >= m_config.maxConnections) return false;
+    auto connection = std::make_shared<Connection>(m_nextId++, std::move(stream), m_config.limits, m_service);
+    m_service.add(connection);
+    connection->start();
+    return true;
+}
+
+void RelayServer::accept(bool websocket) {
+    m_loop->of(websocket).async_accept([this, websocket](const asio::error_code& ec,
+                                                         asio::ip::tcp::socket socket) {
         if (m_stopping) return;
         if (ec) {
             if (ec == asio::error::operation_aborted) return;
             // Out of descriptors and the like: wait a moment instead of spinning.
             m_log("error: accept: " + ec.message());
-            m_retry.expires_after(std::chrono::milliseconds(100));
-            m_retry.async_wait([this](const asio::error_code& e) {
-                if (!e) accept();
+            m_loop->retry.expires_after(std::chrono::milliseconds(100));
+            m_loop->retry.async_wait([this, websocket](const asio::error_code& e) {
+                if (!e) accept(websocket);
             });
             return;
         }
         if (m_service.connectionCount() >= m_config.maxConnections) {
             asio::error_code ignored;
             socket.non_blocking(true, ignored);
-            static const char full[] = "{\"cmd\":\"error\",\"reason\":\"full\"}\n";
-            socket.write_some(asio::buffer(full, sizeof full - 1), ignored);
+            static const std::string full = std::string(R"({"cmd":")") + RelayWire::kError +
+                                            R"(","reason":"full"})"
+                                            "\n";
+            // A browser is told in HTTP, before any upgrade, that there is no room.
+            static const std::string busy = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n"
+                                            "Content-Length: 0\r\n\r\n";
+            socket.write_some(asio::buffer(websocket ? busy : full), ignored);
             socket.close(ignored);
         } else {
-            auto stream = m_tls ? Stream::tls(std::move(socket), *m_tls) : Stream::plain(std::move(socket));
-            auto connection =
-                std::make_shared<Connection>(m_nextId++, std::move(stream), m_config.limits, m_service);
-            m_service.add(connection);
-            connection->start();
+            std::unique_ptr<Stream> stream =
+                m_loop->tls ? tlsStream(std::move(socket), *m_loop->tls) : plainStream(std::move(socket));
+            if (websocket) {
+                WebSocketOptions options;
+                options.handshake.allowedOrigins = m_config.allowOrigins;
+                options.maxMessage = m_config.limits.maxLine;
+                // A socket that never finishes its upgrade request goes no later than one that
+                // never signs in.
+                options.handshakeTimeout = std::min(options.handshakeTimeout, m_config.limits.signInTimeout);
+                stream = webSocketStream(std::move(stream), options);
+            }
+            admit(stream);
         }
-        accept();
+        accept(websocket);
     });
 }
 
 void RelayServer::armStatus() {
-    m_status.expires_after(m_config.statusInterval);
-    m_status.async_wait([this](const asio::error_code& ec) {
+    m_loop->status.expires_after(m_config.statusInterval);
+    m_loop->status.async_wait([this](const asio::error_code& ec) {
         if (ec || m_stopping) return;
         const auto now = std::chrono::steady_clock::now();
         const double seconds = std::chrono::duration<double>(now - m_lastStatus).count();
@@ -84,8 +133,8 @@ void RelayServer::armStatus() {
 }
 
 void RelayServer::armBeat() {
-    m_beat.expires_after(m_config.clusterBeat);
-    m_beat.async_wait([this](const asio::error_code& ec) {
+    m_loop->beat.expires_after(m_config.clusterBeat);
+    m_loop->beat.async_wait([this](const asio::error_code& ec) {
         if (ec || m_stopping) return;
         m_service.watchNodes();
         armBeat();
@@ -104,14 +153,15 @@ void RelayServer::stop(std::function<void()> done) {
     m_stopping = true;
     m_onStopped = std::move(done);
     asio::error_code ec;
-    m_acceptor.close(ec);
-    m_status.cancel();
-    m_beat.cancel();
-    m_retry.cancel();
+    m_loop->acceptor.close(ec);
+    m_loop->wsAcceptor.close(ec);
+    m_loop->status.cancel();
+    m_loop->beat.cancel();
+    m_loop->retry.cancel();
     m_service.drain();
     // Connections close themselves within a second once their queue is out; this is the backstop.
-    m_drainTimer.expires_after(std::chrono::seconds(3));
-    m_drainTimer.async_wait([this](const asio::error_code& e) {
+    m_loop->drainTimer.expires_after(std::chrono::seconds(3));
+    m_loop->drainTimer.async_wait([this](const asio::error_code& e) {
         if (!e) stopped();
     });
     checkDrained();
@@ -120,12 +170,12 @@ void RelayServer::stop(std::function<void()> done) {
 void RelayServer::checkDrained() {
     if (!m_onStopped) return;
     if (m_service.connectionCount() == 0) {
-        m_drainTimer.cancel();
+        m_loop->drainTimer.cancel();
         stopped();
         return;
     }
-    m_retry.expires_after(std::chrono::milliseconds(20));
-    m_retry.async_wait([this](const asio::error_code& e) {
+    m_loop->retry.expires_after(std::chrono::milliseconds(20));
+    m_loop->retry.async_wait([this](const asio::error_code& e) {
         if (!e) checkDrained();
     });
 }

@@ -31,6 +31,10 @@ int main(int argc, char** argv) {
         std::cerr << "velumi-relay: " << error << "\n" << RelayConfig::usage();
         return 2;
     }
+    if (config->help) {
+        std::cout << RelayConfig::usage();
+        return 0;
+    }
     try {
         asio::io_context io(1);
         std::unique_ptr<Store> store = makeStore(*config, logLine);
@@ -68,6 +72,7 @@ int main(int argc, char** argv) {
         if (cluster) service->setCluster(cluster.get());
         logLine("start bind=" + config->bind + " port=" + std::to_string(server.port()) + " storage=" +
                 (config->redis.empty() ? "sqlite" : "redis") + (config->tlsCert.empty() ? "" : " tls=on") +
+                (config->wsPort >= 0 ? " ws_port=" + std::to_string(server.wsPort()) : "") +
                 " max_connections=" + std::to_string(config->maxConnections) +
                 (cluster ? " node=" + node : ""));
         asio::signal_set signals(io, SIGTERM, SIGINT);

@@ -68,9 +68,11 @@ void Application::pumpEvents() {
         handleEvent(ev);
 }
 
-void Application::stepFrame(double dt) {
+bool Application::stepOnce(double& wait) {
     Director* director = Director::getInstance();
-    director->mainLoop(static_cast<float>(dt));
+    const unsigned long long before = director->getTotalFrames();
+    wait = director->runOnce();
+    if (director->getTotalFrames() == before) return false;
     if (!m_shownFirst && director->getDrawnFrames() > 0) {
         m_shownFirst = true;
         // On the same clock as a launcher's own (CLOCK_MONOTONIC), so a harness that notes
@@ -81,6 +83,7 @@ void Application::stepFrame(double dt) {
                   static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6);
     }
     if (m_frameLimit && ++m_frames >= *m_frameLimit) director->end();
+    return true;
 }
 
 std::optional<KeyCode> Application::mapKey(int sdlKey) {

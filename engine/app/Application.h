@@ -62,11 +62,12 @@ public:
 
 private:
     // The loop of each platform (Application_Desktop.cpp, Application_Web.cpp); both call
-    // pumpEvents() and stepFrame() so one frame is the same everywhere.
+    // pumpEvents() and stepOnce() so one pass is the same everywhere.
     int runLoop();
     void pumpEvents();
-    // One frame of dt seconds: the Director's frame, the first-picture note, the frame limit.
-    void stepFrame(double dt);
+    // The Director's runOnce (a frame when one is due), then the first-picture note and the
+    // frame limit. True when a frame ran; `wait` gets the seconds until the next is due.
+    bool stepOnce(double& wait);
 
     static std::optional<KeyCode> mapKey(int sdlKey);
     void handleFinger(const SDL_Event& event);
@@ -78,7 +79,6 @@ private:
     std::map<int64_t, int> m_fingers; // SDL finger -> touch id
     bool m_shownFirst = false;
     long m_frames = 0;
-    double m_lastFrameAt = 0; // the browser loop's last callback, seconds
 };
 
 } // namespace engine

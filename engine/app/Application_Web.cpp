@@ -1,5 +1,5 @@
 // The browser's main loop: the page's animation callback runs one pass at a time and returns at
-// once, so the tab never blocks; a still screen costs one event poll per callback.
+// once, so the tab never blocks; a still screen costs one event poll and a look at the clock.
 #include "engine/app/Application.h"
 
 #include "engine/app/Director.h"
@@ -16,20 +16,15 @@ void onAnimationFrame(void* user) {
 
 void Application::browserFrame() {
     Director* director = Director::getInstance();
-    const double now = emscripten_get_now() / 1000.0;
     pumpEvents();
     if (director->isEnded()) {
         emscripten_cancel_main_loop();
         Director::destroyInstance();
         return;
     }
-    const double interval = director->getAnimationInterval();
-    double dt = m_lastFrameAt > 0 ? now - m_lastFrameAt : interval;
-    if (director->takeSkipNextDelta()) dt = interval;
-    m_lastFrameAt = now;
-    if (!director->isAnimating()) return;
-    // A tab left in the background gets no callbacks; coming back is one long frame, not a jump.
-    stepFrame(dt > 0.25 ? interval : dt);
+    // The page calls again at its next refresh; a frame that is not due yet costs nothing.
+    double wait = 0;
+    stepOnce(wait);
 }
 
 int Application::runLoop() {

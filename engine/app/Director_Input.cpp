@@ -21,6 +21,7 @@ std::vector<Node*> Director::inputRoots() const {
 }
 
 void Director::dispatchTouches(int phase, Touch* touch) {
+    requestFrame(); // what a touch starts shows from the next frame
     EventTouch ev(static_cast<EventTouch::Phase>(phase), {touch});
     m_eventDispatcher->dispatchTouchEvent(ev, inputRoots());
 }
@@ -78,6 +79,7 @@ void Director::cancelAllTouches() {
 
 void Director::keyPressed(KeyCode code) {
     if (m_ended || isInTransition()) return;
+    requestFrame();
     EventKeyboard ev(code, true);
     m_eventDispatcher->dispatchKeyboardEvent(ev, inputRoots());
     // Backspace that no typing field took is a second back key, for keyboards without Escape
@@ -87,6 +89,7 @@ void Director::keyPressed(KeyCode code) {
 
 void Director::keyReleased(KeyCode code) {
     if (m_ended || isInTransition()) return;
+    requestFrame();
     EventKeyboard ev(code, false);
     m_eventDispatcher->dispatchKeyboardEvent(ev, inputRoots());
     if (code == KeyCode::BACKSPACE && !ev.isStopped()) keyReleased(KeyCode::BACK);

@@ -3,6 +3,7 @@
 // and read limits and a cap on the response size; its call-back runs on the main thread, from the
 // Director's frame (or a direct processCompleted()). Leaving the program drops what is in flight.
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -65,6 +66,8 @@ public:
     size_t processCompleted();
     // Requests sent whose call-back has not run yet.
     size_t pendingCount() const { return m_pending.load(); }
+    // Requests the worker has finished whose call-backs wait for the next processCompleted().
+    size_t completedCount() const;
 
 private:
     struct Job;
@@ -75,15 +78,17 @@ private:
 
     HttpClient();
     void startWorker();
+    void wakeWorker();
     void workerLoop();
     void forget(Job* job); // the browser build: a finished fetch lets go of its request
 
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::vector<std::unique_ptr<Job>> m_incoming; // guarded by m_mutex
     std::list<Completed> m_completed;             // guarded by m_mutex
     std::atomic<size_t> m_pending{0};
     std::atomic<bool> m_stop{false};
-    void* m_multi = nullptr; // CURLM*
+    std::atomic<void*> m_multi{nullptr}; // CURLM*, made by the worker
+    std::condition_variable m_noLibrary; // wakes a worker that has no library
     std::thread m_worker;
 };
 

@@ -129,6 +129,8 @@ public:
 
     // --- game-service bridge --------------------------------------------------------------
     static UMutex msglock;
+    // True while host texts wait for the message timer (takes msglock).
+    static bool gameMessagesWaiting();
     static std::deque<std::string> s_kvPlayGameMessageArr;
     static constexpr size_t kMaxQueuedMessages = 4096;
     // Any thread, also before the core exists.

@@ -2,6 +2,7 @@
 // decoded and handed to every registered listener.
 #include "app/AppManager.h"
 
+#include "engine/base/FrameHooks.h"
 #include "host/HostOps.h"
 #include "online/MatchMessage.h"
 #include "util/JsonText.h"
@@ -25,12 +26,19 @@ std::string textOf(const Json::Value& root, const char* name) {
 }
 } // namespace
 
+bool AppManager::gameMessagesWaiting() {
+    ULockGuard hold(msglock);
+    return !s_kvPlayGameMessageArr.empty();
+}
+
 void AppManager::setGameMessage(const std::string& text) {
     ULockGuard hold(msglock);
-    if (s_kvPlayGameMessageArr.size() < kMaxQueuedMessages)
+    if (s_kvPlayGameMessageArr.size() < kMaxQueuedMessages) {
         s_kvPlayGameMessageArr.push_back(text);
-    else
+        engine::FrameHooks::requestFrame(); // the message timer runs in the next frame
+    } else {
         Log::warn("bridge", "dropped a host text, %zu already waiting", s_kvPlayGameMessageArr.size());
+    }
 }
 
 void AppManager::gameMessageTimer(float) {

@@ -20,10 +20,13 @@ bool AppManager::soundLoad() {
     }
     if (!m_effectLoaded) {
         m_effectLoaded = std::make_unique<std::map<std::string, bool>>();
+        std::vector<std::string> paths;
         for (const auto& [id, file] : *m_effectFiles) {
-            m_audio->preloadEffect(soundPath(file));
+            paths.push_back(soundPath(file));
             (*m_effectLoaded)[id] = true;
         }
+        // Decoded off the main thread: the first picture does not wait for the sounds.
+        m_audio->preloadEffectsInBackground(paths);
     }
     return true;
 }

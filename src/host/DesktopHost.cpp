@@ -1,6 +1,7 @@
 #include "host/DesktopHost.h"
 
 #include "engine/app/Director.h"
+#include "engine/base/FrameHooks.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
@@ -187,7 +188,7 @@ void DesktopHost::install() {
     const char* A = HostOps::kAgreeManager;
     add(A, "agm_getLanguage", "()Ljava/lang/String;", language);
     add(A, "agm_getPackage", "()Ljava/lang/String;",
-        [](const HostOps::Args&) { return HostValue{std::string(kPackage)}; });
+        [](const HostOps::Args&) { return HostValue{std::string(HostOps::kGamePackage)}; });
     add(A, "agm_openUrl", "(Ljava/lang/String;)V", [this](const HostOps::Args& a) {
         open(textArg(a, 0));
         return HostValue{};
@@ -243,6 +244,7 @@ void DesktopHost::attachToasts() {
     if (!m_toastHook) {
         m_toastHook = engine::Director::addFrameHook([this](float dt) {
             if (m_toasts.update(dt)) m_toastView->show(m_toasts.current());
+            if (m_toasts.current()) engine::FrameHooks::requestFrame(); // its time runs out in frames
         });
     }
 }

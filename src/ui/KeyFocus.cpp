@@ -209,6 +209,8 @@ void KeyFocus::onEnter() {
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_keyListener, this);
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_touchListener, this);
     scheduleUpdate();
+    // The frame follows what moves: it needs no frames of its own.
+    getScheduler()->setUpdateFollowsFrames(this, true);
 }
 
 void KeyFocus::onExit() {

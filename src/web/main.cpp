@@ -1,9 +1,9 @@
 // The browser's program: the page has mounted the player's storage and loaded the first asset
 // packages before this runs; the options come from the page (language from the address or the
 // browser) instead of a command line.
+#include "StartScreens.h"
 #include "app/GameApp.h"
 #include "app/GameOptions.h"
-#include "consent/StartScreens.h"
 
 #include <emscripten.h>
 

@@ -3,8 +3,14 @@
 #include "relay/RedisCluster.h"
 #include "relay/RedisConnection.h"
 #include "relay/RedisStore.h"
-#include "relay/RelayJson.h"
 #include "relay/SqliteStore.h"
+#include "relay/WebSocketFrames.h"
+#include "relay/WebSocketHandshake.h"
+#include "util/JsonText.h"
+
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <asio/post.hpp>
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -15,6 +21,8 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <future>
 #include <stdexcept>
@@ -29,22 +37,29 @@ RelayConfig testConfig() {
     return config;
 }
 
-LocalRelay::LocalRelay(RelayConfig config, std::unique_ptr<Store> store) : m_store(std::move(store)) {
+struct LocalRelay::Loop {
+    asio::io_context io;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+};
+
+LocalRelay::LocalRelay(RelayConfig config, std::unique_ptr<Store> store)
+    : m_loop(std::make_unique<Loop>()), m_store(std::move(store)) {
+    asio::io_context& io = m_loop->io;
     RelayService* service = nullptr;
     if (!config.redis.empty()) {
         const RedisAddress address = *RedisAddress::parse(config.redis);
         if (!m_store) m_store = std::make_unique<RedisStore>(address);
         m_cluster = std::make_unique<RedisCluster>(
-            address, config.node.empty() ? "test" : config.node, m_io,
+            address, config.node.empty() ? "test" : config.node, io,
             [this](std::string payload) { m_server->service().onClusterMessage(payload); });
     }
     if (!m_store) m_store = std::make_unique<SqliteStore>(":memory:");
-    m_server = std::make_unique<RelayServer>(m_io, config, *m_store, [](const std::string&) {});
+    m_server = std::make_unique<RelayServer>(io, config, *m_store, [](const std::string&) {});
     service = &m_server->service();
     if (m_cluster) service->setCluster(m_cluster.get());
     m_port = m_server->port();
-    m_work.emplace(m_io.get_executor());
-    m_thread = std::thread([this] { m_io.run(); });
+    m_loop->work.emplace(io.get_executor());
+    m_thread = std::thread([this] { m_loop->io.run(); });
 }
 
 LocalRelay::~LocalRelay() {
@@ -53,7 +68,7 @@ LocalRelay::~LocalRelay() {
 
 void LocalRelay::run(const std::function<void(RelayServer&)>& f) {
     std::promise<void> done;
-    asio::post(m_io, [&] {
+    asio::post(m_loop->io, [&] {
         f(*m_server);
         done.set_value();
     });
@@ -62,14 +77,15 @@ void LocalRelay::run(const std::function<void(RelayServer&)>& f) {
 
 void LocalRelay::stop() {
     if (!m_thread.joinable()) return;
-    asio::post(m_io, [this] { m_server->stop([this] { m_work.reset(); }); });
+    asio::io_context& io = m_loop->io;
+    asio::post(io, [this] { m_server->stop([this] { m_loop->work.reset(); }); });
     m_thread.join();
     // Handlers still queued hold connections; they go with the server.
-    m_io.restart();
-    m_io.poll();
+    io.restart();
+    io.poll();
     m_cluster.reset();
-    m_io.restart();
-    m_io.poll();
+    io.restart();
+    io.poll();
     m_server.reset();
 }
 
@@ -145,8 +161,72 @@ Client::Client(uint16_t port, const char* host) {
     }
 }
 
+Client::Client(uint16_t port, const WebSocket& ws) : Client(port) {
+    m_ws = true;
+    sendBytes(ws::clientHandshake("127.0.0.1", "/", "dGhlIHNhbXBsZSBub25jZQ==", ws.origin));
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    size_t end;
+    while ((end = m_frames.find("\r\n\r\n")) == std::string::npos && !m_eof) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !receive(left)) break;
+    }
+    if (end == std::string::npos) return;
+    m_status = m_frames.substr(0, m_frames.find("\r\n"));
+    m_frames.erase(0, end + 4);
+    unframe();
+}
+
 Client::~Client() {
     close();
+}
+
+bool Client::receive(std::chrono::milliseconds left) {
+    pollfd p{m_fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return true;
+    char buf[65536];
+    const ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
+    if (n <= 0) {
+        m_eof = true;
+        return false;
+    }
+    (m_ws ? m_frames : m_buffer).append(buf, static_cast<size_t>(n));
+    return true;
+}
+
+// Server frames are unmasked and, from this relay, never fragmented.
+void Client::unframe() {
+    if (!m_status.empty() && m_status.find(" 101 ") == std::string::npos) return;
+    while (m_frames.size() >= 2) {
+        const auto b0 = static_cast<unsigned char>(m_frames[0]);
+        size_t length = static_cast<unsigned char>(m_frames[1]) & 0x7F;
+        size_t header = 2;
+        if (length == 126) {
+            if (m_frames.size() < 4) return;
+            length = static_cast<size_t>((static_cast<unsigned char>(m_frames[2]) << 8) |
+                                         static_cast<unsigned char>(m_frames[3]));
+            header = 4;
+        } else if (length == 127) {
+            if (m_frames.size() < 10) return;
+            length = 0;
+            for (size_t k = 2; k < 10; ++k)
+                length = (length << 8) | static_cast<unsigned char>(m_frames[k]);
+            header = 10;
+        }
+        if (m_frames.size() < header + length) return;
+        const std::string payload = m_frames.substr(header, length);
+        m_frames.erase(0, header + length);
+        const auto op = static_cast<ws::Opcode>(b0 & 0x0F);
+        if (op == ws::Opcode::Text) {
+            m_buffer += payload + "\n";
+        } else if (op == ws::Opcode::Pong) {
+            ++m_pongs;
+        } else if (op == ws::Opcode::Close) {
+            m_closeCode = payload.size() >= 2 ? (static_cast<unsigned char>(payload[0]) << 8) |
+                                                    static_cast<unsigned char>(payload[1])
+                                              : 1005;
+        }
+    }
 }
 
 void Client::close() {
@@ -155,6 +235,20 @@ void Client::close() {
 }
 
 void Client::sendRaw(const std::string& bytes) {
+    if (!m_ws) return sendBytes(bytes);
+    std::string frames;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t nl = bytes.find('\n', start);
+        if (nl == std::string::npos) nl = bytes.size();
+        frames +=
+            ws::clientFrame(ws::Opcode::Text, std::string_view(bytes).substr(start, nl - start), 0x1234abcd);
+        start = nl + 1;
+    }
+    sendBytes(frames);
+}
+
+void Client::sendBytes(const std::string& bytes) {
     size_t sent = 0;
     while (m_fd >= 0 && sent < bytes.size()) {
         const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -164,7 +258,7 @@ void Client::sendRaw(const std::string& bytes) {
 }
 
 void Client::send(const Json::Value& msg) {
-    sendRaw(RelayJson::write(msg) + "\n");
+    sendRaw(JsonText::write(msg) + "\n");
 }
 
 std::optional<std::string> Client::line(std::chrono::milliseconds timeout) {
@@ -180,15 +274,8 @@ std::optional<std::string> Client::line(std::chrono::milliseconds timeout) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return std::nullopt;
-        pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-        char buf[65536];
-        const ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
-        if (n <= 0) {
-            m_eof = true;
-            continue;
-        }
-        m_buffer.append(buf, static_cast<size_t>(n));
+        receive(left);
+        if (m_ws) unframe();
     }
 }
 
@@ -199,7 +286,7 @@ std::optional<Json::Value> Client::next(std::chrono::milliseconds timeout) {
             deadline - std::chrono::steady_clock::now());
         std::optional<std::string> l = line(std::max(left, 0ms));
         if (!l) return std::nullopt;
-        std::optional<Json::Value> v = RelayJson::parseObject(*l);
+        std::optional<Json::Value> v = JsonText::parseObject(*l, JsonText::kWire);
         if (!v) throw std::runtime_error("the relay sent a line that is not a JSON object: " + *l);
         if ((*v)["cmd"].asString() == "ping") continue;
         return v;
@@ -248,8 +335,31 @@ Json::Value Client::loginAs(const std::string& code, const std::string& secret, 
     return v.value_or(Json::Value());
 }
 
+bool eventually(const std::function<bool()>& f, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!f()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+size_t roomsOn(LocalRelay& relay) {
+    size_t rooms = 0;
+    relay.run([&](RelayServer& server) { rooms = server.service().roomCount(); });
+    return rooms;
+}
+
+void match(Client& a, Client& b) {
+    a.send(R"({"cmd":"quickmatch"})");
+    ASSERT_TRUE(a.waitFor("queued"));
+    b.send(R"({"cmd":"quickmatch"})");
+    ASSERT_TRUE(a.waitFor("onmessage"));
+    ASSERT_TRUE(b.waitFor("onmessage"));
+}
+
 Json::Value inner(const Json::Value& line) {
-    return RelayJson::parseObject(line["rmsg"].asString()).value_or(Json::Value());
+    return JsonText::parseObject(line["rmsg"].asString(), JsonText::kWire).value_or(Json::Value());
 }
 
 } // namespace relaytest

@@ -8,9 +8,8 @@
 
 #include <json/value.h>
 
-#include <asio.hpp>
-
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,21 +34,36 @@ public:
     void stop();
 
 private:
-    asio::io_context m_io;
+    // The relay's loop and what keeps it running; first, so it goes last.
+    struct Loop;
+    std::unique_ptr<Loop> m_loop;
     std::unique_ptr<Store> m_store;
     std::unique_ptr<RelayCluster> m_cluster;
     std::unique_ptr<RelayServer> m_server;
-    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> m_work;
     std::thread m_thread;
     uint16_t m_port = 0;
+};
+
+// How a browser connects: the upgrade request first, then one masked text frame per line.
+struct WebSocket {
+    std::string origin;
 };
 
 class Client {
 public:
     explicit Client(uint16_t port, const char* host = "127.0.0.1");
+    // Over WebSocket: the handshake is done here; its status line is in handshakeStatus().
+    Client(uint16_t port, const WebSocket& ws);
     ~Client();
     bool connected() const { return m_fd >= 0; }
+    // Lines (each ended by "\n"); over WebSocket each becomes one text frame.
     void sendRaw(const std::string& bytes);
+    // Bytes exactly as given, framing or not.
+    void sendBytes(const std::string& bytes);
+    const std::string& handshakeStatus() const { return m_status; }
+    // The close code of the relay's close frame, 0 when none came.
+    int closeCode() const { return m_closeCode; }
+    int pongs() const { return m_pongs; }
     void send(const Json::Value& msg);
     void send(const std::string& jsonLine) { sendRaw(jsonLine + "\n"); }
     void send(const char* jsonLine) { send(std::string(jsonLine)); }
@@ -69,9 +83,17 @@ public:
                         const std::string& device = "dev1");
 
 private:
+    bool receive(std::chrono::milliseconds left);
+    void unframe();
+
     int m_fd = -1;
     std::string m_buffer;
     bool m_eof = false;
+    bool m_ws = false;
+    std::string m_frames; // server frames not yet decoded
+    std::string m_status;
+    int m_closeCode = 0;
+    int m_pongs = 0;
 };
 
 // A redis-server of its own on a free loopback port, stopped with the object.
@@ -91,6 +113,16 @@ private:
     int m_pid = -1;
     uint16_t m_port = 0;
 };
+
+// True once `f` is, checked every few milliseconds; false when it is not within `limit`.
+bool eventually(const std::function<bool()>& f, std::chrono::milliseconds limit = 3s);
+
+// Rooms open on the relay, asked on its own thread.
+size_t roomsOn(LocalRelay& relay);
+
+// Quick match of a (who queues first) and b; both have heard who the opponent is. Fails the
+// test (use ASSERT_NO_FATAL_FAILURE) when a step does not come.
+void match(Client& a, Client& b);
 
 // The room event inside an "onsetdata" line, or the message inside an "onmessage" line.
 Json::Value inner(const Json::Value& line);

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 using namespace relaytest;
@@ -248,8 +249,15 @@ TEST(RelayGameServiceTls, RefusesARelayWhoseCertificateFailsTheCheck) {
             Player p(tlsAt(relay->port(), c.host), "Ann", store, c.trusted);
             p.command("googlelogin");
             EXPECT_EQ(p.inbox.waitFor("googlelogin")["ret_code"].asString(), "1");
-            // It keeps trying with back-off, and keeps failing the same way.
-            std::this_thread::sleep_for(300ms);
+            // It keeps trying with back-off, and keeps failing the same way (a client that cannot
+            // read its authority file never gets as far as the relay).
+            if (c.trusted.empty() || std::filesystem::exists(c.trusted)) {
+                ASSERT_TRUE(eventually([&] {
+                    uint64_t tries = 0;
+                    relay->run([&](RelayServer& server) { tries = server.accepted(); });
+                    return tries >= 3;
+                })) << "retries with back-off";
+            }
             EXPECT_FALSE(p.service.snapshot().signedIn);
             EXPECT_FALSE(p.service.snapshot().connected);
         }
