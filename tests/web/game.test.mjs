@@ -64,10 +64,15 @@ test("stage 1 played by taps is saved; a reload keeps the progress and the optio
   await context.close();
 });
 
-test("an arcade board is cleared with the mouse and the next one is dealt", async () => {
+test("M mutes and unmutes; an arcade board is cleared with the mouse and the next one is dealt", async () => {
   const { context, page } = await phone(browser);
   await page.goto(server.url + "?lang=en");
   await until(page, atTitle, "the title", 40);
+  await page.locator("#canvas").focus();
+  await page.keyboard.press("m");
+  await until(page, (p) => !p.soundOn, "muted", 5);
+  await page.keyboard.press("m");
+  await until(page, (p) => p.soundOn, "sound back", 5);
   await click(page, 542, 777);
   const board = await until(page, (p) => p.scene === "PlayScene" && p.cards.length > 0, "the arcade board", 10);
   await pause(page, 4);

@@ -32,7 +32,9 @@ function desktopShots(lang) {
   const title = path.join(work, lang + "-desktop-title.png");
   const board = path.join(work, lang + "-desktop-board.png");
   const script = path.join(work, lang + ".script");
-  fs.writeFileSync(script, `wait 3.6\nexpect-scene TitleScene\nwait 1\nshot ${title}\ntap 194 777\nwait 1.2\n` +
+  // Korean players first agree to the terms: both boxes, then the button.
+  const terms = lang === "ko" ? "expect-scene AgreeScene\ntap 109 722\ntap 109 624\ntap 360 140\nwait 1.3\n" : "";
+  fs.writeFileSync(script, terms + `wait 3.6\nexpect-scene TitleScene\nwait 1\nshot ${title}\ntap 194 777\nwait 1.2\n` +
                            `expect-scene StageScene\nwait 2.5\ntap 140 140\nwait 1.0\nexpect-scene PlayScene\nwait 4\nshot ${board}\n`);
   execFileSync(desktop, ["--headless", "--lang", lang, "--country", "us", "--script", script], {
     env: { ...process.env, SDL_AUDIODRIVER: "dummy", SDL_VIDEODRIVER: "offscreen", SDL_RENDER_DRIVER: "software" },
@@ -67,6 +69,10 @@ test("the title and a board look as on the desktop in every language", async () 
     const page = await context.newPage();
     page.velumiLog = [];
     await page.goto(server.url + "?lang=" + lang);
+    if (lang === "ko") {
+      await until(page, (p) => p.scene === "AgreeScene", "ko: the terms", 40);
+      for (const [x, y] of [[109, 722], [109, 624], [360, 140]]) await tap(page, x, y);
+    }
     await until(page, (p) => p.scene === "TitleScene", lang + ": the title", 40);
     await pause(page, 1);
     const title = await page.locator("#canvas").screenshot();
