@@ -133,3 +133,15 @@ test("a damaged download shows the error page with a retry, not a blank canvas",
     await context.close();
   }
 });
+
+test("turned to landscape the canvas keeps 9:16 at the pixel ratio and taps still land", async () => {
+  const { context, page } = await phone(browser, { scale: 2 });
+  await page.goto(server.url + "?lang=en");
+  await until(page, atTitle, "the title", 40);
+  await page.setViewportSize({ width: 640, height: 360 });
+  await page.waitForFunction(() => canvas.clientHeight === 360 && canvas.height === 720, null, { timeout: 5000 });
+  assert.deepEqual(await page.evaluate(() => [canvas.clientWidth, canvas.width]), [202, 404]);
+  await tap(page, 194, 777);
+  await until(page, (p) => p.scene === "StageScene", "the stage select after the turn", 10);
+  await context.close();
+});
