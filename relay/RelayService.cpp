@@ -219,6 +219,7 @@ void RelayService::handle(Connection& c, const Json::Value& msg, const std::stri
     if (cmd.rfind(prefix, 0) == 0) return submitScore(c, msg, cmd.substr(prefix.size()));
     if (cmd == RelayWire::kGetLeaderboard) return sendLeaderboard(c, msg);
     if (cmd == RelayWire::kGetAchievements) return sendAchievements(c);
+    if (cmd == RelayWire::kSetName) return rename(c, msg);
     if (cmd == RelayWire::kRegister || cmd == RelayWire::kLogin) return error(c, "already signed in", cmd);
     error(c, "unknown command", cmd);
 }

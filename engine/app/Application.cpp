@@ -49,6 +49,23 @@ void Application::screenSizeChanged(int width, int height) {
                                                                    : policy);
 }
 
+void Application::closeRequested() {
+    Director::getInstance()->end();
+}
+
+void Application::syncWindowSize() {
+    View* view = Director::getInstance()->getView();
+    SDL_Window* window = view ? view->getWindow() : nullptr;
+    if (!window) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const Size& frame = view->getFrameSize();
+    if (w <= 0 || h <= 0 || (frame.width == static_cast<float>(w) && frame.height == static_cast<float>(h)))
+        return;
+    screenSizeChanged(w, h);
+    Director::getInstance()->invalidateFrame();
+}
+
 int Application::run() {
     m_attributes = contextAttributes();
     if (!SDL_WasInit(SDL_INIT_EVENTS) && SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
@@ -134,11 +151,12 @@ void Application::handleEvent(const SDL_Event& ev) {
     Director* d = Director::getInstance();
     switch (ev.type) {
     case SDL_QUIT:
-        d->end();
+        closeRequested();
         break;
     case SDL_WINDOWEVENT:
         switch (ev.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
             if (!m_inBackground) {
                 m_inBackground = true;
                 enteredBackground();
@@ -154,9 +172,19 @@ void Application::handleEvent(const SDL_Event& ev) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             screenSizeChanged(ev.window.data1, ev.window.data2);
             d->invalidateFrame();
+            windowPlaceChanged();
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            windowPlaceChanged();
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            if (m_inBackground) {
+                m_inBackground = false;
+                enteringForeground();
+            }
+            d->invalidateFrame();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SHOWN:
             d->invalidateFrame();
             break;
         default:
@@ -194,14 +222,27 @@ void Application::handleEvent(const SDL_Event& ev) {
             d->keyReleased(KeyCode::BACK);
         }
         break;
+    case SDL_MOUSEWHEEL: {
+        const int x = ev.wheel.mouseX, y = ev.wheel.mouseY;
+        const float notches = ev.wheel.preciseY != 0 ? ev.wheel.preciseY : static_cast<float>(ev.wheel.y);
+        const float sign = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        d->mouseWheel(d->windowToDesign(Vec2(static_cast<float>(x), static_cast<float>(y))), sign * notches);
+        break;
+    }
     case SDL_KEYDOWN:
         if (ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat)
-            if (View* view = d->getView()) view->setFullscreen(!view->isFullscreen());
+            if (View* view = d->getView()) {
+                view->setFullscreen(!view->isFullscreen());
+                syncWindowSize();
+            }
         if (!ev.key.repeat)
             if (auto code = mapKey(ev.key.keysym.sym)) d->keyPressed(*code);
         break;
     case SDL_KEYUP:
         if (auto code = mapKey(ev.key.keysym.sym)) d->keyReleased(*code);
+        break;
+    case SDL_TEXTINPUT:
+        d->textInput(ev.text.text);
         break;
     default:
         break;

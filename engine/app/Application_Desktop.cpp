@@ -8,10 +8,17 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <malloc.h>
 
 namespace engine {
 
 int Application::runLoop() {
+    // GL drivers without a GPU allocate and free a large buffer every frame; by default glibc
+    // hands such blocks back to the kernel each time, and the main thread then spends its frame
+    // in page faults. Keep them in the heap instead.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+
     Director* director = Director::getInstance();
     // Work handed in from other threads wakes the wait below with an event of our own.
     static const Uint32 wakeEvent = SDL_RegisterEvents(1);
@@ -24,6 +31,8 @@ int Application::runLoop() {
     while (!director->isEnded()) {
         pumpEvents();
         if (director->isEnded()) break;
+        // Without a window manager a full-screen switch may resize the window with no event.
+        syncWindowSize();
         double wait = 0;
         if (!stepOnce(wait)) {
             // Nothing was due: sleep until it is, or until input or a wake-up comes.
@@ -33,6 +42,7 @@ int Application::runLoop() {
         }
     }
     FrameHooks::setWaker(nullptr);
+    mainLoopEnded();
     Director::destroyInstance();
     return 0;
 }

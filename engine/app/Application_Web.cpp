@@ -19,9 +19,11 @@ void Application::browserFrame() {
     pumpEvents();
     if (director->isEnded()) {
         emscripten_cancel_main_loop();
+        mainLoopEnded();
         Director::destroyInstance();
         return;
     }
+    syncWindowSize();
     // The page calls again at its next refresh; a frame that is not due yet costs nothing.
     double wait = 0;
     stepOnce(wait);

@@ -134,6 +134,8 @@ public:
 
     // --- input (design coordinates, y up) -------------------------------------------------
     void touchBegan(int id, const Vec2& location);
+    // The mouse wheel over a design point: the topmost shown scroll view under it scrolls.
+    void mouseWheel(const Vec2& location, float notches);
     void touchMoved(int id, const Vec2& location);
     void touchEnded(int id, const Vec2& location);
     void touchCancelled(int id);
@@ -153,6 +155,12 @@ public:
         keyPressed(code);
         keyReleased(code);
     }
+    // Typed text (UTF-8, as the keyboard layout and input method made it) goes to the one
+    // receiver that asked for it, such as a name field; without one it is dropped.
+    using TextReceiver = std::function<void(const std::string& utf8)>;
+    void setTextReceiver(TextReceiver receiver) { m_textReceiver = std::move(receiver); }
+    bool wantsText() const { return static_cast<bool>(m_textReceiver); }
+    void textInput(const std::string& utf8);
     // Window pixels to design pixels through the view (identity without one).
     Vec2 windowToDesign(const Vec2& windowPoint) const;
     bool isTouchDown(int id) const { return m_touches.count(id) != 0; }
@@ -191,6 +199,7 @@ private:
 
     bool m_paused = false;
     bool m_ended = false;
+    TextReceiver m_textReceiver;
     bool m_animating = true;
     bool m_skipNextDelta = false;
     bool m_displayStats = false;

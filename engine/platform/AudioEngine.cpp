@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace engine {
@@ -138,7 +139,7 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pan, 
         return 0; // every channel busy
     }
     pan = std::clamp(pan, -1.0f, 1.0f);
-    gain = std::clamp(gain, 0.0f, 1.0f);
+    gain = std::clamp(gain, 0.0f, 1.0f) * m_effectsVolume;
     Mix_Volume(ch, static_cast<int>(gain * MIX_MAX_VOLUME + 0.5f));
     auto left = static_cast<Uint8>(255.0f * std::min(1.0f, 1.0f - pan));
     auto right = static_cast<Uint8>(255.0f * std::min(1.0f, 1.0f + pan));
@@ -203,8 +204,18 @@ bool AudioEngine::preloadBackgroundMusic(const std::string& file) {
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     if (!preloadBackgroundMusic(file)) return;
+    Mix_VolumeMusic(static_cast<int>(m_musicVolume * MIX_MAX_VOLUME + 0.5f));
     if (Mix_PlayMusic(m_music, loop ? -1 : 1) != 0)
         Log::warn("AudioEngine", "cannot play %s: %s", file.c_str(), Mix_GetError());
+}
+
+void AudioEngine::setMusicVolume(float volume) {
+    m_musicVolume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+    if (m_open) Mix_VolumeMusic(static_cast<int>(m_musicVolume * MIX_MAX_VOLUME + 0.5f));
+}
+
+void AudioEngine::setEffectsVolume(float volume) {
+    m_effectsVolume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
 }
 
 void AudioEngine::stopBackgroundMusic(bool releaseData) {

@@ -51,6 +51,13 @@ public:
     void resumeBackgroundMusic();
     bool isBackgroundMusicPlaying() const; // audible now: started, not paused, not stopped
 
+    // Loudness of the music and of every effect from now on, 0 (silent) to 1 (full); effects
+    // already playing keep theirs. Kept without a sound device too.
+    void setMusicVolume(float volume);
+    void setEffectsVolume(float volume);
+    float getMusicVolume() const { return m_musicVolume; }
+    float getEffectsVolume() const { return m_effectsVolume; }
+
     // Sound files larger than this are refused (a decoded effect stays in memory).
     static constexpr size_t kMaxEffectFileBytes = 8u * 1024u * 1024u;
     static constexpr size_t kMaxMusicFileBytes = 32u * 1024u * 1024u;
@@ -68,6 +75,8 @@ private:
     void decodeWaiting();
 
     bool m_open = false;
+    float m_musicVolume = 1.0f;
+    float m_effectsVolume = 1.0f;
     std::unordered_map<std::string, Mix_Chunk*> m_effects;
     std::thread m_loader;                                        // decodes the files below
     std::vector<std::pair<std::string, std::string>> m_toDecode; // file, bytes (the worker's)

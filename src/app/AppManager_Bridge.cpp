@@ -79,6 +79,7 @@ void AppManager::KvPlayGameMessageEnd(const std::string& text) {
         else if (code == "1")
             m_promoHidden = false;
     } else if (is("googlelogin")) {
+        m_serviceNote = textOf(root, "rmsg");
         if (code == "0") {
             m_signedIn = true;
             notifyListeners([](KvPlayGameListener* l) { l->onLoginSuccess(); });
@@ -87,6 +88,7 @@ void AppManager::KvPlayGameMessageEnd(const std::string& text) {
             notifyListeners([](KvPlayGameListener* l) { l->onLoginFail(); });
         }
     } else if (is("googlelogout")) {
+        m_serviceNote = textOf(root, "rmsg");
         if (code == "0") {
             m_signedIn = false;
             notifyListeners([](KvPlayGameListener* l) { l->onLogoutSuccess(); });

@@ -11,6 +11,9 @@ std::string soundPath(const std::string& file) {
 
 bool AppManager::soundLoad() {
     if (m_effectFiles) return true;
+    // The loudness the player chose, before anything plays.
+    m_audio->setMusicVolume(static_cast<float>(getMusicVolume()) / 100.0f);
+    m_audio->setEffectsVolume(static_cast<float>(getEffectVolume()) / 100.0f);
     m_effectFiles = std::make_unique<std::unordered_map<std::string, std::string>>();
     auto* files = engine::FileUtils::getInstance();
     const std::string path = files->fullPathForFilename(kEffectTable);

@@ -1,8 +1,20 @@
 // Browsers reach the relay over WebSocket on a port of their own: the same sign-in, rooms and
 // limits as the line protocol over TCP, and hostile frames close only their own connection.
 #include "RelayHarness.h"
+#include "RelayProcess.h"
+#include "TestCertificate.h"
 #include "relay/WebSocketFrames.h"
+#include "relay/WebSocketHandshake.h"
+#include "support/TempDir.h"
 #include "util/JsonText.h"
+
+#include <asio/connect.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/read.hpp>
+#include <asio/read_until.hpp>
+#include <asio/ssl.hpp>
+#include <asio/streambuf.hpp>
+#include <asio/write.hpp>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +132,51 @@ TEST(RelayWebSocket, HostileClientsCloseOnlyTheirOwnConnection) {
 
     bystander.send(R"({"cmd":"quickmatch"})");
     EXPECT_TRUE(bystander.waitFor("queued")) << "the others' connection is untouched";
+}
+
+TEST(RelayWebSocket, ARelayWithACertificateSpeaksWssToBrowsers) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(writeTestCertificate(dir.file("cert.pem"), dir.file("key.pem")));
+    RelayProcess relay({"--port", "0", "--ws-port", "0", "--db", dir.file("relay.db"), "--tls-cert",
+                        dir.file("cert.pem"), "--tls-key", dir.file("key.pem")});
+    ASSERT_NE(relay.port(), 0) << relay.log();
+    const std::string& log = relay.log();
+    const size_t at = log.find("ws_port=");
+    ASSERT_NE(at, std::string::npos) << log;
+    const auto wsPort = static_cast<uint16_t>(std::stoi(log.substr(at + 8)));
+
+    asio::io_context io;
+    asio::ssl::context ctx(asio::ssl::context::tls_client);
+    ctx.load_verify_file(dir.file("cert.pem"));
+    ctx.set_verify_mode(asio::ssl::verify_peer);
+    asio::ssl::stream<asio::ip::tcp::socket> tls(io, ctx);
+    tls.next_layer().connect({asio::ip::make_address("127.0.0.1"), wsPort});
+    tls.handshake(asio::ssl::stream_base::client);
+    asio::write(tls, asio::buffer(ws::clientHandshake("127.0.0.1", "/", "dGhlIHNhbXBsZSBub25jZQ==")));
+    asio::streambuf in;
+    const size_t headerEnd = asio::read_until(tls, in, "\r\n\r\n");
+    std::string bytes(asio::buffers_begin(in.data()), asio::buffers_end(in.data()));
+    EXPECT_NE(bytes.find(" 101 "), std::string::npos) << bytes;
+    in.consume(headerEnd);
+
+    asio::write(tls,
+                asio::buffer(ws::clientFrame(ws::Opcode::Text, R"({"cmd":"register","name":"Ann"})", 99)));
+    // The answer: one unmasked text frame holding the "signedin" line.
+    while (in.size() < 4)
+        asio::read(tls, in, asio::transfer_at_least(1));
+    std::string head(asio::buffers_begin(in.data()), asio::buffers_end(in.data()));
+    ASSERT_EQ(static_cast<unsigned char>(head[0]), 0x81);
+    size_t length = static_cast<unsigned char>(head[1]) & 0x7F, header = 2;
+    if (length == 126) {
+        length = (static_cast<size_t>(static_cast<unsigned char>(head[2])) << 8) |
+                 static_cast<unsigned char>(head[3]);
+        header = 4;
+    }
+    while (in.size() < header + length)
+        asio::read(tls, in, asio::transfer_at_least(1));
+    std::string frame(asio::buffers_begin(in.data()), asio::buffers_end(in.data()));
+    EXPECT_NE(frame.substr(header, length).find("\"signedin\""), std::string::npos) << frame;
+    EXPECT_EQ(relay.terminate(5s), 0);
 }
 
 } // namespace
