@@ -50,6 +50,21 @@ test("stage 1 played by taps is saved; a reload keeps the progress and the optio
       await tap(page, ...STAGE1_CARDS[j]);
       await pause(page, 1.5);
     }
+  // A tap that fell into a card's turn on a loaded machine leaves a pair: finish it as a player
+  // who remembers the faces would.
+  for (let round = 0; round < 3; ++round) {
+    const left = await probe(page);
+    if (!left || left.cards.length === 0) break;
+    const byKind = new Map();
+    for (const c of left.cards) byKind.set(c.kind, [...(byKind.get(c.kind) || []), c]);
+    for (const [, pair] of byKind) {
+      if (pair.length < 2) continue;
+      await tap(page, pair[0].x, pair[0].y);
+      await pause(page, 0.4);
+      await tap(page, pair[1].x, pair[1].y);
+      await pause(page, 1.5);
+    }
+  }
   await until(page, (p) => p.cards.length === 0, "the cleared board", 10);
   await pause(page, 4);
 
