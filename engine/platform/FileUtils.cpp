@@ -250,7 +250,10 @@ std::string FileUtils::getWritablePath() {
     }
     if (!m_writableReady && !m_writablePath.empty()) {
         std::error_code ec;
-        fs::create_directories(m_writablePath, ec);
+        // The folder holds the player's secret and logs: a new one is for this user alone.
+        const fs::path folder = fs::path(m_writablePath).parent_path();
+        fs::create_directories(folder.parent_path(), ec);
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) ec.assign(errno, std::generic_category());
         if (!isDirectory(m_writablePath)) {
             Log::warn("FileUtils", "cannot create %s: %s", m_writablePath.c_str(), ec.message().c_str());
             return std::string();
