@@ -111,11 +111,13 @@ void fit(engine::Label* label, float width, float height) {
 const std::vector<std::string>& ServiceOverlay::textKeys() {
     static const std::vector<std::string> keys = [] {
         std::vector<std::string> k = {
-            "svc_quickmatch", "svc_invite",      "svc_boards",       "svc_searching",     "svc_signedout",
-            "svc_cancel",     "svc_invitetitle", "svc_yourcode",     "svc_theircode",     "svc_invitefailed",
-            "svc_invitesent", "svc_declined",    "svc_close",        "svc_invitation",    "svc_invitegone",
-            "svc_aplayer",    "svc_invites",     "svc_decline",      "svc_accept",        "svc_leaderboards",
-            "svc_you",        "svc_noscore",     "svc_achievements", "svc_noachievements"};
+            "svc_quickmatch",   "svc_invite",        "svc_boards",       "svc_searching",
+            "svc_signedout",    "svc_cancel",        "svc_invitetitle",  "svc_yourcode",
+            "svc_theircode",    "svc_invitefailed",  "svc_invitesent",   "svc_declined",
+            "svc_close",        "svc_invitation",    "svc_invitegone",   "svc_aplayer",
+            "svc_invites",      "svc_decline",       "svc_accept",       "svc_leaderboards",
+            "svc_you",          "svc_noscore",       "svc_achievements", "svc_noachievements",
+            "svc_unknowntitle", "svc_unknownplayer", "svc_later",        "svc_registernew"};
         for (const char* board : kBoards)
             k.push_back(std::string("svc_board_") + board);
         for (const char* id : kAchievements)
@@ -386,9 +388,11 @@ bool ServiceOverlay::key(engine::KeyCode code) {
         m_typed.pop_back();
         refresh();
     } else if (code == engine::KeyCode::ENTER) {
-        click(m_right);
+        // A new player is never made by a key pressed in passing: that takes its button.
+        click(m_panel == Panel::UnknownPlayer ? m_left : m_right);
     } else if (code == engine::KeyCode::BACK || code == engine::KeyCode::BACKSPACE) {
         if (m_panel == Panel::Waiting) m_service.cancelMatch();
+        if (m_panel == Panel::UnknownPlayer) m_service.keepPlayer();
         open(Panel::None);
     }
     return true;
@@ -412,7 +416,12 @@ void ServiceOverlay::update() {
     if (s.revision == m_revision) return;
     m_revision = s.revision;
     // A room opened: the game takes over from here.
-    if (s.inRoom && (m_panel == Panel::Waiting || m_panel == Panel::Invite || m_panel == Panel::Invitation))
+    if (s.unknownPlayer && m_panel != Panel::UnknownPlayer)
+        open(Panel::UnknownPlayer);
+    else if (!s.unknownPlayer && m_panel == Panel::UnknownPlayer)
+        open(Panel::None);
+    else if (s.inRoom &&
+             (m_panel == Panel::Waiting || m_panel == Panel::Invite || m_panel == Panel::Invitation))
         open(Panel::None);
     else if (!s.inviterCode.empty() && m_panel == Panel::None && !s.inRoom)
         open(Panel::Invitation);
@@ -492,6 +501,16 @@ void ServiceOverlay::refresh() {
         }
         setButton(m_left, text("svc_close"), close);
         break;
+    case Panel::UnknownPlayer: {
+        // The player's code goes in where the text has its "%s".
+        title = text("svc_unknowntitle");
+        body = text("svc_unknownplayer");
+        const size_t at = body.find("%s");
+        if (at != std::string::npos) body.replace(at, 2, grouped(m_service.keptCode()));
+        setButton(m_left, text("svc_later"), [this] { m_service.keepPlayer(); });
+        setButton(m_right, text("svc_registernew"), [this] { m_service.registerAnew(); });
+        break;
+    }
     case Panel::Achievements:
         title = text("svc_achievements");
         if (!s.achievements.isArray() || s.achievements.empty()) body = text("svc_noachievements");

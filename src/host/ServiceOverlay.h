@@ -28,7 +28,7 @@ class NineSliceSprite;
 
 class ServiceOverlay {
 public:
-    enum class Panel { None, Waiting, Invite, Invitation, Leaderboards, Achievements };
+    enum class Panel { None, Waiting, Invite, Invitation, Leaderboards, Achievements, UnknownPlayer };
     // The localised text of a key, with "|" for a line break; empty when there is none.
     using TextLookup = std::function<std::string(const std::string& key)>;
 
