@@ -434,6 +434,7 @@ protected:
     void buildCommon();
     void buildStageHud();
     void buildArcadeHud();
+    void buildWarningSprite();
     void buildTwoPlayerHud();
     void buildWaitingOverlay();
     void buildStageResult();

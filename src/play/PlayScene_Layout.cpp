@@ -118,11 +118,17 @@ void PlayScene::buildArcadeHud() {
     m_timeGaugeFill = sprite("game/timeguage0.webp", m_timeGauge, 18, 21);
     m_timeGaugeFill->setAnchorPoint(Vec2(0, 0.5f));
     m_timeIcon = sprite("game/time.webp", m_timeGauge, 5, 35);
+    buildWarningSprite();
+    m_hintBtn = hintButton(this, m_topBase);
+}
+
+void PlayScene::buildWarningSprite() {
+    // The low-time warning across the bottom, blinking while it shows (arcade and online alike).
     m_warningSprite = sprite("game/warning.webp", m_bg, 360, 0);
+    if (!m_warningSprite) return;
     m_warningSprite->setAnchorPoint(Vec2(0.5f, 0));
     m_warningSprite->setVisible(false);
     pingPong(m_warningSprite, FadeTo::create(0.3f, 255), 0.1f, FadeTo::create(1.0f, 0));
-    m_hintBtn = hintButton(this, m_topBase);
 }
 
 namespace {
