@@ -55,7 +55,10 @@ bool Connection::takeToken() {
 
 void Connection::send(const std::string& line) {
     if (m_closed || m_finishing) return;
-    if (m_queuedBytes + line.size() + 1 > m_limits.outputCap) return close("slow reader");
+    // A reader is slow when lines pile up behind the cap; one line alone never closes it (the
+    // relay's own lines are bounded below the cap, and the peer is not at fault for them).
+    if (m_queuedBytes > 0 && m_queuedBytes + line.size() + 1 > m_limits.outputCap)
+        return close("slow reader");
     m_queue.push_back(line);
     m_queue.back().push_back('\n');
     m_queuedBytes += line.size() + 1;

@@ -54,6 +54,7 @@ public:
     bool open() const { return !m_closed; }
     const char* closeReason() const { return m_closeReason; }
     size_t queuedBytes() const { return m_queuedBytes; }
+    const Limits& limits() const { return m_limits; }
 
     // Filled by the service at sign-in.
     std::string playerCode;

@@ -190,12 +190,8 @@ void RelayService::attach(Connection& c, const Store::Player& player) {
     c.playerCode = player.code;
     m_online[player.code] = &c;
     if (std::optional<Store::Save> save = m_store.getSave(player.code);
-        save && !c.device.empty() && save->device != c.device) {
-        Json::Value event;
-        event["setdatacom"] = "checksavedata";
-        event["value"] = save->value;
-        sendRoomEvent(player.code, event);
-    }
+        save && !c.device.empty() && save->device != c.device)
+        c.send(saveEventLine(save->value));
     offerInvites(c, true);
 }
 

@@ -40,6 +40,9 @@ public:
     static constexpr size_t kMaxSave = 1024 * 1024;
     static constexpr size_t kMaxSavePart = 48 * 1024;
     static constexpr int64_t kMaxSaveParts = 32;
+    // Entries of a save record's two lists (the game writes 4 and 503).
+    static constexpr unsigned kMaxSaveQuests = 64;
+    static constexpr unsigned kMaxSaveStages = 4096;
     static constexpr size_t kTopCount = 100;
     static constexpr int64_t kMaxScore = 1'000'000'000'000'000LL;
 
@@ -120,6 +123,10 @@ private:
     void sendAchievements(Connection& c);
     void putSave(Connection& c, const Json::Value& msg);
     void putSavePart(Connection& c, const Json::Value& msg);
+    // Keeps a whole uploaded record, or refuses it with the reason.
+    void storeSave(Connection& c, const std::string& value, const char* cmd);
+    // The line that hands a kept record to the player's other machine at sign-in.
+    static std::string saveEventLine(const std::string& value);
 
     Connection* online(const std::string& code) const;
     void send(Connection& c, const Json::Value& msg);

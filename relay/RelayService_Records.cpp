@@ -2,6 +2,7 @@
 #include "relay/RelayJson.h"
 #include "relay/RelayService.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -12,7 +13,57 @@ constexpr std::array<std::string_view, 10> kAchievements = {
     "achievement_900_star",        "achievement_1500_star",       "achievement_arcade_5_clear",
     "achievement_arcade_10_clear", "achievement_arcade_30_clear", "achievement_win_10",
     "achievement_win_100"};
+
+// The save record's members and nothing else: numbers at the top, two lists of small objects of
+// numbers. What the game cannot apply is not kept to overwrite what a player's other machine has.
+bool isSaveRecord(const Json::Value& save) {
+    static const std::array<std::string_view, 9> numbers = {
+        "m_saveIdx", "m_win",       "m_draw",
+        "m_lose",    "zerotime",    "logtime",
+        "itemcnt",   "questidxcnt", "levelStageDataListCnt"};
+    auto entriesOk = [](const Json::Value& list, Json::ArrayIndex most) {
+        if (!list.isArray() || list.size() > most) return false;
+        for (const Json::Value& e : list) {
+            if (!e.isObject() || e.size() > 8) return false;
+            for (const Json::Value& v : e)
+                if (!v.isIntegral()) return false;
+        }
+        return true;
+    };
+    for (const std::string& name : save.getMemberNames()) {
+        const Json::Value& v = save[name];
+        if (name == "questidxlist") {
+            if (!entriesOk(v, RelayService::kMaxSaveQuests)) return false;
+        } else if (name == "levelStageDataList") {
+            if (!entriesOk(v, RelayService::kMaxSaveStages)) return false;
+        } else if (std::find(numbers.begin(), numbers.end(), name) == numbers.end() || !v.isIntegral()) {
+            return false;
+        }
+    }
+    for (std::string_view name : numbers)
+        if (!save.isMember(std::string(name))) return false;
+    return save.isMember("questidxlist") && save.isMember("levelStageDataList");
+}
 } // namespace
+
+std::string RelayService::saveEventLine(const std::string& value) {
+    Json::Value event;
+    event["setdatacom"] = "checksavedata";
+    event["value"] = value;
+    Json::Value msg;
+    msg["cmd"] = "onsetdata";
+    msg["rmsg"] = RelayJson::write(event);
+    return RelayJson::write(msg);
+}
+
+void RelayService::storeSave(Connection& c, const std::string& value, const char* cmd) {
+    const std::optional<Json::Value> record = RelayJson::parseObject(value);
+    if (!record || !isSaveRecord(*record)) return error(c, "bad save", cmd);
+    // The record goes back out escaped inside a "checksavedata" line: one that could not be
+    // sent whole to the player's other machine is refused now, with the reason, not kept.
+    if (saveEventLine(value).size() + 1 > c.limits().outputCap / 2) return error(c, "save too large", cmd);
+    m_store.putSave(c.playerCode, {c.device, value});
+}
 
 bool RelayService::isBoard(const std::string& board) {
     for (std::string_view b : kBoards)
@@ -95,12 +146,11 @@ void RelayService::putSavePart(Connection& c, const Json::Value& msg) {
     std::string whole = std::move(c.savePartial);
     c.savePartial.clear();
     c.saveNextPart = 0;
-    if (!RelayJson::parseObject(whole)) return error(c, "bad save", "changejavadata_part");
-    m_store.putSave(c.playerCode, {c.device, whole});
+    storeSave(c, whole, "changejavadata_part");
 }
 
 void RelayService::putSave(Connection& c, const Json::Value& msg) {
     const std::optional<std::string> value = RelayJson::text(msg, "value", kMaxSave);
-    if (!value || !RelayJson::parseObject(*value)) return error(c, "bad save", "changejavadata");
-    m_store.putSave(c.playerCode, {c.device, *value});
+    if (!value) return error(c, "bad save", "changejavadata");
+    storeSave(c, *value, "changejavadata");
 }

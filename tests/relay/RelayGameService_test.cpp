@@ -1,6 +1,7 @@
 // The game's network client against a real relay on 127.0.0.1: the host texts the game gets.
 #include "GameClient.h"
 #include "RelayHarness.h"
+#include "SaveRecord.h"
 
 using namespace relaytest;
 
@@ -105,10 +106,7 @@ TEST(RelayGameService, KeepsItsCodeAcrossStartsAndItsRecordsWhileOffline) {
 TEST(RelayGameService, ALongSaveReachesTheSamePlayerOnAnotherMachine) {
     LocalRelay relay;
     engine::SettingsStore home(""), laptop("");
-    std::string save = "{\"SVDT_SVIDX\":3";
-    for (int i = 0; save.size() < 150 * 1024; ++i)
-        save += ",\"k" + std::to_string(i) + "\":\"" + std::string(30, 'y') + "\"";
-    save += "}";
+    const std::string save = saveRecord(3); // longer than one line carries
     const RelayGameService::Address server{"127.0.0.1", relay.port()};
     {
         Player first(relay.port(), "Ann", home);
