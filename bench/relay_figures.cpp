@@ -360,7 +360,8 @@ int main(int argc, char** argv) {
                 std::remove((db + suffix).c_str());
             ::rmdir(dir);
         }
-        if (redis) memoryPerConnection(io, {"--redis", redis->url()}, clients, "Redis", "redis");
+        if (redis)
+            memoryPerConnection(io, {"--redis", redis->url(), "--redis-volatile"}, clients, "Redis", "redis");
     }
 
     redis.reset();

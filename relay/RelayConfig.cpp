@@ -12,6 +12,7 @@ bool number(const std::string& text, uint64_t low, uint64_t high, uint64_t& out)
 
 const char* RelayConfig::usage() {
     return "usage: velumi-relay [--bind ADDRESS] [--port N] [--db FILE] [--redis redis://HOST:PORT]\n"
+           "                    [--redis-volatile]\n"
            "                    [--tls-cert FILE --tls-key FILE] [--max-connections N] [--node NAME]\n"
            "                    [--rate MESSAGES_PER_SECOND] [--output-cap BYTES] [--heartbeat-ms N]\n";
 }
@@ -20,6 +21,10 @@ std::optional<RelayConfig> RelayConfig::parse(const std::vector<std::string>& ar
     RelayConfig config;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string key = args[i];
+        if (key == "--redis-volatile") { // a switch, without a value
+            config.redisVolatile = true;
+            continue;
+        }
         std::string value;
         const size_t eq = key.find('=');
         if (key.rfind("--", 0) == 0 && eq != std::string::npos) {

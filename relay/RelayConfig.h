@@ -12,6 +12,8 @@ struct RelayConfig {
     uint16_t port = 7781;
     std::string db = "velumi-relay.db";
     std::string redis; // redis://HOST:PORT[/DB]; empty: SQLite
+    // A Redis that keeps nothing across a restart is accepted only when this says so (tests).
+    bool redisVolatile = false;
     std::string tlsCert;
     std::string tlsKey;
     size_t maxConnections = 10000;

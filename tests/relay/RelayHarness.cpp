@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <future>
 #include <stdexcept>
 
@@ -73,7 +74,7 @@ void LocalRelay::stop() {
     m_server.reset();
 }
 
-LocalRedis::LocalRedis() {
+LocalRedis::LocalRedis(bool keepsWrites) {
     // A free port: bound by the kernel, then let go for the server.
     const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
@@ -87,6 +88,13 @@ LocalRedis::LocalRedis() {
     std::vector<std::string> args = {
         "redis-server", "--port", std::to_string(port), "--bind",  "127.0.0.1", "--save",   "",
         "--appendonly", "no",     "--loglevel",         "warning", "--logfile", "/dev/null"};
+    if (keepsWrites) {
+        char folder[] = "/tmp/velumi-redis-XXXXXX";
+        if (!::mkdtemp(folder)) return;
+        m_dir = folder;
+        args[8] = "yes"; // after --appendonly
+        args.insert(args.end(), {"--dir", m_dir});
+    }
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -119,6 +127,13 @@ void LocalRedis::freeze() {
 }
 
 LocalRedis::~LocalRedis() {
+    struct RemoveFolder {
+        const std::string& dir;
+        ~RemoveFolder() {
+            std::error_code ec;
+            if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+        }
+    } removeFolder{m_dir};
     if (m_pid <= 0) return;
     ::kill(m_pid, SIGCONT);
     ::kill(m_pid, SIGTERM);

@@ -77,7 +77,8 @@ private:
 // A redis-server of its own on a free loopback port, stopped with the object.
 class LocalRedis {
 public:
-    LocalRedis();
+    // `keepsWrites`: with an append-only file (in a folder of its own), as the relay wants it.
+    explicit LocalRedis(bool keepsWrites = false);
     ~LocalRedis();
     bool running() const { return m_port != 0; }
     std::string url() const { return "redis://127.0.0.1:" + std::to_string(m_port); }
@@ -88,6 +89,7 @@ public:
     void freeze();
 
 private:
+    std::string m_dir; // of the append-only file
     int m_pid = -1;
     uint16_t m_port = 0;
 };

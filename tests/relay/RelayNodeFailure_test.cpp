@@ -16,7 +16,7 @@ namespace {
 
 // A relay node on the shared Redis.
 RelayProcess node(const std::string& redisUrl, const std::string& name) {
-    return RelayProcess({"--port", "0", "--redis", redisUrl, "--node", name});
+    return RelayProcess({"--port", "0", "--redis", redisUrl, "--redis-volatile", "--node", name});
 }
 
 std::string setdatacom(const std::optional<Json::Value>& line) {
@@ -120,6 +120,28 @@ TEST_F(RelayNodeFailure, RedisKilledOrHungUnderTwoNodesEndsTheirRoomsAndBothExit
             EXPECT_NE(n->log().find(k.logged), std::string::npos) << n->log();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Players live only in Redis: a relay on a Redis that keeps no append-only file would lose all
+// of them at its next restart, so it does not start there unless told the Redis is a throwaway.
+TEST(RelayRedisPersistence, ARelayRefusesARedisThatForgetsItsWritesUnlessToldItIsThrowaway) {
+    LocalRedis volatileRedis, keeping(true);
+    if (!volatileRedis.running() || !keeping.running())
+        GTEST_FAIL() << "redis-server did not start (scripts/setup installs it)";
+    RelayProcess refused({"--port", "0", "--redis", volatileRedis.url()});
+    EXPECT_EQ(refused.exitWithin(5s), 1);
+    EXPECT_NE(refused.log().find("append-only"), std::string::npos) << refused.log();
+
+    RelayProcess throwaway({"--port", "0", "--redis", volatileRedis.url(), "--redis-volatile"});
+    EXPECT_NE(throwaway.port(), 0) << throwaway.log();
+    RelayProcess kept({"--port", "0", "--redis", keeping.url()});
+    ASSERT_NE(kept.port(), 0) << kept.log();
+    Client c(kept.port());
+    EXPECT_EQ(c.registerAs("Ann")["cmd"].asString(), "signedin");
 }
 
 } // namespace
