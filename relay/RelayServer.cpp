@@ -1,6 +1,15 @@
 #include "relay/RelayServer.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <stdexcept>
+
+namespace {
+const char kFull[] = "{\"cmd\":\"error\",\"reason\":\"full\"}\n";
+} // namespace
 
 RelayServer::RelayServer(asio::io_context& io, const RelayConfig& config, Store& store, Log log)
     : m_config(config), m_log(std::move(log)), m_service(store, m_log), m_acceptor(io), m_status(io),
@@ -27,20 +36,44 @@ RelayServer::RelayServer(asio::io_context& io, const RelayConfig& config, Store&
         if (ec) throw std::runtime_error("cannot load the TLS certificate or key: " + ec.message());
     }
     m_lastStatus = std::chrono::steady_clock::now();
+    m_spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     accept();
     armStatus();
     armBeat();
 }
 
-RelayServer::~RelayServer() = default;
+RelayServer::~RelayServer() {
+    if (m_spareFd >= 0) ::close(m_spareFd);
+}
+
+void RelayServer::refuseWithSpare() {
+    if (m_spareFd < 0) return;
+    ::close(m_spareFd);
+    const int fd = ::accept4(m_acceptor.native_handle(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd >= 0) {
+        (void)!::write(fd, kFull, sizeof kFull - 1);
+        ::close(fd);
+    }
+    m_spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
 
 void RelayServer::accept() {
     m_acceptor.async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
         if (m_stopping) return;
         if (ec) {
             if (ec == asio::error::operation_aborted) return;
-            // Out of descriptors and the like: wait a moment instead of spinning.
-            m_log("error: accept: " + ec.message());
+            // Out of descriptors: the spare one is let go for a moment so the client waiting in
+            // the backlog hears "full" rather than nothing.
+            if (ec == asio::error::no_descriptors || ec.value() == ENFILE) refuseWithSpare();
+            // Said at most every ten seconds, with how often it happened meanwhile.
+            ++m_acceptErrors;
+            const auto now = std::chrono::steady_clock::now();
+            if (now - m_lastAcceptLog >= std::chrono::seconds(10)) {
+                m_log("error: accept: " + ec.message() + " (" + std::to_string(m_acceptErrors) +
+                      " times since the last report)");
+                m_lastAcceptLog = now;
+                m_acceptErrors = 0;
+            }
             m_retry.expires_after(std::chrono::milliseconds(100));
             m_retry.async_wait([this](const asio::error_code& e) {
                 if (!e) accept();
@@ -50,8 +83,7 @@ void RelayServer::accept() {
         if (m_service.connectionCount() >= m_config.maxConnections) {
             asio::error_code ignored;
             socket.non_blocking(true, ignored);
-            static const char full[] = "{\"cmd\":\"error\",\"reason\":\"full\"}\n";
-            socket.write_some(asio::buffer(full, sizeof full - 1), ignored);
+            socket.write_some(asio::buffer(kFull, sizeof kFull - 1), ignored);
             socket.close(ignored);
         } else {
             auto stream = m_tls ? Stream::tls(std::move(socket), *m_tls) : Stream::plain(std::move(socket));

@@ -1,5 +1,6 @@
 // velumi-relay: the desktop game service. See relay/RelayService.h for what it speaks.
 #include "relay/Credentials.h"
+#include "relay/DescriptorLimit.h"
 #include "relay/RedisCluster.h"
 #include "relay/RelayConfig.h"
 #include "relay/RelayServer.h"
@@ -25,11 +26,19 @@ void logLine(const std::string& line) {
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     std::string error;
-    const std::optional<RelayConfig> config =
+    std::optional<RelayConfig> config =
         RelayConfig::parse(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!config) {
         std::cerr << "velumi-relay: " << error << "\n" << RelayConfig::usage();
         return 2;
+    }
+    // No more connections than there are descriptors for: the rest are told "full" at once.
+    const size_t descriptors = DescriptorLimit::raise();
+    const size_t fit = DescriptorLimit::connectionsWithin(descriptors, config->maxConnections);
+    if (fit < config->maxConnections) {
+        logLine("max_connections lowered from " + std::to_string(config->maxConnections) + " to " +
+                std::to_string(fit) + ": the open-file limit is " + std::to_string(descriptors));
+        config->maxConnections = fit;
     }
     try {
         asio::io_context io(1);

@@ -13,18 +13,23 @@ namespace relaytest {
 
 using namespace std::chrono_literals;
 
-RelayProcess::RelayProcess(std::vector<std::string> args) {
+RelayProcess::RelayProcess(std::vector<std::string> args, unsigned openFiles) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     args.insert(args.begin(), VELUMI_RELAY_EXE);
+    // prlimit execs the relay in its own process, so the pid stays the relay's.
+    if (openFiles)
+        args.insert(
+            args.begin(),
+            {"prlimit", "--nofile=" + std::to_string(openFiles) + ":" + std::to_string(openFiles), "--"});
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&m_pid, VELUMI_RELAY_EXE, &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
+    if (posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     m_log = fds[0];

@@ -13,7 +13,8 @@ namespace relaytest {
 class RelayProcess {
 public:
     // `args` are the program's options (the program's path is added).
-    explicit RelayProcess(std::vector<std::string> args);
+    // With `openFiles`, the program runs under that limit of open files (soft and hard).
+    explicit RelayProcess(std::vector<std::string> args, unsigned openFiles = 0);
     ~RelayProcess();
     RelayProcess(const RelayProcess&) = delete;
     RelayProcess& operator=(const RelayProcess&) = delete;

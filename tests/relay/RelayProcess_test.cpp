@@ -88,3 +88,26 @@ TEST(RelayProcess, SpeaksTlsWhenGivenACertificate) {
 }
 
 } // namespace
+
+namespace {
+
+// Under a small open-file limit the relay promises no more connections than it has descriptors
+// for: every client beyond is told "full" at once instead of hanging unanswered.
+TEST(RelayProcess, ConnectionsBeyondTheDescriptorLimitAreToldFull) {
+    RelayProcess relay({"--port", "0", "--db", ":memory:", "--max-connections", "1000"}, 128);
+    ASSERT_NE(relay.port(), 0) << relay.log();
+    EXPECT_NE(relay.log().find("max_connections lowered from 1000 to 96"), std::string::npos) << relay.log();
+    std::vector<std::unique_ptr<Client>> held;
+    for (int i = 0; i < 96; ++i) {
+        held.push_back(std::make_unique<Client>(relay.port()));
+        ASSERT_EQ(held.back()->registerAs("P" + std::to_string(i))["cmd"].asString(), "signedin") << i;
+    }
+    for (int i = 0; i < 20; ++i) {
+        Client extra(relay.port());
+        const auto answer = extra.next(2000ms);
+        ASSERT_TRUE(answer) << "client " << i << " beyond the limit heard nothing";
+        EXPECT_EQ((*answer)["reason"].asString(), "full");
+    }
+}
+
+} // namespace
