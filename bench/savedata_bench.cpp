@@ -56,7 +56,6 @@ void fillAll(SaveData& d) {
 // The application core as the game starts it, headless, on a fresh writable folder.
 AppManager* startCore() {
     AppManager::allowRestartForTests();
-    engine::FileUtils::getInstance()->setWritablePath(kvutils::getWritablePath());
     return AppManager::sharedAppManager();
 }
 

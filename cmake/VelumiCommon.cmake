@@ -1,7 +1,10 @@
 # Shared build settings and small helpers used by every folder's CMakeLists.txt.
 
+# Every target of ours links velumi_warnings (the flags live in VelumiWarnings.cmake, which the
+# separate asset generator project includes too).
+include(VelumiWarnings)
 add_library(velumi_warnings INTERFACE)
-target_compile_options(velumi_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+target_compile_options(velumi_warnings INTERFACE ${VELUMI_WARNING_FLAGS})
 
 if(VELUMI_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

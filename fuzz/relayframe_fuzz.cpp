@@ -6,6 +6,8 @@
 #include "relay/RelayService.h"
 #include "relay/SqliteStore.h"
 
+#include <asio/io_context.hpp>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -19,15 +21,15 @@ namespace {
 // connection's cap drops it, as with a reader that never reads.
 class NullStream final : public Stream {
 public:
-    explicit NullStream(asio::io_context& io) : m_socket(io) {}
+    explicit NullStream(asio::io_context& io) : m_io(io) {}
     void start(Done) override {}
-    void read(asio::mutable_buffer, Transferred) override {}
-    void write(const std::vector<asio::const_buffer>&, Transferred) override {}
+    void read(char*, size_t, Transferred) override {}
+    void write(const std::vector<std::string_view>&, Transferred) override {}
     void close() override {}
-    asio::ip::tcp::socket& socket() override { return m_socket; }
+    asio::io_context& context() override { return m_io; }
 
 private:
-    asio::ip::tcp::socket m_socket;
+    asio::io_context& m_io;
 };
 
 // Another node, "b", holds every player this node does not know; the queue lives in memory.

@@ -1,12 +1,22 @@
 #include "relay/Connection.h"
 
+#include "online/RelayWire.h"
+
+#include <asio/io_context.hpp>
+#include <asio/steady_timer.hpp>
+
 #include <algorithm>
+
+struct Connection::Timers {
+    explicit Timers(asio::io_context& io) : heartbeat(io), finish(io) {}
+    asio::steady_timer heartbeat;
+    asio::steady_timer finish;
+};
 
 Connection::Connection(uint64_t id, std::unique_ptr<Stream> stream, const Limits& limits,
                        ConnectionHandler& handler)
     : m_id(id), m_stream(std::move(stream)), m_limits(limits), m_handler(handler), m_reader(limits.maxLine),
-      m_heartbeat(m_stream->socket().get_executor()), m_finishTimer(m_stream->socket().get_executor()),
-      m_tokens(limits.burst) {
+      m_timers(std::make_unique<Timers>(m_stream->context())), m_tokens(limits.burst) {
     m_started = m_lastInput = m_lastOutput = m_lastRefill = m_lastPing = Clock::now();
 }
 
@@ -15,23 +25,26 @@ Connection::~Connection() = default;
 void Connection::start() {
     auto self = shared_from_this();
     armHeartbeat();
-    m_stream->start([self](const asio::error_code& ec) {
+    m_stream->start([self](Stream::Status status) {
         if (self->m_closed) return;
-        if (ec) return self->close("handshake failed");
+        if (status != Stream::Status::Ok) return self->close("handshake failed");
         self->readMore();
     });
 }
 
 void Connection::readMore() {
     auto self = shared_from_this();
-    m_stream->read(asio::buffer(m_buffer), [self](const asio::error_code& ec, size_t n) {
+    m_stream->read(m_buffer.data(), m_buffer.size(), [self](Stream::Status status, size_t n) {
         if (self->m_closed) return;
-        if (ec) return self->close(ec == asio::error::eof ? "closed by peer" : "read error");
+        if (status != Stream::Status::Ok)
+            return self->close(status == Stream::Status::Ended ? "closed by peer" : "read error");
         self->m_lastInput = Clock::now();
         for (const std::string& line : self->m_reader.feed(std::string_view(self->m_buffer.data(), n))) {
             if (self->m_closed || self->m_finishing) return;
             if (!self->takeToken()) {
-                self->send(R"({"cmd":"error","reason":"rate"})");
+                static const std::string rate =
+                    std::string(R"({"cmd":")") + RelayWire::kError + R"(","reason":"rate"})";
+                self->send(rate);
                 self->finish();
                 return;
             }
@@ -70,17 +83,17 @@ void Connection::writeMore() {
         if (m_finishing) close("finished");
         return;
     }
-    std::vector<asio::const_buffer> buffers;
+    std::vector<std::string_view> pieces;
     m_inFlight = std::min<size_t>(m_queue.size(), 64);
-    buffers.reserve(m_inFlight);
+    pieces.reserve(m_inFlight);
     for (size_t i = 0; i < m_inFlight; ++i)
-        buffers.push_back(asio::buffer(m_queue[i]));
+        pieces.emplace_back(m_queue[i]);
     m_writing = true;
     auto self = shared_from_this();
-    m_stream->write(buffers, [self](const asio::error_code& ec, size_t) {
+    m_stream->write(pieces, [self](Stream::Status status, size_t) {
         self->m_writing = false;
         if (self->m_closed) return;
-        if (ec) return self->close("write error");
+        if (status != Stream::Status::Ok) return self->close("write error");
         self->m_lastOutput = Clock::now();
         for (size_t i = 0; i < self->m_inFlight; ++i) {
             self->m_queuedBytes -= self->m_queue.front().size();
@@ -95,18 +108,18 @@ void Connection::finish() {
     if (m_closed || m_finishing) return;
     m_finishing = true;
     if (!m_writing && m_queue.empty()) return close("finished");
-    m_finishTimer.expires_after(std::chrono::seconds(1));
+    m_timers->finish.expires_after(std::chrono::seconds(1));
     auto self = shared_from_this();
-    m_finishTimer.async_wait([self](const asio::error_code& ec) {
+    m_timers->finish.async_wait([self](const asio::error_code& ec) {
         if (!ec) self->close("finished");
     });
 }
 
 void Connection::armHeartbeat() {
     // Checked at half the ping interval, so silence is noticed soon after the idle limit.
-    m_heartbeat.expires_after(m_limits.heartbeat / 2);
+    m_timers->heartbeat.expires_after(m_limits.heartbeat / 2);
     auto self = shared_from_this();
-    m_heartbeat.async_wait([self](const asio::error_code& ec) {
+    m_timers->heartbeat.async_wait([self](const asio::error_code& ec) {
         if (ec || self->m_closed) return;
         const Clock::time_point now = Clock::now();
         if (self->playerCode.empty() && now - self->m_started >= self->m_limits.signInTimeout)
@@ -114,7 +127,7 @@ void Connection::armHeartbeat() {
         if (now - self->m_lastInput >= self->m_limits.idleTimeout) return self->close("heartbeat lost");
         if (now - self->m_lastPing >= self->m_limits.heartbeat) {
             self->m_lastPing = now;
-            self->send(R"({"cmd":"ping"})");
+            self->send(RelayWire::bare(RelayWire::kPing));
         }
         self->armHeartbeat();
     });
@@ -124,8 +137,8 @@ void Connection::close(const char* reason) {
     if (m_closed) return;
     m_closed = true;
     m_closeReason = reason;
-    m_heartbeat.cancel();
-    m_finishTimer.cancel();
+    m_timers->heartbeat.cancel();
+    m_timers->finish.cancel();
     m_stream->close();
     if (!m_writing) {
         m_queue.clear();

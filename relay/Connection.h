@@ -6,8 +6,6 @@
 #include "relay/LineReader.h"
 #include "relay/Stream.h"
 
-#include <asio.hpp>
-
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -74,8 +72,9 @@ private:
     Limits m_limits;
     ConnectionHandler& m_handler;
     LineReader m_reader;
-    asio::steady_timer m_heartbeat;
-    asio::steady_timer m_finishTimer;
+    // The heartbeat and the finish deadline, on the stream's loop.
+    struct Timers;
+    std::unique_ptr<Timers> m_timers;
     // Left unfilled on purpose: only the bytes a read brings are ever looked at, and pages never
     // written stay out of the resident memory of each of thousands of idle connections.
     std::array<char, 16 * 1024> m_buffer;

@@ -1,6 +1,7 @@
 #include "relay/RedisCluster.h"
 
 #include "relay/Credentials.h"
+#include "relay/RedisPipe.h"
 
 #include <hiredis/hiredis.h>
 

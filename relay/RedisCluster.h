@@ -4,14 +4,16 @@
 // and this node's channel is read on the relay's own loop, so relaying a message never waits
 // for Redis; the rest are short blocking commands.
 #include "relay/RedisConnection.h"
-#include "relay/RedisPipe.h"
 #include "relay/RelayCluster.h"
-
-#include <asio.hpp>
 
 #include <functional>
 #include <memory>
 #include <unordered_map>
+
+class RedisPipe;
+namespace asio {
+class io_context;
+}
 
 class RedisCluster final : public RelayCluster {
 public:

@@ -1,14 +1,25 @@
 #include "relay/RedisPipe.h"
 
+#include <asio/io_context.hpp>
+#include <asio/posix/stream_descriptor.hpp>
+#include <asio/post.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/write.hpp>
 #include <hiredis/hiredis.h>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+struct RedisPipe::Io {
+    explicit Io(asio::io_context& io) : socket(io), closeTimer(io) {}
+    asio::posix::stream_descriptor socket;
+    asio::steady_timer closeTimer;
+};
+
 RedisPipe::RedisPipe(asio::io_context& io, const RedisAddress& address, const std::vector<std::string>& first,
                      OnReply onReply, OnLost onLost)
-    : m_socket(io), m_closeTimer(io), m_onReply(std::move(onReply)), m_onLost(std::move(onLost)) {
+    : m_io(std::make_unique<Io>(io)), m_onReply(std::move(onReply)), m_onLost(std::move(onLost)) {
     // The blocking client connects with its time limit and selects the database; the socket is
     // then ours.
     RedisConnection connection(address, std::chrono::milliseconds(2000));
@@ -18,14 +29,14 @@ RedisPipe::RedisPipe(asio::io_context& io, const RedisAddress& address, const st
     // Small commands go out at once, not held back to be merged with the next.
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    m_socket.assign(fd);
+    m_io->socket.assign(fd);
     m_reader = redisReaderCreate();
     if (!m_reader) throw std::runtime_error("Redis: out of memory");
     if (!unparsed.empty()) {
         // Pushed right behind the first answer: handed on once the loop runs.
         if (redisReaderFeed(m_reader, unparsed.data(), unparsed.size()) != REDIS_OK)
             throw std::runtime_error("Redis: unreadable reply");
-        asio::post(m_socket.get_executor(), [this, alive = m_alive] {
+        asio::post(m_io->socket.get_executor(), [this, alive = m_alive] {
             if (*alive && !m_lost && !m_closed) parse();
         });
     }
@@ -50,7 +61,7 @@ bool RedisPipe::parse() {
 RedisPipe::~RedisPipe() {
     *m_alive = false;
     asio::error_code ignored;
-    m_socket.close(ignored);
+    m_io->socket.close(ignored);
     if (m_reader) redisReaderFree(m_reader);
 }
 
@@ -85,7 +96,7 @@ void RedisPipe::writeMore() {
     for (size_t i = 0; i < m_inFlight; ++i)
         buffers.push_back(asio::buffer(m_queue[i]));
     m_writing = true;
-    asio::async_write(m_socket, buffers, [this, alive = m_alive](const asio::error_code& ec, size_t) {
+    asio::async_write(m_io->socket, buffers, [this, alive = m_alive](const asio::error_code& ec, size_t) {
         if (!*alive) return;
         m_writing = false;
         if (m_lost || m_closed) return;
@@ -100,7 +111,7 @@ void RedisPipe::writeMore() {
 }
 
 void RedisPipe::readMore() {
-    m_socket.async_read_some(
+    m_io->socket.async_read_some(
         asio::buffer(m_buffer), [this, alive = m_alive](const asio::error_code& ec, size_t n) {
             if (!*alive || m_lost || m_closed) return;
             if (ec)
@@ -114,7 +125,7 @@ void RedisPipe::fail(const std::string& why) {
     if (m_lost || m_closed) return;
     m_lost = true;
     asio::error_code ignored;
-    m_socket.close(ignored);
+    m_io->socket.close(ignored);
     if (m_onClosed) {
         auto done = std::move(m_onClosed);
         m_onClosed = nullptr;
@@ -126,13 +137,13 @@ void RedisPipe::fail(const std::string& why) {
 
 void RedisPipe::close(std::chrono::milliseconds limit, std::function<void()> done) {
     if (m_lost || m_closed) {
-        if (done) asio::post(m_socket.get_executor(), std::move(done));
+        if (done) asio::post(m_io->socket.get_executor(), std::move(done));
         return;
     }
     m_onClosed = done ? std::move(done) : [] {};
     if (!m_writing && m_queue.empty()) return shut();
-    m_closeTimer.expires_after(limit);
-    m_closeTimer.async_wait([this, alive = m_alive](const asio::error_code& ec) {
+    m_io->closeTimer.expires_after(limit);
+    m_io->closeTimer.async_wait([this, alive = m_alive](const asio::error_code& ec) {
         if (*alive && !ec && !m_closed) shut();
     });
 }
@@ -140,12 +151,12 @@ void RedisPipe::close(std::chrono::milliseconds limit, std::function<void()> don
 void RedisPipe::shut() {
     if (m_closed) return;
     m_closed = true;
-    m_closeTimer.cancel();
+    m_io->closeTimer.cancel();
     asio::error_code ignored;
-    m_socket.close(ignored);
+    m_io->socket.close(ignored);
     if (m_onClosed) {
         auto done = std::move(m_onClosed);
         m_onClosed = nullptr;
-        asio::post(m_socket.get_executor(), std::move(done));
+        asio::post(m_io->socket.get_executor(), std::move(done));
     }
 }

@@ -5,8 +5,6 @@
 // link going away is reported once through `onLost`; nothing blocks the loop after connecting.
 #include "relay/RedisConnection.h"
 
-#include <asio.hpp>
-
 #include <array>
 #include <deque>
 #include <functional>
@@ -15,6 +13,9 @@
 #include <vector>
 
 struct redisReader;
+namespace asio {
+class io_context;
+}
 
 class RedisPipe {
 public:
@@ -43,8 +44,9 @@ private:
     void fail(const std::string& why);
     void shut();
 
-    asio::posix::stream_descriptor m_socket;
-    asio::steady_timer m_closeTimer;
+    // The socket and the close deadline, on the loop.
+    struct Io;
+    std::unique_ptr<Io> m_io;
     OnReply m_onReply;
     OnLost m_onLost;
     redisReader* m_reader = nullptr;

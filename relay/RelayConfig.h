@@ -22,8 +22,11 @@ struct RelayConfig {
     // How often a node on Redis renews its liveness and checks the nodes it shares rooms with.
     std::chrono::milliseconds clusterBeat{1000};
     Connection::Limits limits;
+    // --help (or -h) was given: the program prints usage() and exits.
+    bool help = false;
 
     // Nothing and a message in `error` when an option is unknown or its value unreadable.
     static std::optional<RelayConfig> parse(const std::vector<std::string>& args, std::string& error);
+    // Every option, its value and what it does.
     static const char* usage();
 };

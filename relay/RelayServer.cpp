@@ -1,38 +1,59 @@
 #include "relay/RelayServer.h"
 
+#include "online/RelayWire.h"
+#include "relay/TcpStreams.h"
+
+#include <asio/ip/tcp.hpp>
+#include <asio/ssl/context.hpp>
+#include <asio/steady_timer.hpp>
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <stdexcept>
 
+struct RelayServer::Loop {
+    explicit Loop(asio::io_context& io) : acceptor(io), status(io), beat(io), retry(io), drainTimer(io) {}
+    asio::ip::tcp::acceptor acceptor;
+    std::unique_ptr<asio::ssl::context> tls;
+    asio::steady_timer status;
+    asio::steady_timer beat;
+    asio::steady_timer retry;
+    asio::steady_timer drainTimer;
+};
+
 namespace {
-const char kFull[] = "{\"cmd\":\"error\",\"reason\":\"full\"}\n";
+const std::string kFull = std::string(R"({"cmd":")") + RelayWire::kError +
+                          R"(","reason":"full"})"
+                          "\n";
 } // namespace
 
 RelayServer::RelayServer(asio::io_context& io, const RelayConfig& config, Store& store, Log log)
-    : m_config(config), m_log(std::move(log)), m_service(store, m_log), m_acceptor(io), m_status(io),
-      m_beat(io), m_retry(io), m_drainTimer(io) {
+    : m_config(config), m_log(std::move(log)), m_service(store, m_log), m_loop(std::make_unique<Loop>(io)) {
+    asio::ip::tcp::acceptor& acceptor = m_loop->acceptor;
+    std::unique_ptr<asio::ssl::context>& tls = m_loop->tls;
     asio::error_code ec;
     const asio::ip::address address = asio::ip::make_address(config.bind, ec);
     if (ec) throw std::runtime_error("bad bind address " + config.bind);
     const asio::ip::tcp::endpoint endpoint(address, config.port);
-    m_acceptor.open(endpoint.protocol());
-    m_acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true));
-    m_acceptor.bind(endpoint, ec);
+    acceptor.open(endpoint.protocol());
+    acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true));
+    acceptor.bind(endpoint, ec);
     if (ec)
         throw std::runtime_error("cannot bind " + config.bind + ":" + std::to_string(config.port) + ": " +
                                  ec.message());
-    m_acceptor.listen(asio::socket_base::max_listen_connections);
-    m_port = m_acceptor.local_endpoint().port();
+    acceptor.listen(asio::socket_base::max_listen_connections);
+    m_port = acceptor.local_endpoint().port();
     if (!config.tlsCert.empty()) {
-        m_tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
-        m_tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
-                           asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
-                           asio::ssl::context::no_tlsv1_1);
-        m_tls->use_certificate_chain_file(config.tlsCert, ec);
-        if (!ec) m_tls->use_private_key_file(config.tlsKey, asio::ssl::context::pem, ec);
+        tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+        tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                         asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                         asio::ssl::context::no_tlsv1_1);
+        tls->use_certificate_chain_file(config.tlsCert, ec);
+        if (!ec) tls->use_private_key_file(config.tlsKey, asio::ssl::context::pem, ec);
         if (ec) throw std::runtime_error("cannot load the TLS certificate or key: " + ec.message());
     }
     m_lastStatus = std::chrono::steady_clock::now();
@@ -49,16 +70,25 @@ RelayServer::~RelayServer() {
 void RelayServer::refuseWithSpare() {
     if (m_spareFd < 0) return;
     ::close(m_spareFd);
-    const int fd = ::accept4(m_acceptor.native_handle(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    const int fd =
+        ::accept4(m_loop->acceptor.native_handle(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd >= 0) {
-        (void)!::write(fd, kFull, sizeof kFull - 1);
+        (void)!::write(fd, kFull.data(), kFull.size());
         ::close(fd);
     }
     m_spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
 
+bool RelayServer::admit(std::unique_ptr<Stream>& stream) {
+    if (m_stopping || m_service.connectionCount() >= m_config.maxConnections) return false;
+    auto connection = std::make_shared<Connection>(m_nextId++, std::move(stream), m_config.limits, m_service);
+    m_service.add(connection);
+    connection->start();
+    return true;
+}
+
 void RelayServer::accept() {
-    m_acceptor.async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
+    m_loop->acceptor.async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
         if (m_stopping) return;
         if (ec) {
             if (ec == asio::error::operation_aborted) return;
@@ -74,8 +104,8 @@ void RelayServer::accept() {
                 m_lastAcceptLog = now;
                 m_acceptErrors = 0;
             }
-            m_retry.expires_after(std::chrono::milliseconds(100));
-            m_retry.async_wait([this](const asio::error_code& e) {
+            m_loop->retry.expires_after(std::chrono::milliseconds(100));
+            m_loop->retry.async_wait([this](const asio::error_code& e) {
                 if (!e) accept();
             });
             return;
@@ -83,22 +113,20 @@ void RelayServer::accept() {
         if (m_service.connectionCount() >= m_config.maxConnections) {
             asio::error_code ignored;
             socket.non_blocking(true, ignored);
-            socket.write_some(asio::buffer(kFull, sizeof kFull - 1), ignored);
+            socket.write_some(asio::buffer(kFull), ignored);
             socket.close(ignored);
         } else {
-            auto stream = m_tls ? Stream::tls(std::move(socket), *m_tls) : Stream::plain(std::move(socket));
-            auto connection =
-                std::make_shared<Connection>(m_nextId++, std::move(stream), m_config.limits, m_service);
-            m_service.add(connection);
-            connection->start();
+            std::unique_ptr<Stream> stream =
+                m_loop->tls ? tlsStream(std::move(socket), *m_loop->tls) : plainStream(std::move(socket));
+            admit(stream);
         }
         accept();
     });
 }
 
 void RelayServer::armStatus() {
-    m_status.expires_after(m_config.statusInterval);
-    m_status.async_wait([this](const asio::error_code& ec) {
+    m_loop->status.expires_after(m_config.statusInterval);
+    m_loop->status.async_wait([this](const asio::error_code& ec) {
         if (ec || m_stopping) return;
         const auto now = std::chrono::steady_clock::now();
         const double seconds = std::chrono::duration<double>(now - m_lastStatus).count();
@@ -116,8 +144,8 @@ void RelayServer::armStatus() {
 }
 
 void RelayServer::armBeat() {
-    m_beat.expires_after(m_config.clusterBeat);
-    m_beat.async_wait([this](const asio::error_code& ec) {
+    m_loop->beat.expires_after(m_config.clusterBeat);
+    m_loop->beat.async_wait([this](const asio::error_code& ec) {
         if (ec || m_stopping) return;
         m_service.watchNodes();
         armBeat();
@@ -136,14 +164,14 @@ void RelayServer::stop(std::function<void()> done) {
     m_stopping = true;
     m_onStopped = std::move(done);
     asio::error_code ec;
-    m_acceptor.close(ec);
-    m_status.cancel();
-    m_beat.cancel();
-    m_retry.cancel();
+    m_loop->acceptor.close(ec);
+    m_loop->status.cancel();
+    m_loop->beat.cancel();
+    m_loop->retry.cancel();
     m_service.drain();
     // Connections close themselves within a second once their queue is out; this is the backstop.
-    m_drainTimer.expires_after(std::chrono::seconds(3));
-    m_drainTimer.async_wait([this](const asio::error_code& e) {
+    m_loop->drainTimer.expires_after(std::chrono::seconds(3));
+    m_loop->drainTimer.async_wait([this](const asio::error_code& e) {
         if (!e) stopped();
     });
     checkDrained();
@@ -152,12 +180,12 @@ void RelayServer::stop(std::function<void()> done) {
 void RelayServer::checkDrained() {
     if (!m_onStopped) return;
     if (m_service.connectionCount() == 0) {
-        m_drainTimer.cancel();
+        m_loop->drainTimer.cancel();
         stopped();
         return;
     }
-    m_retry.expires_after(std::chrono::milliseconds(20));
-    m_retry.async_wait([this](const asio::error_code& e) {
+    m_loop->retry.expires_after(std::chrono::milliseconds(20));
+    m_loop->retry.async_wait([this](const asio::error_code& e) {
         if (!e) checkDrained();
     });
 }

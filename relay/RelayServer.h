@@ -3,10 +3,10 @@
 // writes a status line at a fixed interval, and drains on stop.
 #include "relay/RelayConfig.h"
 #include "relay/RelayService.h"
+#include "relay/Stream.h"
 
-#include <asio.hpp>
-#include <asio/ssl.hpp>
-
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,7 +20,14 @@ public:
     ~RelayServer();
 
     uint16_t port() const { return m_port; }
+    // Connections handed to the service since the start (those turned away not counted).
+    uint64_t accepted() const { return m_nextId - 1; }
     RelayService& service() { return m_service; }
+
+    // Where every listener hands a new connection, whatever its transport (the TCP listener
+    // here is one). False, with the stream left to the caller, when the relay is full or
+    // stopping: the listener turns it away in its own way.
+    bool admit(std::unique_ptr<Stream>& stream);
 
     // Stops accepting, ends the rooms, says goodbye and closes every connection once its queue
     // is sent (at most a couple of seconds); `done` runs when the last one is gone.
@@ -38,12 +45,9 @@ private:
     RelayConfig m_config;
     Log m_log;
     RelayService m_service;
-    asio::ip::tcp::acceptor m_acceptor;
-    std::unique_ptr<asio::ssl::context> m_tls;
-    asio::steady_timer m_status;
-    asio::steady_timer m_beat;
-    asio::steady_timer m_retry;
-    asio::steady_timer m_drainTimer;
+    // The TCP listener, the TLS context and the timers, all on the loop.
+    struct Loop;
+    std::unique_ptr<Loop> m_loop;
     uint16_t m_port = 0;
     uint64_t m_nextId = 1;
     uint64_t m_lastMessages = 0;

@@ -1,7 +1,8 @@
 #include "relay/RelayService.h"
 
+#include "online/RelayWire.h"
 #include "relay/Credentials.h"
-#include "relay/RelayJson.h"
+#include "util/JsonText.h"
 
 #include <algorithm>
 
@@ -46,7 +47,7 @@ void RelayService::add(const std::shared_ptr<Connection>& connection) {
 }
 
 void RelayService::send(Connection& c, const Json::Value& msg) {
-    c.send(RelayJson::write(msg));
+    c.send(JsonText::write(msg));
 }
 
 Connection* RelayService::online(const std::string& code) const {
@@ -59,7 +60,7 @@ void RelayService::sendTo(const std::string& code, const Json::Value& msg) {
     if (!m_cluster) return;
     const std::string node = m_cluster->nodeOf(code);
     if (node.empty() || node == m_cluster->node()) return;
-    deliver(node, code, RelayJson::write(msg));
+    deliver(node, code, JsonText::write(msg));
 }
 
 // A line for a player on another node travels as "D:<code>:<line>", so the hot path writes and
@@ -73,7 +74,7 @@ void RelayService::deliver(const std::string& node, const std::string& code, con
 
 void RelayService::error(Connection& c, const char* reason, const std::string& cmd) {
     Json::Value e;
-    e["cmd"] = "error";
+    e["cmd"] = RelayWire::kError;
     e["reason"] = reason;
     if (!cmd.empty() && cmd.size() <= 64) e["for"] = cmd;
     send(c, e);
@@ -81,30 +82,30 @@ void RelayService::error(Connection& c, const char* reason, const std::string& c
 
 void RelayService::onLine(Connection& c, const std::string& line) {
     ++m_messages;
-    const std::optional<Json::Value> msg = RelayJson::parseObject(line);
-    const std::optional<std::string> name = msg ? RelayJson::text(*msg, "cmd", 64) : std::nullopt;
+    const std::optional<Json::Value> msg = JsonText::parseObject(line, JsonText::kWire);
+    const std::optional<std::string> name = msg ? JsonText::text(*msg, "cmd", 64) : std::nullopt;
     if (!name) {
         // A client that sends garbage is broken or hostile; it gets one answer and is closed.
         error(c, "bad line", "");
         c.finish();
         return;
     }
-    const std::string cmd = RelayJson::lower(*name);
+    const std::string cmd = RelayWire::lowered(*name);
     if (c.playerCode.empty()) return signIn(c, *msg, cmd);
     handle(c, *msg, cmd);
 }
 
 void RelayService::signIn(Connection& c, const Json::Value& msg, const std::string& cmd) {
-    const std::string device = RelayJson::text(msg, "device", kMaxDevice).value_or("");
-    if (cmd == "ping" || cmd == "pong") return;
-    if (m_draining || !isDeviceId(device) || (cmd != "register" && cmd != "login")) {
+    const std::string device = JsonText::text(msg, "device", kMaxDevice).value_or("");
+    if (cmd == RelayWire::kPing || cmd == RelayWire::kPong) return;
+    if (m_draining || !isDeviceId(device) || (cmd != RelayWire::kRegister && cmd != RelayWire::kLogin)) {
         error(c, m_draining ? "stopping" : "sign in first", cmd);
         c.finish();
         return;
     }
     c.device = device;
-    if (cmd == "register") {
-        const std::optional<std::string> name = RelayJson::text(msg, "name", kMaxName);
+    if (cmd == RelayWire::kRegister) {
+        const std::optional<std::string> name = JsonText::text(msg, "name", kMaxName);
         if (!name || !isDisplayName(*name)) {
             error(c, "bad name", cmd);
             c.finish();
@@ -127,7 +128,7 @@ void RelayService::signIn(Connection& c, const Json::Value& msg, const std::stri
             return;
         }
         Json::Value reply;
-        reply["cmd"] = "signedin";
+        reply["cmd"] = RelayWire::kSignedIn;
         reply["code"] = player.code;
         reply["name"] = player.name;
         reply["secret"] = secret;
@@ -136,8 +137,8 @@ void RelayService::signIn(Connection& c, const Json::Value& msg, const std::stri
         attach(c, player);
         return;
     }
-    const std::string code = RelayJson::text(msg, "code", 16).value_or("");
-    const std::string secret = RelayJson::text(msg, "secret", 128).value_or("");
+    const std::string code = JsonText::text(msg, "code", 16).value_or("");
+    const std::string secret = JsonText::text(msg, "secret", 128).value_or("");
     std::optional<Store::Player> player;
     if (Credentials::isPlayerCode(code) && Credentials::isSecret(secret)) player = m_store.findPlayer(code);
     // An unknown code costs the same hash as a known one.
@@ -146,13 +147,13 @@ void RelayService::signIn(Connection& c, const Json::Value& msg, const std::stri
                            : (Credentials::verifySecret(dummySalt, std::string(32, '\0'), secret), false);
     if (!ok) {
         Json::Value reply;
-        reply["cmd"] = "signin_failed";
+        reply["cmd"] = RelayWire::kSignInFailed;
         send(c, reply);
         c.finish();
         return;
     }
     Json::Value reply;
-    reply["cmd"] = "signedin";
+    reply["cmd"] = RelayWire::kSignedIn;
     reply["code"] = player->code;
     reply["name"] = player->name;
     announce(player->code);
@@ -163,11 +164,12 @@ void RelayService::signIn(Connection& c, const Json::Value& msg, const std::stri
 void RelayService::replaced(Connection& old) {
     // The same player on a second connection: the newer one wins.
     const std::string code = old.playerCode;
-    error(old, "signed in elsewhere", "");
+    error(old, RelayWire::kSignedInElsewhere, "");
     m_online.erase(code);
     old.playerCode.clear();
     old.finish();
-    if (auto it = m_roomOf.find(code); it != m_roomOf.end()) closeRoom(it->second, code, "disconroom");
+    if (auto it = m_roomOf.find(code); it != m_roomOf.end())
+        closeRoom(it->second, code, RelayWire::kEventRoomLost);
     dropFromQueue(code);
     dropInvitesFrom(code);
 }
@@ -180,7 +182,7 @@ void RelayService::announce(const std::string& code) {
         Json::Value kick;
         kick["t"] = "kick";
         kick["code"] = code;
-        m_cluster->publish(node, RelayJson::write(kick));
+        m_cluster->publish(node, JsonText::write(kick));
     }
     m_cluster->present(code);
 }
@@ -196,24 +198,24 @@ void RelayService::attach(Connection& c, const Store::Player& player) {
 }
 
 void RelayService::handle(Connection& c, const Json::Value& msg, const std::string& cmd) {
-    if (cmd == "sndmsg") return relay(c, msg);
-    if (cmd == "ping") return c.send(R"({"cmd":"pong"})");
-    if (cmd == "pong") return;
-    if (cmd == "quickmatch") return quickMatch(c);
-    if (cmd == "cancelmatch") return cancelMatch(c);
-    if (cmd == "invite") return invite(c, msg);
-    if (cmd == "accept") return answerInvite(c, msg, true);
-    if (cmd == "decline") return answerInvite(c, msg, false);
-    if (cmd == "gamestart") return gameStart(c);
-    if (cmd == "leavematch") return leaveRoom(c);
-    if (cmd == "changejavadata") return putSave(c, msg);
-    if (cmd == "changejavadata_part") return putSavePart(c, msg);
-    if (cmd == "unlockachivement") return unlockAchievement(c, msg);
-    static const std::string prefix = "changeleaderboard_";
+    if (cmd == RelayWire::kSendMessage) return relay(c, msg);
+    if (cmd == RelayWire::kPing) return c.send(RelayWire::bare(RelayWire::kPong));
+    if (cmd == RelayWire::kPong) return;
+    if (cmd == RelayWire::kQuickMatch) return quickMatch(c);
+    if (cmd == RelayWire::kCancelMatch) return cancelMatch(c);
+    if (cmd == RelayWire::kInvite) return invite(c, msg);
+    if (cmd == RelayWire::kAccept) return answerInvite(c, msg, true);
+    if (cmd == RelayWire::kDecline) return answerInvite(c, msg, false);
+    if (cmd == RelayWire::kGameStart) return gameStart(c);
+    if (cmd == RelayWire::kLeaveMatch) return leaveRoom(c);
+    if (cmd == RelayWire::kPutSave) return putSave(c, msg);
+    if (cmd == RelayWire::kPutSavePart) return putSavePart(c, msg);
+    if (cmd == RelayWire::kUnlockAchievement) return unlockAchievement(c, msg);
+    static const std::string prefix = RelayWire::kSubmitScorePrefix;
     if (cmd.rfind(prefix, 0) == 0) return submitScore(c, msg, cmd.substr(prefix.size()));
-    if (cmd == "getleaderboard") return sendLeaderboard(c, msg);
-    if (cmd == "getachievements") return sendAchievements(c);
-    if (cmd == "register" || cmd == "login") return error(c, "already signed in", cmd);
+    if (cmd == RelayWire::kGetLeaderboard) return sendLeaderboard(c, msg);
+    if (cmd == RelayWire::kGetAchievements) return sendAchievements(c);
+    if (cmd == RelayWire::kRegister || cmd == RelayWire::kLogin) return error(c, "already signed in", cmd);
     error(c, "unknown command", cmd);
 }
 
@@ -222,7 +224,8 @@ void RelayService::onClosed(Connection& c) {
     if (!code.empty() && online(code) == &c) {
         m_online.erase(code);
         if (m_cluster) m_cluster->absent(code);
-        if (auto it = m_roomOf.find(code); it != m_roomOf.end()) closeRoom(it->second, code, "disconroom");
+        if (auto it = m_roomOf.find(code); it != m_roomOf.end())
+            closeRoom(it->second, code, RelayWire::kEventRoomLost);
         dropFromQueue(code);
         dropInvitesFrom(code);
     }
@@ -244,17 +247,17 @@ void RelayService::onClusterMessage(const std::string& payload) {
         if (Connection* c = online(payload.substr(2, colon - 2))) c->send(payload.substr(colon + 1));
         return;
     }
-    const std::optional<Json::Value> msg = RelayJson::parseObject(payload);
+    const std::optional<Json::Value> msg = JsonText::parseObject(payload, JsonText::kWire);
     if (!msg) return;
-    const std::string t = RelayJson::text(*msg, "t", 16).value_or("");
+    const std::string t = JsonText::text(*msg, "t", 16).value_or("");
     if (t == "kick") {
-        if (Connection* c = online(RelayJson::text(*msg, "code", 16).value_or(""))) replaced(*c);
+        if (Connection* c = online(JsonText::text(*msg, "code", 16).value_or(""))) replaced(*c);
     } else if (t == "room" || t == "close") {
-        const uint64_t id = static_cast<uint64_t>(RelayJson::integer(*msg, "id").value_or(0));
+        const uint64_t id = static_cast<uint64_t>(JsonText::integer(*msg, "id").value_or(0));
         if (t == "close") {
             // Told to the players here only when the closing node asks for it (it did not
             // reach them itself) and the room was still open here.
-            if (RelayJson::text(*msg, "tell", 16).value_or("") == "disconroom")
+            if (JsonText::text(*msg, "tell", 16).value_or("") == "disconroom")
                 return endRoomHere(id, "", false);
             auto it = m_rooms.find(id);
             if (it == m_rooms.end()) return;
@@ -269,11 +272,11 @@ void RelayService::onClusterMessage(const std::string& payload) {
         Room room;
         for (Json::ArrayIndex i = 0; i < 2; ++i) {
             Seat& seat = room.seats[i];
-            seat.code = RelayJson::text(seats[i], "code", 16).value_or("");
-            seat.name = RelayJson::text(seats[i], "name", kMaxName).value_or("");
-            seat.parid = RelayJson::text(seats[i], "parid", 16).value_or("");
+            seat.code = JsonText::text(seats[i], "code", 16).value_or("");
+            seat.name = JsonText::text(seats[i], "name", kMaxName).value_or("");
+            seat.parid = JsonText::text(seats[i], "parid", 16).value_or("");
             seat.node =
-                online(seat.code) ? m_cluster->node() : RelayJson::text(seats[i], "node", 64).value_or("");
+                online(seat.code) ? m_cluster->node() : JsonText::text(seats[i], "node", 64).value_or("");
             if (seat.node.empty()) seat.node = m_cluster->nodeOf(seat.code);
         }
         m_rooms[id] = room;
@@ -283,12 +286,12 @@ void RelayService::onClusterMessage(const std::string& payload) {
                 m_roomOf[seat.code] = id;
             }
     } else if (t == "invite") {
-        const std::string to = RelayJson::text(*msg, "to", 16).value_or("");
-        const std::string from = RelayJson::text(*msg, "from", 16).value_or("");
+        const std::string to = JsonText::text(*msg, "to", 16).value_or("");
+        const std::string from = JsonText::text(*msg, "from", 16).value_or("");
         if (to.empty() || from.empty()) return;
-        m_invites[to].push_back({from, RelayJson::text(*msg, "name", kMaxName).value_or(""),
+        m_invites[to].push_back({from, JsonText::text(*msg, "name", kMaxName).value_or(""),
                                  Clock::now() + m_options.inviteLifetime,
-                                 RelayJson::text(*msg, "node", 64).value_or("")});
+                                 JsonText::text(*msg, "node", 64).value_or("")});
         if (Connection* c = online(to)) offerInvites(*c, false);
     }
 }
@@ -336,7 +339,7 @@ void RelayService::endRoomHere(uint64_t id, const std::string& goneNode, bool te
     const Room room = it->second;
     m_rooms.erase(it);
     Json::Value event;
-    event["setdatacom"] = "disconroom";
+    event["setdatacom"] = RelayWire::kEventRoomLost;
     for (const Seat& seat : room.seats) {
         if (auto r = m_roomOf.find(seat.code); r != m_roomOf.end() && r->second == id) m_roomOf.erase(r);
         if (here(seat)) {
@@ -345,8 +348,8 @@ void RelayService::endRoomHere(uint64_t id, const std::string& goneNode, bool te
             Json::Value note;
             note["t"] = "close";
             note["id"] = static_cast<Json::UInt64>(id);
-            note["tell"] = "disconroom";
-            m_cluster->publish(seat.node, RelayJson::write(note));
+            note["tell"] = RelayWire::kEventRoomLost;
+            m_cluster->publish(seat.node, JsonText::write(note));
         }
     }
 }
@@ -385,13 +388,13 @@ void RelayService::closeCluster(std::function<void()> done) {
 void RelayService::drain() {
     m_draining = true;
     while (!m_rooms.empty())
-        closeRoom(m_rooms.begin()->first, "", "disconroom");
+        closeRoom(m_rooms.begin()->first, "", RelayWire::kEventRoomLost);
     m_queue.clear();
     std::vector<std::shared_ptr<Connection>> all;
     for (auto& [id, c] : m_connections)
         all.push_back(c);
     for (auto& c : all) {
-        c->send(R"({"cmd":"bye"})");
+        c->send(RelayWire::bare(RelayWire::kBye));
         c->finish();
     }
 }

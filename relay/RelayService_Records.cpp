@@ -1,13 +1,13 @@
 // Leaderboards, achievements and the cloud save.
-#include "relay/RelayJson.h"
+#include "online/RelayWire.h"
 #include "relay/RelayService.h"
+#include "util/JsonText.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
 namespace {
-constexpr std::array<std::string_view, 3> kBoards = {"multiwin", "singlestar", "singlescore"};
 constexpr std::array<std::string_view, 10> kAchievements = {
     "achievement_3_star",          "achievement_30_star",         "achievement_300_star",
     "achievement_900_star",        "achievement_1500_star",       "achievement_arcade_5_clear",
@@ -48,16 +48,16 @@ bool isSaveRecord(const Json::Value& save) {
 
 std::string RelayService::saveEventLine(const std::string& value) {
     Json::Value event;
-    event["setdatacom"] = "checksavedata";
+    event["setdatacom"] = RelayWire::kEventCheckSave;
     event["value"] = value;
     Json::Value msg;
-    msg["cmd"] = "onsetdata";
-    msg["rmsg"] = RelayJson::write(event);
-    return RelayJson::write(msg);
+    msg["cmd"] = RelayWire::kRoomEvent;
+    msg["rmsg"] = JsonText::write(event);
+    return JsonText::write(msg);
 }
 
 void RelayService::storeSave(Connection& c, const std::string& value, const char* cmd) {
-    const std::optional<Json::Value> record = RelayJson::parseObject(value);
+    const std::optional<Json::Value> record = JsonText::parseObject(value, JsonText::kWire);
     if (!record || !isSaveRecord(*record)) return error(c, "bad save", cmd);
     // The record goes back out escaped inside a "checksavedata" line: one that could not be
     // sent whole to the player's other machine is refused now, with the reason, not kept.
@@ -66,9 +66,7 @@ void RelayService::storeSave(Connection& c, const std::string& value, const char
 }
 
 bool RelayService::isBoard(const std::string& board) {
-    for (std::string_view b : kBoards)
-        if (b == board) return true;
-    return false;
+    return RelayWire::isBoard(board);
 }
 
 bool RelayService::isAchievement(const std::string& id) {
@@ -78,27 +76,27 @@ bool RelayService::isAchievement(const std::string& id) {
 }
 
 void RelayService::submitScore(Connection& c, const Json::Value& msg, const std::string& board) {
-    const std::string cmd = "changeleaderboard_" + board;
+    const std::string cmd = RelayWire::kSubmitScorePrefix + board;
     if (!isBoard(board)) return error(c, "unknown leaderboard", cmd);
-    const std::optional<int64_t> value = RelayJson::integer(msg, "value");
+    const std::optional<int64_t> value = JsonText::integer(msg, "value");
     if (!value || *value < 0 || *value > kMaxScore) return error(c, "bad value", cmd);
     m_store.submitScore(board, c.playerCode, *value);
 }
 
 void RelayService::unlockAchievement(Connection& c, const Json::Value& msg) {
-    const std::optional<std::string> id = RelayJson::text(msg, "value", 64);
-    if (!id || !isAchievement(*id)) return error(c, "unknown achievement", "unlockachivement");
-    const std::optional<int64_t> progress = RelayJson::integer(msg, "subvalue");
+    const std::optional<std::string> id = JsonText::text(msg, "value", 64);
+    if (!id || !isAchievement(*id)) return error(c, "unknown achievement", RelayWire::kUnlockAchievement);
+    const std::optional<int64_t> progress = JsonText::integer(msg, "subvalue");
     if (!progress || *progress < 0 || *progress > kMaxScore)
-        return error(c, "bad subvalue", "unlockachivement");
+        return error(c, "bad subvalue", RelayWire::kUnlockAchievement);
     m_store.setAchievement(c.playerCode, *id, *progress);
 }
 
 void RelayService::sendLeaderboard(Connection& c, const Json::Value& msg) {
-    const std::string board = RelayJson::text(msg, "board", 32).value_or("");
-    if (!isBoard(board)) return error(c, "unknown leaderboard", "getleaderboard");
+    const std::string board = JsonText::text(msg, "board", 32).value_or("");
+    if (!isBoard(board)) return error(c, "unknown leaderboard", RelayWire::kGetLeaderboard);
     Json::Value reply;
-    reply["cmd"] = "leaderboard";
+    reply["cmd"] = RelayWire::kLeaderboard;
     reply["board"] = board;
     Json::Value& top = reply["top"] = Json::Value(Json::arrayValue);
     Json::Int64 rank = 0;
@@ -118,7 +116,7 @@ void RelayService::sendLeaderboard(Connection& c, const Json::Value& msg) {
 
 void RelayService::sendAchievements(Connection& c) {
     Json::Value reply;
-    reply["cmd"] = "achievements";
+    reply["cmd"] = RelayWire::kAchievements;
     Json::Value& list = reply["list"] = Json::Value(Json::arrayValue);
     for (const Store::Achievement& a : m_store.achievements(c.playerCode)) {
         Json::Value row;
@@ -130,15 +128,15 @@ void RelayService::sendAchievements(Connection& c) {
 }
 
 void RelayService::putSavePart(Connection& c, const Json::Value& msg) {
-    const std::optional<int64_t> index = RelayJson::integer(msg, "index");
-    const std::optional<int64_t> count = RelayJson::integer(msg, "count");
-    const std::optional<std::string> value = RelayJson::text(msg, "value", kMaxSavePart);
+    const std::optional<int64_t> index = JsonText::integer(msg, "index");
+    const std::optional<int64_t> count = JsonText::integer(msg, "count");
+    const std::optional<std::string> value = JsonText::text(msg, "value", kMaxSavePart);
     // Parts come in order on one connection; anything else starts over.
     if (!index || !count || !value || *count < 1 || *count > kMaxSaveParts || *index != c.saveNextPart ||
         *index >= *count || c.savePartial.size() + value->size() > kMaxSave) {
         c.savePartial.clear();
         c.saveNextPart = 0;
-        return error(c, "bad save part", "changejavadata_part");
+        return error(c, "bad save part", RelayWire::kPutSavePart);
     }
     c.savePartial += *value;
     c.saveNextPart = *index + 1;
@@ -146,11 +144,11 @@ void RelayService::putSavePart(Connection& c, const Json::Value& msg) {
     std::string whole = std::move(c.savePartial);
     c.savePartial.clear();
     c.saveNextPart = 0;
-    storeSave(c, whole, "changejavadata_part");
+    storeSave(c, whole, RelayWire::kPutSavePart);
 }
 
 void RelayService::putSave(Connection& c, const Json::Value& msg) {
-    const std::optional<std::string> value = RelayJson::text(msg, "value", kMaxSave);
-    if (!value) return error(c, "bad save", "changejavadata");
-    storeSave(c, *value, "changejavadata");
+    const std::optional<std::string> value = JsonText::text(msg, "value", kMaxSave);
+    if (!value) return error(c, "bad save", RelayWire::kPutSave);
+    storeSave(c, *value, RelayWire::kPutSave);
 }

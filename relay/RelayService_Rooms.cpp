@@ -1,14 +1,15 @@
 // Quick match, invitations and the rooms of two players.
+#include "online/RelayWire.h"
 #include "relay/Credentials.h"
-#include "relay/RelayJson.h"
 #include "relay/RelayService.h"
+#include "util/JsonText.h"
 
 #include <algorithm>
 
 void RelayService::sendRoomEvent(const std::string& code, const Json::Value& event) {
     Json::Value msg;
-    msg["cmd"] = "onsetdata";
-    msg["rmsg"] = RelayJson::write(event);
+    msg["cmd"] = RelayWire::kRoomEvent;
+    msg["rmsg"] = JsonText::write(event);
     sendTo(code, msg);
 }
 
@@ -21,13 +22,13 @@ void RelayService::sendToSeat(const Seat& seat, const Json::Value& msg) {
         if (Connection* c = online(seat.code)) send(*c, msg);
         return;
     }
-    deliver(seat.node, seat.code, RelayJson::write(msg));
+    deliver(seat.node, seat.code, JsonText::write(msg));
 }
 
 void RelayService::sendRoomEvent(const Seat& seat, const Json::Value& event) {
     Json::Value msg;
-    msg["cmd"] = "onsetdata";
-    msg["rmsg"] = RelayJson::write(event);
+    msg["cmd"] = RelayWire::kRoomEvent;
+    msg["rmsg"] = JsonText::write(event);
     sendToSeat(seat, msg);
 }
 
@@ -52,7 +53,7 @@ void RelayService::dropInvitesFrom(const std::string& code) {
 
 void RelayService::quickMatch(Connection& c) {
     const std::string& me = c.playerCode;
-    if (m_roomOf.count(me)) return error(c, "in a room", "quickmatch");
+    if (m_roomOf.count(me)) return error(c, "in a room", RelayWire::kQuickMatch);
     if (std::find(m_queue.begin(), m_queue.end(), me) != m_queue.end()) return;
     dropInvitesFrom(me);
     if (m_cluster) {
@@ -60,7 +61,7 @@ void RelayService::quickMatch(Connection& c) {
         if (other && openRoom(*other, me)) return;
         if (other) m_cluster->addWaiting(me);
         m_waitingHere.insert(me);
-        c.send(R"({"cmd":"queued"})");
+        c.send(RelayWire::bare(RelayWire::kQueued));
         return;
     }
     while (!m_queue.empty()) {
@@ -69,21 +70,21 @@ void RelayService::quickMatch(Connection& c) {
         if (other != me && online(other) && openRoom(other, me)) return;
     }
     m_queue.push_back(me);
-    c.send(R"({"cmd":"queued"})");
+    c.send(RelayWire::bare(RelayWire::kQueued));
 }
 
 void RelayService::cancelMatch(Connection& c) {
     dropFromQueue(c.playerCode);
     dropInvitesFrom(c.playerCode);
-    c.send(R"({"cmd":"cancelled"})");
+    c.send(RelayWire::bare(RelayWire::kCancelled));
 }
 
 void RelayService::invite(Connection& c, const Json::Value& msg) {
     const std::string& me = c.playerCode;
-    const std::string target = RelayJson::text(msg, "code", 16).value_or("");
+    const std::string target = JsonText::text(msg, "code", 16).value_or("");
     auto fail = [&](const char* reason) {
         Json::Value reply;
-        reply["cmd"] = "invite_failed";
+        reply["cmd"] = RelayWire::kInviteFailed;
         reply["reason"] = reason;
         send(c, reply);
     };
@@ -100,7 +101,7 @@ void RelayService::invite(Connection& c, const Json::Value& msg) {
     m_sentInvite[me] = target;
     const std::string remote = !online(target) && m_cluster ? m_cluster->nodeOf(target) : std::string();
     Json::Value reply;
-    reply["cmd"] = "invite_sent";
+    reply["cmd"] = RelayWire::kInviteSent;
     reply["code"] = target;
     reply["online"] = online(target) != nullptr || !remote.empty();
     send(c, reply);
@@ -114,7 +115,7 @@ void RelayService::invite(Connection& c, const Json::Value& msg) {
         note["from"] = me;
         note["name"] = myName;
         note["node"] = m_cluster->node();
-        m_cluster->publish(remote, RelayJson::write(note));
+        m_cluster->publish(remote, JsonText::write(note));
     }
 }
 
@@ -131,17 +132,17 @@ void RelayService::offerInvites(Connection& c, bool atSignIn) {
     }
     const Invite& latest = list.back();
     Json::Value note;
-    note["cmd"] = "invitation";
+    note["cmd"] = RelayWire::kInvitation;
     note["code"] = latest.from;
     note["name"] = latest.fromName;
     send(c, note);
     // An invitation found at sign-in is the kind that brought the player in.
-    c.send(atSignIn ? R"({"cmd":"gcminviteed"})" : R"({"cmd":"googleinviteed"})");
+    c.send(atSignIn ? RelayWire::bare(RelayWire::kInvitedAtSignIn) : RelayWire::bare(RelayWire::kInvited));
 }
 
 void RelayService::answerInvite(Connection& c, const Json::Value& msg, bool accept) {
     const std::string& me = c.playerCode;
-    const std::string from = RelayJson::text(msg, "code", 16).value_or("");
+    const std::string from = JsonText::text(msg, "code", 16).value_or("");
     auto it = m_invites.find(me);
     const Clock::time_point now = Clock::now();
     std::optional<Invite> chosen;
@@ -156,7 +157,7 @@ void RelayService::answerInvite(Connection& c, const Json::Value& msg, bool acce
     }
     if (!chosen) {
         Json::Value reply;
-        reply["cmd"] = "invite_failed";
+        reply["cmd"] = RelayWire::kInviteFailed;
         reply["reason"] = "no invitation";
         send(c, reply);
         return;
@@ -165,7 +166,7 @@ void RelayService::answerInvite(Connection& c, const Json::Value& msg, bool acce
     dropInvitesFrom(inviter);
     if (!accept) {
         Json::Value note;
-        note["cmd"] = "declined";
+        note["cmd"] = RelayWire::kDeclined;
         note["code"] = me;
         sendTo(inviter, note);
         return;
@@ -173,14 +174,14 @@ void RelayService::answerInvite(Connection& c, const Json::Value& msg, bool acce
     const bool inviterThere = online(inviter) || (m_cluster && !m_cluster->nodeOf(inviter).empty());
     if (!inviterThere || m_roomOf.count(inviter) || m_roomOf.count(me)) {
         Json::Value reply;
-        reply["cmd"] = "invite_failed";
+        reply["cmd"] = RelayWire::kInviteFailed;
         reply["reason"] = "gone";
         send(c, reply);
         return;
     }
     if (!openRoom(inviter, me)) {
         Json::Value reply;
-        reply["cmd"] = "invite_failed";
+        reply["cmd"] = RelayWire::kInviteFailed;
         reply["reason"] = "gone";
         send(c, reply);
     }
@@ -216,8 +217,8 @@ bool RelayService::openRoom(const std::string& a, const std::string& b) {
     uint64_t id = 0;
     do {
         const std::string bytes = Credentials::randomBytes(6);
-        for (unsigned char b : bytes)
-            id = id << 8 | b;
+        for (unsigned char byte : bytes)
+            id = id << 8 | byte;
     } while (id == 0 || m_rooms.count(id));
     m_rooms[id] = room;
     m_roomOf[a] = id;
@@ -227,26 +228,26 @@ bool RelayService::openRoom(const std::string& a, const std::string& b) {
         const Seat& mine = room.seats[i];
         const Seat& theirs = room.seats[1 - i];
         Json::Value setmy;
-        setmy["setdatacom"] = "setmy";
+        setmy["setdatacom"] = RelayWire::kEventSetMy;
         setmy["name"] = mine.name;
         setmy["realname"] = mine.name;
         setmy["id"] = mine.code;
         setmy["parid"] = mine.parid;
         sendRoomEvent(mine, setmy);
         Json::Value setopp;
-        setopp["setdatacom"] = "setopp";
+        setopp["setdatacom"] = RelayWire::kEventSetOpp;
         setopp["name"] = theirs.name;
         sendRoomEvent(mine, setopp);
         // The opponent's identity comes from the service, never from the opponent itself.
         Json::Value data;
-        data["cmd"] = "sendmydata";
+        data["cmd"] = RelayWire::kSendMyData;
         data["name"] = theirs.name;
         data["realname"] = theirs.name;
         data["id"] = theirs.code;
         data["parid"] = theirs.parid;
         Json::Value msg;
-        msg["cmd"] = "onmessage";
-        msg["rmsg"] = RelayJson::write(data);
+        msg["cmd"] = RelayWire::kMatchMessage;
+        msg["rmsg"] = JsonText::write(data);
         sendToSeat(mine, msg);
     }
     return true;
@@ -267,7 +268,7 @@ void RelayService::shareRoom(uint64_t id, const Room& room, const char* kind) {
     }
     // The node of a player who is not here keeps its own copy of the room.
     for (const Seat& seat : room.seats)
-        if (!here(seat)) m_cluster->publish(seat.node, RelayJson::write(note));
+        if (!here(seat)) m_cluster->publish(seat.node, JsonText::write(note));
 }
 
 void RelayService::closeRoom(uint64_t roomId, const std::string& gone, const char* eventForOther) {
@@ -289,9 +290,9 @@ void RelayService::leaveRoom(Connection& c) {
     dropFromQueue(me);
     auto it = m_roomOf.find(me);
     if (it == m_roomOf.end()) return;
-    closeRoom(it->second, me, "oppout");
+    closeRoom(it->second, me, RelayWire::kEventOpponentOut);
     Json::Value event;
-    event["setdatacom"] = "myoutend";
+    event["setdatacom"] = RelayWire::kEventLeft;
     sendRoomEvent(me, event);
 }
 
@@ -305,18 +306,20 @@ void RelayService::gameStart(Connection& c) {
 
 void RelayService::relay(Connection& c, const Json::Value& msg) {
     auto it = m_roomOf.find(c.playerCode);
-    if (it == m_roomOf.end()) return error(c, "not in a room", "sndmsg");
-    const std::optional<std::string> text = RelayJson::text(msg, "rmsg", kMaxMatchMessage);
-    if (!text) return error(c, "bad rmsg", "sndmsg");
-    const std::optional<Json::Value> inner = RelayJson::parseObject(*text);
-    const std::optional<std::string> innerCmd = inner ? RelayJson::text(*inner, "cmd", 64) : std::nullopt;
-    if (!innerCmd) return error(c, "bad rmsg", "sndmsg");
+    if (it == m_roomOf.end()) return error(c, "not in a room", RelayWire::kSendMessage);
+    const std::optional<std::string> text = JsonText::text(msg, "rmsg", kMaxMatchMessage);
+    if (!text) return error(c, "bad rmsg", RelayWire::kSendMessage);
+    const std::optional<Json::Value> inner = JsonText::parseObject(*text, JsonText::kWire);
+    const std::optional<std::string> innerCmd = inner ? JsonText::text(*inner, "cmd", 64) : std::nullopt;
+    if (!innerCmd) return error(c, "bad rmsg", RelayWire::kSendMessage);
     // The opponent's identity is the service's to tell; a player may not speak for it.
-    if (RelayJson::lower(*innerCmd) == "sendmydata") return error(c, "forged identity", "sndmsg");
+    if (RelayWire::lowered(*innerCmd) == RelayWire::kSendMyData)
+        return error(c, "forged identity", RelayWire::kSendMessage);
     const Room& room = m_rooms[it->second];
     const Seat& other = room.seats[0].code == c.playerCode ? room.seats[1] : room.seats[0];
     // The hot path: the line is put together directly rather than through a Json::Value.
-    const std::string line = R"({"cmd":"onmessage","rmsg":)" + RelayJson::quote(*text) + "}";
+    static const std::string head = std::string(R"({"cmd":")") + RelayWire::kMatchMessage + R"(","rmsg":)";
+    const std::string line = head + JsonText::quote(*text) + "}";
     if (here(other)) {
         if (Connection* to = online(other.code)) to->send(line);
         return;

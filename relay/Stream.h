@@ -1,25 +1,31 @@
 #pragma once
-// The byte stream under one connection: plain TCP, or TLS over TCP. The connection only reads,
-// writes and closes; the TLS handshake happens in start().
-#include <asio.hpp>
-#include <asio/ssl.hpp>
-
+// The byte stream under one connection, whatever carries it: plain TCP or TLS over TCP
+// (TcpStreams.h), or any other transport that hands the relay a stream of lines. The connection
+// only starts it, reads, writes and closes it; a TLS handshake happens in start(). Every handler
+// runs on the relay's loop.
+#include <cstddef>
 #include <functional>
-#include <memory>
+#include <string_view>
 #include <vector>
+
+namespace asio {
+class io_context;
+}
 
 class Stream {
 public:
-    using Done = std::function<void(const asio::error_code&)>;
-    using Transferred = std::function<void(const asio::error_code&, size_t)>;
+    // How a handshake, read or write ended: done, the peer closed its side, or any other fault.
+    enum class Status { Ok, Ended, Failed };
+    using Done = std::function<void(Status)>;
+    using Transferred = std::function<void(Status, size_t)>;
 
     virtual ~Stream() = default;
     virtual void start(Done done) = 0;
-    virtual void read(asio::mutable_buffer buffer, Transferred done) = 0;
-    virtual void write(const std::vector<asio::const_buffer>& buffers, Transferred done) = 0;
+    // Some bytes, at most `size`, into `data`, which stays alive until `done` runs.
+    virtual void read(char* data, size_t size, Transferred done) = 0;
+    // All of `pieces`, in order; what they point at stays alive until `done` runs.
+    virtual void write(const std::vector<std::string_view>& pieces, Transferred done) = 0;
     virtual void close() = 0;
-    virtual asio::ip::tcp::socket& socket() = 0;
-
-    static std::unique_ptr<Stream> plain(asio::ip::tcp::socket socket);
-    static std::unique_ptr<Stream> tls(asio::ip::tcp::socket socket, asio::ssl::context& context);
+    // The loop the stream's handlers run on; the connection's timers run there too.
+    virtual asio::io_context& context() = 0;
 };

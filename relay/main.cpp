@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
         std::cerr << "velumi-relay: " << error << "\n" << RelayConfig::usage();
         return 2;
     }
+    if (config->help) {
+        std::cout << RelayConfig::usage();
+        return 0;
+    }
     // No more connections than there are descriptors for: the rest are told "full" at once.
     const size_t descriptors = DescriptorLimit::raise();
     const size_t fit = DescriptorLimit::connectionsWithin(descriptors, config->maxConnections);

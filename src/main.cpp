@@ -1,8 +1,8 @@
 // The game program: reads the command line and hands over to the application object.
+#include "StartScreens.h"
 #include "app/DataCheck.h"
 #include "app/GameApp.h"
 #include "app/GameOptions.h"
-#include "consent/StartScreens.h"
 #include "engine/platform/FileUtils.h"
 
 #include <cstdio>
@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", parsed.error.c_str());
         return 2;
     }
+    for (const auto& warning : parsed.warnings)
+        std::fprintf(stderr, "%s\n", warning.c_str());
     const GameOptions& options = parsed.options;
     if (options.help) {
         std::fputs(GameOptions::usage().c_str(), stdout);

@@ -9,6 +9,7 @@
 #include "engine/render/FontCache.h"
 #include "engine/render/FontSelector.h"
 #include "engine/render/TextureCache.h"
+#include "util/kvutils.h"
 
 #include <algorithm>
 #include <vector>
@@ -44,6 +45,7 @@ void Singletons::resetAll() {
     FontCache::destroyInstance();
     SettingsStore::destroyInstance();
     FileUtils::destroyInstance();
+    kvutils::resetState(); // the random state and the writable folder, below the engine
 }
 
 } // namespace engine

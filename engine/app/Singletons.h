@@ -14,7 +14,7 @@ public:
     // Adding the same reset again changes nothing.
     static void add(Reset reset);
     // The Director with its scenes, then the added resets, the last added first (they sit above
-    // the engine), then the HTTP client, sound, picture and font caches, settings and files.
+    // the engine), then the HTTP client, sound, picture and font caches, settings, files and kvutils' state.
     static void resetAll();
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/platform/PlistParser.h"
 #include "util/Log.h"
+#include "util/kvutils.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -244,30 +245,31 @@ std::string FileUtils::defaultWritablePath() {
 }
 
 std::string FileUtils::getWritablePath() {
-    if (m_writablePath.empty()) {
-        m_writablePath = defaultWritablePath();
-        m_writableReady = false;
+    // The folder itself is kept by kvutils (below the engine), so saves and settings can never
+    // point at two different places; this side chooses the default and creates it.
+    std::string path = kvutils::getWritablePath();
+    if (path.empty()) {
+        path = defaultWritablePath();
+        if (path.empty()) return path;
+        kvutils::setWritablePath(path);
     }
-    if (!m_writableReady && !m_writablePath.empty()) {
+    if (!isDirectory(path)) {
         std::error_code ec;
         // The folder holds the player's secret and logs: a new one is for this user alone.
-        const fs::path folder = fs::path(m_writablePath).parent_path();
+        const fs::path folder = fs::path(path).parent_path();
         fs::create_directories(folder.parent_path(), ec);
         if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) ec.assign(errno, std::generic_category());
-        if (!isDirectory(m_writablePath)) {
-            Log::warn("FileUtils", "cannot create %s: %s", m_writablePath.c_str(), ec.message().c_str());
+        if (!isDirectory(path)) {
+            Log::warn("FileUtils", "cannot create %s: %s", path.c_str(), ec.message().c_str());
             return std::string();
         }
-        m_writableReady = true;
     }
-    return m_writablePath;
+    return path;
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
     std::error_code ec;
-    m_writablePath =
-        dir.empty() ? std::string() : withSlash(fs::absolute(dir, ec).lexically_normal().string());
-    m_writableReady = false;
+    kvutils::setWritablePath(dir.empty() ? std::string() : fs::absolute(dir, ec).lexically_normal().string());
 }
 
 } // namespace engine

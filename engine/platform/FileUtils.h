@@ -60,10 +60,11 @@ public:
     ValueMap getValueMapFromFile(const std::string& filename) const;
     ValueVector getValueVectorFromFile(const std::string& filename) const;
 
+    // The one writable folder (held by kvutils, which the save file also reads):
     // $XDG_DATA_HOME/velumi (default ~/.local/share/velumi) unless set, created on first use.
     // Ends in '/'. Empty text when it cannot be created.
     std::string getWritablePath();
-    // Used by --data-dir and by tests; created on next use.
+    // Used by --data-dir and by tests; made absolute now, created on next use.
     void setWritablePath(const std::string& dir);
 
 private:
@@ -75,8 +76,6 @@ private:
 
     std::string m_assetRoot;
     std::vector<std::string> m_searchPaths{""};
-    std::string m_writablePath;
-    bool m_writableReady = false;
     size_t m_maxReadSize = kDefaultMaxReadSize;
 
     mutable std::mutex m_cacheMutex; // lookups may come from the HTTP worker or host threads

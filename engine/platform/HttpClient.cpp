@@ -235,6 +235,11 @@ void HttpClient::workerLoop() {
         m_incoming.push_back(std::move(job)); // destroyed by the owner's thread
 }
 
+size_t HttpClient::completedCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_completed.size();
+}
+
 size_t HttpClient::processCompleted() {
     std::list<Completed> ready;
     {

@@ -65,6 +65,8 @@ public:
     size_t processCompleted();
     // Requests sent whose call-back has not run yet.
     size_t pendingCount() const { return m_pending.load(); }
+    // Requests the worker has finished whose call-backs wait for the next processCompleted().
+    size_t completedCount() const;
 
 private:
     struct Job;
@@ -77,7 +79,7 @@ private:
     void startWorker();
     void workerLoop();
 
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::vector<std::unique_ptr<Job>> m_incoming; // guarded by m_mutex
     std::list<Completed> m_completed;             // guarded by m_mutex
     std::atomic<size_t> m_pending{0};

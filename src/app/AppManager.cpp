@@ -60,10 +60,10 @@ AppManager::AppManager() {
     m_saveData = new SaveData();
     m_isDealer = false;
     m_audio = engine::AudioEngine::getInstance();
-    // Saves and the download list live in the engine's writable directory.
-    kvutils::setWritablePath(engine::FileUtils::getInstance()->getWritablePath());
-    // The debug log keeps a copy next to them, for a player's fault report.
-    if (!kvutils::getWritablePath().empty()) Log::setFile(kvutils::getWritablePath() + kLogFile);
+    // Saves, the download list and the settings share the one writable folder (chosen and made
+    // here when no one chose it before); the debug log keeps a copy there, for a fault report.
+    const std::string dir = engine::FileUtils::getInstance()->getWritablePath();
+    if (!dir.empty()) Log::setFile(dir + kLogFile);
 }
 
 bool AppManager::init() {

@@ -10,6 +10,8 @@
 
 #include <json/value.h>
 
+#include "util/Log.h"
+
 #include <cstdio>
 
 void AppManager::onMessage(const std::string& text) {
@@ -46,7 +48,7 @@ void AppManager::onSetData(const std::string& text) {
         if (m_saveData && m_saveData->setCloudData(event->value) == SaveData::ApplyResult::Applied) {
             saveSaveData();
         } else {
-            std::fprintf(stderr, "lobby: the service's save record was not newer or not whole; kept ours\n");
+            Log::warn("lobby", "the service's save record was not newer or not whole; kept ours");
         }
         break;
     case RoomEvent::Kind::OppOut:

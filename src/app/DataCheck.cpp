@@ -164,11 +164,14 @@ std::vector<std::string> DataCheck::run() {
     auto* files = FileUtils::getInstance();
     const auto savedPaths = files->getSearchPaths();
     Checker check;
+    std::string listFault;
+    const auto pictures = GameFiles::pictures(listFault);
+    if (!listFault.empty()) check.faults.push_back(listFault);
     for (const auto& language : GameFiles::languages()) {
         files->setSearchPaths(GameApp::searchPathsFor(language));
         const bool korean = language.rfind("ko", 0) == 0;
-        for (const auto& p : GameFiles::pictures())
-            if (!p.koreanOnly || korean) check.picture(p.path, language);
+        for (const auto& p : pictures)
+            if (!p.koreanOnly() || korean) check.picture(p.path, language);
         for (const auto& f : GameFiles::fonts())
             check.font(f, language);
         check.strings(language);

@@ -145,10 +145,29 @@ void GameApp::setUpHeadless() {
 bool GameApp::launchFinished() {
     if (m_started) return true;
     m_started = true;
+    if (!claimFolders()) return false;
+    startHost();
+    // 1-3: drawing surface, frame rate, design resolution.
+    if (!setUpDisplay()) return false;
+    // 4-5: the core (device variables, sound, texts, save file) and the random numbers.
+    if (!startCore()) return false;
+    // 6-7: every tier uses the same pictures at the design size, so the scale stays 1.
+    Director::getInstance()->setContentScaleFactor(static_cast<float>(kDesignHeight) / kDesignHeight);
+    FileUtils::getInstance()->setSearchPaths(searchPathsFor(VarList::getInstance()->getSVR_VAR_Language()));
+    // 8: the campaign starts with stage 1 open only.
+    lockCampaignOnFirstStart();
+    // 9-11: consent, then the first screen.
+    showFirstScreen();
+    g_bAppInitEnd = true;
+    watchFirstFrame();
+    return true;
+}
+
+bool GameApp::claimFolders() {
     auto* files = FileUtils::getInstance();
     if (!m_options.assetDir.empty()) files->setAssetRoot(m_options.assetDir);
-    // The writable folder is fixed before anything reads it: the core copies it once for the
-    // save file, the settings store takes it on first use, and they must agree.
+    // The writable folder is fixed before anything reads it: the save file and the settings
+    // store both take it on first use.
     if (!m_options.dataDir.empty()) {
         files->setWritablePath(m_options.dataDir);
     } else if (m_options.headless) {
@@ -167,6 +186,10 @@ bool GameApp::launchFinished() {
         std::fprintf(stderr, "velumi: %s\n", m_instanceLock.message().c_str());
         return false;
     }
+    return true;
+}
+
+void GameApp::startHost() {
     // A scripted or headless run has no use for a sound card (and no reason to complain about
     // a missing one); an explicit driver choice still wins.
     if (m_options.headless) ::setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -178,11 +201,12 @@ bool GameApp::launchFinished() {
         hostArgv.push_back(arg.c_str());
     DesktopHost::Config config =
         DesktopHost::Config::fromArgs(static_cast<int>(hostArgv.size()), hostArgv.data());
-    config.dataDir = files->getWritablePath();
+    config.dataDir = FileUtils::getInstance()->getWritablePath();
     m_host = std::make_unique<DesktopHost>(config);
     m_host->install();
+}
 
-    // 1-3: drawing surface, frame rate, design resolution.
+bool GameApp::setUpDisplay() {
     if (m_options.headless) {
         setUpHeadless();
     } else if (!setUpWindow()) {
@@ -207,8 +231,10 @@ bool GameApp::launchFinished() {
         kDesignWidth, kDesignHeight,
         WindowPlace::keepAspect(m_options, *SettingsStore::getInstance()) ? ResolutionPolicy::ShowAll
                                                                           : ResolutionPolicy::StretchToFill);
+    return true;
+}
 
-    // 4: the core (device variables, sound, texts, save file).
+bool GameApp::startCore() {
     AppManager* core = AppManager::sharedAppManager();
     if (!core) return false;
     // The service overlay speaks the language of the texts just loaded.
@@ -218,20 +244,15 @@ bool GameApp::launchFinished() {
         AppManager::setSoundOn(false);
         AppManager::setMusicOn(false);
     }
-    // 5: random numbers; a fixed seed repeats the same deals.
+    // A fixed seed repeats the same deals.
     if (m_options.seed)
         kvutils::srand(*m_options.seed);
     else
         kvutils::srand();
+    return true;
+}
 
-    // 6-7: every tier uses the same pictures at the design size, so the scale stays 1.
-    director->setContentScaleFactor(static_cast<float>(kDesignHeight) / kDesignHeight);
-    files->setSearchPaths(searchPathsFor(VarList::getInstance()->getSVR_VAR_Language()));
-
-    // 8: the campaign starts with stage 1 open only.
-    lockCampaignOnFirstStart();
-
-    // 9-11: consent, then the first screen.
+void GameApp::showFirstScreen() {
     if (m_screens.checkGdpr) m_screens.checkGdpr();
     Scene* first = nullptr;
     if (m_screens.agreementDue && m_screens.agreementDue() && m_screens.agreement) {
@@ -241,8 +262,10 @@ bool GameApp::launchFinished() {
         if (m_screens.logo) first = m_screens.logo();
     }
     if (!first) first = Scene::create();
-    director->runWithScene(first);
-    g_bAppInitEnd = true;
+    Director::getInstance()->runWithScene(first);
+}
+
+void GameApp::watchFirstFrame() {
     // How long a start takes to show something: the hook of the second frame runs once the first
     // has been drawn.
     m_frameHook = Director::addFrameHook([this](float) {
@@ -253,7 +276,6 @@ bool GameApp::launchFinished() {
         Director::removeFrameHook(m_frameHook);
         m_frameHook = 0;
     });
-    return true;
 }
 
 void GameApp::lockCampaignOnFirstStart() {

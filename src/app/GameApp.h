@@ -82,6 +82,13 @@ public:
     const GameOptions& options() const { return m_options; }
 
 private:
+    // The steps of launchFinished, in order; a false one ends the start.
+    bool claimFolders(); // assets, the writable folder and its lock
+    void startHost();
+    bool setUpDisplay(); // window or headless, overlay, design resolution
+    bool startCore();    // the application core, its texts and sound, the random seed
+    void showFirstScreen();
+    void watchFirstFrame(); // logs how long the start took to draw
     bool setUpWindow();
     void setUpHeadless();
     // The usable areas of the screens, and the window's size and place kept for the next start.

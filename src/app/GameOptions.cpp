@@ -1,9 +1,14 @@
 #include "app/GameOptions.h"
+
+#include "app/LanguageCode.h"
+#include "app/ScriptRunner.h"
 #include "host/RelayGameService.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -43,158 +48,226 @@ bool isCountry(const std::string& text) {
     return true;
 }
 
+// A file or folder given on the command line, as the shell's current folder means it: the game
+// itself looks up relative names among its assets.
+std::string fromHere(const std::string& text) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(text, ec);
+    return ec ? text : full.lexically_normal().string();
+}
+
+// The options handed on to the desktop host as they stand, after the check of their own.
+std::string forHost(GameOptions& o, const char* name, const std::string& value) {
+    o.hostArgs.push_back(name);
+    o.hostArgs.push_back(value);
+    return {};
+}
+
+using Option = GameOptions::Option;
+using Text = const std::string&;
+
+template <bool GameOptions::*Switch> std::string setSwitch(GameOptions& o, Text) {
+    o.*Switch = true;
+    return {};
+}
+
+const std::vector<Option> kOptions = {
+    {"--help", nullptr, "this list", &setSwitch<&GameOptions::help>},
+    {"--version", nullptr, "print the version and end", &setSwitch<&GameOptions::version>},
+    {"--lang", "CODE",
+     "device language: en, ko, ja, zh_CN, zh_TW, es, ru, pt, de, fr, it, th, in, vi, hi, tr "
+     "(default: the locale; another code plays in English, with a warning)",
+     [](GameOptions& o, Text v) -> std::string {
+         o.language = v;
+         return isLanguage(v) ? std::string()
+                              : "--lang needs a language code such as en, ko or pt_BR, not '" + v + "'";
+     }},
+    {"--country", "CODE",
+     "device country, e.g. us, de, kr (default: the locale); decides the EU consent check",
+     [](GameOptions& o, Text v) -> std::string {
+         o.country = v;
+         return isCountry(v) ? std::string()
+                             : "--country needs a two-letter region code such as us or de, not '" + v + "'";
+     }},
+    {"--data-dir", "DIR", "folder of the save file and settings (default ~/.local/share/velumi)",
+     [](GameOptions& o, Text v) -> std::string {
+         return v.empty() ? "--data-dir needs a folder" : (o.dataDir = fromHere(v), std::string());
+     }},
+    {"--assets", "DIR",
+     "the asset folder (default: VELUMI_ASSETS, beside the program, share/velumi, the source tree)",
+     [](GameOptions& o, Text v) -> std::string {
+         return v.empty() ? "--assets needs a folder" : (o.assetDir = fromHere(v), std::string());
+     }},
+    {"--window", "WxH", "window size in pixels (default 480x800, then the size and place it had last)",
+     [](GameOptions& o, Text v) -> std::string {
+         o.windowGiven = true;
+         return parseWindow(v, o.windowWidth, o.windowHeight)
+                    ? std::string()
+                    : "--window needs WIDTHxHEIGHT, each from " +
+                          std::to_string(GameOptions::kMinWindowSide) + " to " +
+                          std::to_string(GameOptions::kMaxWindowSide) + ", not '" + v + "'";
+     }},
+    {"--keep-aspect", nullptr,
+     "keep the 9:16 shape when the window is resized, with bars beside it "
+     "(remembered until --stretch, the default)",
+     &setSwitch<&GameOptions::keepAspect>},
+    {"--stretch", nullptr, "fill the window again when it is resized (the default)",
+     &setSwitch<&GameOptions::stretch>},
+    {"--fullscreen", nullptr, "fill the screen (F11 switches while playing)",
+     &setSwitch<&GameOptions::fullscreen>},
+    {"--mute", nullptr, "start with music and sound effects off", &setSwitch<&GameOptions::mute>},
+    {"--headless", nullptr, "run without a window (simulated 60 frames per second)",
+     &setSwitch<&GameOptions::headless>},
+    {"--script", "FILE", "play a text script (needs --headless; its commands are listed below)",
+     [](GameOptions& o, Text v) -> std::string {
+         return v.empty() ? "--script needs a file" : (o.script = fromHere(v), std::string());
+     }},
+    {"--realtime", nullptr,
+     "a headless script takes each 1/60 s frame in real time, so that a game "
+     "service has time to answer (online runs)",
+     &setSwitch<&GameOptions::realtime>},
+    {"--screenshot", "FILE",
+     "write the screen as PNG: at the end of a script, otherwise once the title "
+     "screen is shown (the program then ends)",
+     [](GameOptions& o, Text v) -> std::string {
+         return v.empty() ? "--screenshot needs a file" : (o.screenshot = fromHere(v), std::string());
+     }},
+    {"--seed", "N", "fix the random deal, for runs that repeat exactly",
+     [](GameOptions& o, Text v) -> std::string {
+         uint32_t seed = 0;
+         if (!parseSeed(v, seed)) return "--seed needs a whole number from 0 to 4294967295, not '" + v + "'";
+         o.seed = seed;
+         return std::string();
+     }},
+    {"--server", "HOST:PORT",
+     "the game service for online play (velumi-relay; default: the RELAY_SERVER "
+     "setting, none: online stays unavailable); tls://HOST:PORT for a relay that "
+     "speaks TLS, whose certificate must then be valid for HOST",
+     [](GameOptions& o, Text v) -> std::string {
+         if (!RelayGameService::Address::parse(v))
+             return "--server needs HOST:PORT, [IPV6]:PORT or tls://HOST:PORT with a port from 1 to 65535, "
+                    "not '" +
+                    v + "'";
+         return forHost(o, "--server", v);
+     }},
+    {"--server-ca", "FILE",
+     "the certificate (PEM) a TLS relay's must chain to, such as a local relay's "
+     "self-signed one (default: the RELAY_CA_FILE setting, then the system's authorities)",
+     [](GameOptions& o, Text v) -> std::string {
+         return v.empty() ? std::string("--server-ca needs a file") : forHost(o, "--server-ca", v);
+     }},
+    {"--name", "NAME", "the display name a new online player registers with",
+     [](GameOptions& o, Text v) -> std::string { return forHost(o, "--name", v); }},
+    {"--store-url", "URL", "the page Rate us opens (a package sets it)",
+     [](GameOptions& o, Text v) -> std::string { return forHost(o, "--store-url", v); }},
+    {"--maker-url", "URL", "the page Follow us opens (a package sets it)",
+     [](GameOptions& o, Text v) -> std::string { return forHost(o, "--maker-url", v); }},
+    {"--channel-url", "URL", "the page of the TV button (a package sets it)",
+     [](GameOptions& o, Text v) -> std::string { return forHost(o, "--channel-url", v); }},
+    {"--share-url", "URL", "the link Share hands on (a package sets it)",
+     [](GameOptions& o, Text v) -> std::string { return forHost(o, "--share-url", v); }},
+    {"--check-data", nullptr,
+     "load every picture, font, text, sound table and the stage file for every "
+     "language; status 1 and the file named on a fault",
+     &setSwitch<&GameOptions::checkData>},
+};
+
+const Option* findOption(const std::string& name) {
+    for (const Option& option : kOptions)
+        if (name == option.name) return &option;
+    return nullptr;
+}
+
+// Two columns: the option with its value, then its help wrapped at 80 characters under itself.
+void addRow(std::string& out, const std::string& left, const std::string& help) {
+    constexpr size_t kColumn = 28;
+    constexpr size_t kWidth = 80;
+    out += "  " + left;
+    size_t at = 2 + left.size();
+    if (at + 1 > kColumn) {
+        out += '\n';
+        at = 0;
+    }
+    out += std::string(kColumn - at, ' ');
+    at = kColumn;
+    std::istringstream words(help);
+    std::string word;
+    bool first = true;
+    while (words >> word) {
+        if (!first && at + 1 + word.size() > kWidth) {
+            out += "\n" + std::string(kColumn, ' ');
+            at = kColumn;
+        } else if (!first) {
+            out += ' ';
+            ++at;
+        }
+        out += word;
+        at += word.size();
+        first = false;
+    }
+    out += '\n';
+}
+
 } // namespace
 
+const std::vector<GameOptions::Option>& GameOptions::table() {
+    return kOptions;
+}
+
 std::string GameOptions::usage() {
-    return "usage: velumi [options]\n"
-           "  --help                 this list\n"
-           "  --version              print the version and end\n"
-           "  --lang CODE            device language, e.g. en, ko, ja, zh_TW, pt_BR (default: the locale)\n"
-           "  --country CODE         device country, e.g. us, de, kr (default: the locale)\n"
-           "  --data-dir DIR         folder for the save file and settings (default: the player's own)\n"
-           "  --assets DIR           folder holding the game's assets (default: searched)\n"
-           "  --window WxH           window size in pixels (default 480x800)\n"
-           "  --keep-aspect          keep the 9:16 shape when the window is resized, with bars\n"
-           "                         beside it (remembered until --stretch, the default)\n"
-           "  --fullscreen           fill the screen (F11 switches while playing)\n"
-           "  --mute                 start with music and sound effects off\n"
-           "  --headless             run without a window (simulated 60 frames per second)\n"
-           "  --script FILE          play a text script, one command a line (needs --headless):\n"
-           "                         wait SECONDS, tap X Y, drag X1 Y1 X2 Y2 SECONDS, key NAME\n"
-           "                         (back, escape, backspace, enter, space, m, left, right, up,\n"
-           "                         down), shot FILE.png,\n"
-           "                         expect-scene NAME, quit; '#' starts a comment; design pixels,\n"
-           "                         origin at the bottom left of the 720x1280 screen\n"
-           "  --realtime             a headless script takes each 1/60 s frame in real time, so that\n"
-           "                         a game service has time to answer (online runs)\n"
-           "  --screenshot FILE      write the screen as PNG: at the end of a script, otherwise once\n"
-           "                         the title screen is shown (the program then ends)\n"
-           "  --seed N               fix the random deal, for runs that repeat exactly\n"
-           "  --server HOST:PORT     the game service for online play (velumi-relay; default: the\n"
-           "                         RELAY_SERVER setting, none: online stays unavailable);\n"
-           "                         tls://HOST:PORT for a relay that speaks TLS, whose certificate\n"
-           "                         must then be valid for HOST\n"
-           "  --server-ca FILE       the certificate (PEM) a TLS relay's must chain to, such as a local\n"
-           "                         relay's self-signed one (default: the RELAY_CA_FILE setting,\n"
-           "                         then the system's trusted authorities)\n"
-           "  --name NAME            the display name a new online player registers with\n"
-           "  --check-data           load every picture, font, text, sound table and the stage file\n"
-           "                         for every language; status 1 and the file named on a fault\n"
-           "Exit status: 0 done, 1 a failed script or data check, 2 a bad command line.\n";
+    std::string out = "usage: velumi [options]\n";
+    for (const Option& option : kOptions)
+        addRow(out, std::string(option.name) + (option.value ? std::string(" ") + option.value : ""),
+               option.help);
+    out += "Script commands (--script FILE), one a line; '#' starts a comment; design pixels,\n"
+           "origin at the bottom left of the 720x1280 screen:\n";
+    for (const ScriptRunner::CommandInfo& command : ScriptRunner::commands())
+        addRow(out, std::string(command.word) + (*command.syntax ? std::string(" ") + command.syntax : ""),
+               command.help);
+    addRow(out, "key names", ScriptRunner::keyList());
+    out += "Exit status: 0 done, 1 a failed script or data check, 2 a bad command line.\n";
+    return out;
 }
 
 GameOptions::Parsed GameOptions::parse(int argc, const char* const* argv) {
     Parsed out;
     GameOptions& o = out.options;
     auto fail = [&](const std::string& line) {
-        if (out.error.empty()) out.error = line;
+        if (out.error.empty()) out.error = "velumi: " + line;
     };
     for (int i = 1; i < argc && out.error.empty(); ++i) {
         std::string arg = argv[i] ? argv[i] : "";
+        // "--lang ko" or "--lang=ko".
+        std::optional<std::string> inlineValue;
+        if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = arg.substr(eq + 1);
+            arg.resize(eq);
+        }
+        const Option* option = findOption(arg == "-h" ? "--help" : arg);
+        if (!option) {
+            fail("unknown option '" + arg + "' (see --help)");
+            continue;
+        }
         std::string value;
-        bool inlineValue = false;
-        if (arg.rfind("--", 0) == 0) {
-            const size_t eq = arg.find('=');
-            if (eq != std::string::npos) {
-                value = arg.substr(eq + 1);
-                arg = arg.substr(0, eq);
-                inlineValue = true;
-            }
-        }
-        // The value of an option that takes one: "--lang ko" or "--lang=ko".
-        auto take = [&](std::string& into) {
-            if (inlineValue) {
-                into = value;
-            } else if (i + 1 < argc && argv[i + 1]) {
-                into = argv[++i];
-            } else {
-                fail("velumi: " + arg + " needs a value (see --help)");
-                return false;
-            }
-            if (into.size() > kMaxPathLength) {
-                fail("velumi: the value of " + arg + " is too long");
-                return false;
-            }
-            return true;
-        };
-        auto flag = [&](bool& into) {
-            if (inlineValue) {
-                fail("velumi: " + arg + " takes no value");
-                return;
-            }
-            into = true;
-        };
-
-        if (arg == "--help" || arg == "-h") {
-            flag(o.help);
-        } else if (arg == "--version") {
-            flag(o.version);
-        } else if (arg == "--keep-aspect") {
-            flag(o.keepAspect);
-        } else if (arg == "--stretch") {
-            flag(o.stretch);
-        } else if (arg == "--fullscreen") {
-            flag(o.fullscreen);
-        } else if (arg == "--mute") {
-            flag(o.mute);
-        } else if (arg == "--headless") {
-            flag(o.headless);
-        } else if (arg == "--realtime") {
-            flag(o.realtime);
-        } else if (arg == "--check-data") {
-            flag(o.checkData);
-        } else if (arg == "--lang") {
-            if (take(o.language) && !isLanguage(o.language))
-                fail("velumi: --lang needs a language code such as en, ko or pt_BR, not '" + o.language +
-                     "'");
-        } else if (arg == "--country") {
-            if (take(o.country) && !isCountry(o.country))
-                fail("velumi: --country needs a two-letter region code such as us or de, not '" + o.country +
-                     "'");
-        } else if (arg == "--data-dir") {
-            if (take(o.dataDir) && o.dataDir.empty()) fail("velumi: --data-dir needs a folder");
-        } else if (arg == "--assets") {
-            if (take(o.assetDir) && o.assetDir.empty()) fail("velumi: --assets needs a folder");
-        } else if (arg == "--window") {
-            std::string text;
-            o.windowGiven = true;
-            if (take(text) && !parseWindow(text, o.windowWidth, o.windowHeight))
-                fail("velumi: --window needs WIDTHxHEIGHT, each from " + std::to_string(kMinWindowSide) +
-                     " to " + std::to_string(kMaxWindowSide) + ", not '" + text + "'");
-        } else if (arg == "--script") {
-            if (take(o.script) && o.script.empty()) fail("velumi: --script needs a file");
-        } else if (arg == "--screenshot") {
-            if (take(o.screenshot) && o.screenshot.empty()) fail("velumi: --screenshot needs a file");
-        } else if (arg == "--seed") {
-            std::string text;
-            uint32_t seed = 0;
-            if (take(text)) {
-                if (parseSeed(text, seed))
-                    o.seed = seed;
-                else
-                    fail("velumi: --seed needs a whole number from 0 to 4294967295, not '" + text + "'");
-            }
-        } else if (arg == "--store-url" || arg == "--maker-url" || arg == "--channel-url" ||
-                   arg == "--share-url" || arg == "--server" || arg == "--server-ca" || arg == "--name") {
-            std::string text;
-            if (!take(text)) continue;
-            if (arg == "--server" && !RelayGameService::Address::parse(text))
-                fail("velumi: --server needs HOST:PORT, [IPV6]:PORT or tls://HOST:PORT with a port from 1 to "
-                     "65535, not '" +
-                     text + "'");
-            else if (arg == "--server-ca" && text.empty())
-                fail("velumi: --server-ca needs a file");
-            else {
-                o.hostArgs.push_back(arg);
-                o.hostArgs.push_back(text);
-            }
+        if (!option->value) {
+            if (inlineValue) fail(arg + " takes no value");
+        } else if (inlineValue) {
+            value = *inlineValue;
+        } else if (i + 1 < argc && argv[i + 1]) {
+            value = argv[++i];
         } else {
-            fail("velumi: unknown option '" + arg + "' (see --help)");
+            fail(arg + " needs a value (see --help)");
         }
+        if (value.size() > kMaxPathLength) fail("the value of " + arg + " is too long");
+        if (!out.error.empty()) break;
+        if (const std::string why = option->apply(o, value); !why.empty()) fail(why);
     }
-    if (out.error.empty() && !o.script.empty() && !o.headless) fail("velumi: --script needs --headless");
-    if (out.error.empty() && o.keepAspect && o.stretch)
-        fail("velumi: --keep-aspect and --stretch exclude each other");
-    if (out.error.empty() && o.realtime && o.script.empty()) fail("velumi: --realtime needs --script");
+    if (!o.script.empty() && !o.headless) fail("--script needs --headless");
+    if (o.keepAspect && o.stretch) fail("--keep-aspect and --stretch exclude each other");
+    if (o.realtime && o.script.empty()) fail("--realtime needs --script");
+    if (out.error.empty() && !o.language.empty() && LanguageCode::of(o.language) == "en" &&
+        !LanguageCode::startsWith(o.language, "en"))
+        out.warnings.push_back("velumi: --lang " + o.language +
+                               " is none of the game's languages; it plays in English");
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The program's command line. Every option is checked here, before anything starts: a bad one
-// gives one line of explanation and the program ends with status 2.
+// gives one line of explanation and the program ends with status 2. One table of options drives
+// both the parsing and --help.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,8 +31,19 @@ struct GameOptions {
     // relay address is checked here, the rest as the host reads them.
     std::vector<std::string> hostArgs;
 
+    // One option: how --help names and explains it, and what it sets. `apply` answers an empty
+    // text, or what is wrong with the value.
+    struct Option {
+        const char* name;  // "--lang"
+        const char* value; // what follows it in --help ("CODE"); nullptr for a switch
+        const char* help;  // '\n' between lines
+        std::string (*apply)(GameOptions& o, const std::string& value);
+    };
+    static const std::vector<Option>& table();
+
     struct Parsed;
-    // Reads argv[1..argc-1]. On failure `error` holds the line to print.
+    // Reads argv[1..argc-1]. On failure `error` holds the line to print. Files and folders are
+    // made absolute against the current folder, as a shell user means them.
     static Parsed parse(int argc, const char* const* argv);
     static std::string usage();
     static constexpr const char* kVersion = "1.2.5";
@@ -44,5 +56,6 @@ struct GameOptions {
 
 struct GameOptions::Parsed {
     GameOptions options;
-    std::string error; // empty when the command line was understood
+    std::string error;                 // empty when the command line was understood
+    std::vector<std::string> warnings; // lines for stderr that do not stop the start
 };

@@ -67,14 +67,80 @@ bool onShow(const engine::Node* node) {
     return true;
 }
 
+using Args = ScriptRunner::Args;
+using Kind = ScriptRunner::Command::Kind;
+
+bool readSeconds(std::istringstream& in, float& out) {
+    return readNumber(in, out, ScriptRunner::kMaxWaitSeconds) && out >= 0;
+}
+
+bool readArguments(std::istringstream& in, Args args, ScriptRunner::Command& c) {
+    const float limit = ScriptRunner::kMaxCoordinate;
+    switch (args) {
+    case Args::None:
+        return true;
+    case Args::Seconds:
+        return readSeconds(in, c.args[0]);
+    case Args::Point:
+        return readNumber(in, c.args[0], limit) && readNumber(in, c.args[1], limit);
+    case Args::Drag:
+        for (int i = 0; i < 4; ++i)
+            if (!readNumber(in, c.args[i], limit)) return false;
+        return readSeconds(in, c.args[4]);
+    case Args::Key:
+        return (in >> c.text) && ScriptRunner::isKeyName(c.text);
+    case Args::Word:
+        return static_cast<bool>(in >> c.text);
+    case Args::Text:
+        return readText(in, c.text);
+    case Args::SecondsWord:
+        return readSeconds(in, c.args[0]) && (in >> c.text);
+    case Args::SecondsText:
+        return readSeconds(in, c.args[0]) && readText(in, c.text);
+    }
+    return false;
+}
+
 } // namespace
 
+const std::vector<ScriptRunner::CommandInfo>& ScriptRunner::commands() {
+    static const std::vector<CommandInfo> table = {
+        {"wait", Kind::Wait, Args::Seconds, "SECONDS", "let the game run"},
+        {"tap", Kind::Tap, Args::Point, "X Y", "press and release at a design point"},
+        {"drag", Kind::Drag, Args::Drag, "X1 Y1 X2 Y2 SECONDS",
+         "press at the first point, move to the second, release there"},
+        {"key", Kind::Key, Args::Key, "NAME", "press and release a key (names below)"},
+        {"shot", Kind::Shot, Args::Word, "FILE.png", "write the screen"},
+        {"expect-scene", Kind::ExpectScene, Args::Word, "NAME",
+         "the screen on show must be NAME (Logo, AgreeScene, TitleScene, StageScene, PlayScene)"},
+        {"expect-text", Kind::ExpectText, Args::Text, "TEXT",
+         "a label on show must contain TEXT (in double quotes when it holds '#')"},
+        {"wait-scene", Kind::WaitScene, Args::SecondsWord, "SECONDS NAME",
+         "run until the screen NAME shows; fails when it has not within SECONDS"},
+        {"wait-text", Kind::WaitText, Args::SecondsText, "SECONDS TEXT",
+         "run until a label on show contains TEXT; fails when none has within SECONDS"},
+        {"quit", Kind::Quit, Args::None, "", "end the run"},
+    };
+    return table;
+}
+
+const std::vector<std::string>& ScriptRunner::keyNames() {
+    static const std::vector<std::string> names = {
+        "back", "escape", "backspace", "enter", "space", "m", "left", "right", "up", "down",
+        "0",    "1",      "2",         "3",     "4",     "5", "6",    "7",     "8",  "9"};
+    return names;
+}
+
+std::string ScriptRunner::keyList() {
+    std::string list;
+    for (const std::string& name : keyNames())
+        list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
+
 bool ScriptRunner::isKeyName(const std::string& name) {
-    static const char* const names[] = {"back", "escape", "backspace", "enter", "space",
-                                        "m",    "left",   "right",     "up",    "down"};
-    for (const char* n : names)
-        if (name == n) return true;
-    return name.size() == 1 && name[0] >= '0' && name[0] <= '9';
+    const auto& names = keyNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 std::string ScriptRunner::foldBlanks(const std::string& text) {
@@ -131,50 +197,16 @@ bool ScriptRunner::parse(const std::string& text, std::vector<Command>& out, std
         std::string word;
         if (!(in >> word)) continue;
 
+        const CommandInfo* info = nullptr;
+        for (const CommandInfo& candidate : commands())
+            if (word == candidate.word) info = &candidate;
+        if (!info) return bad("unknown command '" + word.substr(0, 40) + "'");
         Command c;
         c.line = lineNo;
-        if (word == "wait") {
-            c.kind = Command::Kind::Wait;
-            if (!readNumber(in, c.args[0], kMaxWaitSeconds) || c.args[0] < 0)
-                return bad("wait needs SECONDS from 0 to " +
-                           std::to_string(static_cast<int>(kMaxWaitSeconds)));
-        } else if (word == "tap") {
-            c.kind = Command::Kind::Tap;
-            if (!readNumber(in, c.args[0], kMaxCoordinate) || !readNumber(in, c.args[1], kMaxCoordinate))
-                return bad("tap needs X Y");
-        } else if (word == "drag") {
-            c.kind = Command::Kind::Drag;
-            for (int i = 0; i < 4; ++i)
-                if (!readNumber(in, c.args[i], kMaxCoordinate)) return bad("drag needs X1 Y1 X2 Y2 SECONDS");
-            if (!readNumber(in, c.args[4], kMaxWaitSeconds) || c.args[4] < 0)
-                return bad("drag needs X1 Y1 X2 Y2 SECONDS");
-        } else if (word == "key") {
-            c.kind = Command::Kind::Key;
-            if (!(in >> c.text) || !isKeyName(c.text))
-                return bad("key needs one of back, escape, backspace, enter, space, m, left, right, up, "
-                           "down or a digit");
-        } else if (word == "shot") {
-            c.kind = Command::Kind::Shot;
-            if (!(in >> c.text)) return bad("shot needs a file name");
-        } else if (word == "expect-scene") {
-            c.kind = Command::Kind::ExpectScene;
-            if (!(in >> c.text)) return bad("expect-scene needs a scene name");
-        } else if (word == "expect-text") {
-            c.kind = Command::Kind::ExpectText;
-            if (!readText(in, c.text)) return bad("expect-text needs a text (in quotes, when it has '#')");
-        } else if (word == "wait-scene") {
-            c.kind = Command::Kind::WaitScene;
-            if (!readNumber(in, c.args[0], kMaxWaitSeconds) || c.args[0] < 0 || !(in >> c.text))
-                return bad("wait-scene needs SECONDS NAME");
-        } else if (word == "wait-text") {
-            c.kind = Command::Kind::WaitText;
-            if (!readNumber(in, c.args[0], kMaxWaitSeconds) || c.args[0] < 0 || !readText(in, c.text))
-                return bad("wait-text needs SECONDS TEXT");
-        } else if (word == "quit") {
-            c.kind = Command::Kind::Quit;
-        } else {
-            return bad("unknown command '" + word.substr(0, 40) + "'");
-        }
+        c.kind = info->kind;
+        if (!readArguments(in, info->args, c))
+            return bad(word + " needs " + info->syntax +
+                       (info->args == Args::Key ? " (one of " + keyList() + ")" : std::string()));
         std::string extra;
         if (in >> extra) return bad("unexpected '" + extra.substr(0, 40) + "' after " + word);
         out.push_back(std::move(c));

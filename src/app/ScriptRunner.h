@@ -1,18 +1,8 @@
 #pragma once
 // Scripted runs: a text of commands, one a line, played against the Director at a simulated 60
-// frames per second, so a script runs much faster than real time.
+// frames per second, so a script runs much faster than real time. The commands and the key
+// names are the tables below, which `--help` prints as they stand.
 //
-//   wait SECONDS             let the game run
-//   tap X Y                  press and release at a design point (origin bottom left)
-//   drag X1 Y1 X2 Y2 SECONDS press at the first point, move to the second, release there
-//   key NAME                 back, escape, backspace, enter, space, m, left, right, up, down,
-//                            or a digit 0 to 9
-//   shot FILE.png            write the screen
-//   expect-scene NAME        the screen on show must be NAME, else the run fails
-//   expect-text TEXT         a label on show (running scene or overlay) must contain TEXT
-//   wait-scene SECONDS NAME  let the game run until NAME shows; fails when it has not by then
-//   wait-text SECONDS TEXT   let the game run until a label on show contains TEXT; same limit
-//   quit                     end the run
 // TEXT is the rest of the line; in double quotes it may hold '#'. Runs of blanks and line
 // breaks compare as one space, on both sides. A label counts as on show when it and all of its
 // parents are visible. '#' starts a comment; blank lines are skipped. A fault names its line.
@@ -29,6 +19,20 @@ public:
         float args[5] = {0, 0, 0, 0, 0};
         std::string text; // key name, file, scene name or label text
     };
+
+    // What follows a command's word on its line.
+    enum class Args { None, Seconds, Point, Drag, Key, Word, Text, SecondsWord, SecondsText };
+    struct CommandInfo {
+        const char* word;
+        Command::Kind kind;
+        Args args;
+        const char* syntax; // the arguments as --help and a fault name them
+        const char* help;
+    };
+    static const std::vector<CommandInfo>& commands();
+    // The keys `key NAME` presses: back, escape, ..., and the digits 0 to 9.
+    static const std::vector<std::string>& keyNames();
+    static std::string keyList(); // "back, escape, ..., 9"
 
     // What the runner needs from the game.
     struct Hooks {

@@ -1,5 +1,6 @@
 #include "consent/AgreeManager.h"
 
+#include "engine/app/Singletons.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/SettingsStore.h"
 #include "host/HostOps.h"
@@ -65,6 +66,7 @@ void storeText(const char* key, const std::string& value) {
 AgreeManager* AgreeManager::getInstance() {
     static uint64_t generations = 0;
     if (!m_Instance) {
+        engine::Singletons::add(&AgreeManager::closeInstance);
         m_Instance = new AgreeManager();
         m_Instance->m_generation = ++generations;
     }

@@ -1,6 +1,7 @@
 #include "consent/GdprManager.h"
 
 #include "engine/app/Director.h"
+#include "engine/app/Singletons.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Scheduler.h"
@@ -25,6 +26,7 @@ const std::vector<std::string>& GdprManager::euCountries() {
 
 GdprManager* GdprManager::getInstance() {
     if (!s_instance) {
+        engine::Singletons::add(&GdprManager::purgeGdprManager);
         s_instance = new GdprManager();
         s_instance->m_generation = ++s_generations;
         s_instance->init();

@@ -187,7 +187,7 @@ void DesktopHost::install() {
     const char* A = HostOps::kAgreeManager;
     add(A, "agm_getLanguage", "()Ljava/lang/String;", language);
     add(A, "agm_getPackage", "()Ljava/lang/String;",
-        [](const HostOps::Args&) { return HostValue{std::string(kPackage)}; });
+        [](const HostOps::Args&) { return HostValue{std::string(HostOps::kGamePackage)}; });
     add(A, "agm_openUrl", "(Ljava/lang/String;)V", [this](const HostOps::Args& a) {
         open(textArg(a, 0));
         return HostValue{};

@@ -39,7 +39,6 @@ public:
         static Config fromArgs(int argc, const char* const* argv);
     };
 
-    static constexpr const char* kPackage = "com.kelvra.velumi";
     static constexpr const char* kDeviceIdKey = "DESKTOP_DEVICE_ID";
 
     explicit DesktopHost(Config config, HostOps& ops = HostOps::getInstance());

@@ -29,6 +29,8 @@ public:
     static constexpr const char* kAppActivity = "com/kelvra/velumi/AppActivity";
     static constexpr const char* kAgreeManager = "com/kelvra/util/AgreeManager";
     static constexpr const char* kGdprManager = "com/kelvra/util/GdprManager";
+    // The game's own package name: what the host reports and the store page it opens.
+    static constexpr const char* kGamePackage = "com.kelvra.velumi";
 
     // Host texts longer than this are treated as a failed call rather than kept.
     static constexpr size_t kMaxHostText = 4u * 1024u * 1024u;

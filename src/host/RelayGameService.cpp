@@ -2,7 +2,8 @@
 #include "engine/platform/SettingsStore.h"
 #include "host/RelayGameService_Link.h"
 
-#include <json/writer.h>
+#include "online/RelayWire.h"
+#include "util/JsonText.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,23 +15,6 @@
 namespace {
 
 constexpr size_t kMaxKeptRecords = 64;
-constexpr size_t kSavePart = 40 * 1024;
-
-std::string compact(const Json::Value& value) {
-    static const Json::StreamWriterBuilder builder = [] {
-        Json::StreamWriterBuilder b;
-        b["indentation"] = "";
-        b["emitUTF8"] = true;
-        return b;
-    }();
-    return Json::writeString(builder, value);
-}
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 std::string textOf(const Json::Value& v, const char* key) {
     const Json::Value& m = v[key];
@@ -135,7 +119,7 @@ void RelayGameService::deliver(const std::string& cmd, const std::string& code, 
         std::lock_guard<std::mutex> lock(m_mutex);
         sink = m_sink;
     }
-    if (sink) sink(compact(text));
+    if (sink) sink(JsonText::write(text));
 }
 
 void RelayGameService::changed(int view) {
@@ -157,7 +141,7 @@ void RelayGameService::post(Json::Value line) {
 }
 
 std::string RelayGameService::handleCommand(const Json::Value& command) {
-    const std::string cmd = lower(textOf(command, "cmd"));
+    const std::string cmd = RelayWire::lowered(textOf(command, "cmd"));
     bool wake = false;
     int view = 0;
     std::optional<std::pair<std::string, std::string>> answerNow;
@@ -183,11 +167,11 @@ std::string RelayGameService::handleCommand(const Json::Value& command) {
             answerNow = {"googlelogout", "0"};
         } else if (cmd == "googleachivement" || cmd == "googleleaderboard") {
             view = cmd == "googleachivement" ? 1 : 2;
-            if (signedIn && view == 1) forward(named("getachievements"));
+            if (signedIn && view == 1) forward(named(RelayWire::kGetAchievements));
             if (signedIn && view == 2) {
-                for (const char* board : {"multiwin", "singlestar", "singlescore"}) {
-                    Json::Value get = named("getleaderboard");
-                    get["board"] = board;
+                for (std::string_view board : RelayWire::kBoards) {
+                    Json::Value get = named(RelayWire::kGetLeaderboard);
+                    get["board"] = std::string(board);
                     forward(get);
                 }
             }
@@ -198,41 +182,41 @@ std::string RelayGameService::handleCommand(const Json::Value& command) {
                 view = 3;
             else if (!m_state.inviterCode.empty()) {
                 Json::Value accept;
-                accept["cmd"] = "accept";
+                accept["cmd"] = RelayWire::kAccept;
                 accept["code"] = m_state.inviterCode;
                 m_state.inviterCode.clear();
                 forward(accept);
             }
-        } else if (cmd == "gamestart" || cmd == "leavematch") {
+        } else if (cmd == RelayWire::kGameStart || cmd == RelayWire::kLeaveMatch) {
             if (m_state.inRoom) forward(named(cmd));
-        } else if (cmd == "sndmsg") {
+        } else if (cmd == RelayWire::kSendMessage) {
             if (m_state.inRoom && command["rmsg"].isString()) {
                 Json::Value line;
-                line["cmd"] = "sndmsg";
+                line["cmd"] = RelayWire::kSendMessage;
                 line["rmsg"] = command["rmsg"].asString();
                 forward(line);
             }
-        } else if (cmd == "changejavadata" || cmd == "unlockachivement" ||
-                   cmd.rfind("changeleaderboard_", 0) == 0) {
+        } else if (cmd == RelayWire::kPutSave || cmd == RelayWire::kUnlockAchievement ||
+                   cmd.rfind(RelayWire::kSubmitScorePrefix, 0) == 0) {
             Json::Value line;
             line["cmd"] = cmd;
             if (command.isMember("value")) line["value"] = command["value"];
             if (command.isMember("subvalue")) line["subvalue"] = command["subvalue"];
-            if (cmd == "changejavadata" && line["value"].isString() &&
+            if (cmd == RelayWire::kPutSave && line["value"].isString() &&
                 line["value"].asString().size() > kSavePart) {
                 // A save that does not fit one line goes in parts the relay puts together.
                 const std::string whole = line["value"].asString();
                 line = Json::Value();
-                line["cmd"] = "changejavadata_parts";
+                line["cmd"] = kSaveInParts;
                 line["value"] = whole;
             }
             if (signedIn)
                 forward(line);
             else {
                 // Kept until the next sign-in; only the newest save matters.
-                if (cmd == "changejavadata")
+                if (cmd == RelayWire::kPutSave)
                     std::erase_if(m_records, [](const Json::Value& r) {
-                        return r["cmd"] == "changejavadata" || r["cmd"] == "changejavadata_parts";
+                        return r["cmd"] == RelayWire::kPutSave || r["cmd"] == kSaveInParts;
                     });
                 m_records.push_back(line);
                 if (m_records.size() > kMaxKeptRecords) m_records.pop_front();
@@ -247,27 +231,27 @@ std::string RelayGameService::handleCommand(const Json::Value& command) {
 
 void RelayGameService::quickMatch() {
     Json::Value line;
-    line["cmd"] = "quickmatch";
+    line["cmd"] = RelayWire::kQuickMatch;
     post(line);
 }
 
 void RelayGameService::cancelMatch() {
     Json::Value line;
-    line["cmd"] = "cancelmatch";
+    line["cmd"] = RelayWire::kCancelMatch;
     post(line);
 }
 
 void RelayGameService::invite(const std::string& code) {
     if (!isDigits(code, 9)) return;
     Json::Value line;
-    line["cmd"] = "invite";
+    line["cmd"] = RelayWire::kInvite;
     line["code"] = code;
     post(line);
 }
 
 void RelayGameService::answerInvitation(bool accept) {
     Json::Value line;
-    line["cmd"] = accept ? "accept" : "decline";
+    line["cmd"] = accept ? RelayWire::kAccept : RelayWire::kDecline;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_state.inviterCode.empty()) return;
@@ -280,14 +264,14 @@ void RelayGameService::answerInvitation(bool accept) {
 }
 
 void RelayGameService::refreshBoards() {
-    for (const char* board : {"multiwin", "singlestar", "singlescore"}) {
+    for (std::string_view board : RelayWire::kBoards) {
         Json::Value get;
-        get["cmd"] = "getleaderboard";
-        get["board"] = board;
+        get["cmd"] = RelayWire::kGetLeaderboard;
+        get["board"] = std::string(board);
         post(get);
     }
     Json::Value ach;
-    ach["cmd"] = "getachievements";
+    ach["cmd"] = RelayWire::kGetAchievements;
     post(ach);
 }
 

@@ -104,14 +104,42 @@ public:
     // The byte stream to the relay: plain TCP or verified TLS (RelayGameService_Link.cpp).
     class Link;
 
+    // The longest line taken from the relay: a cloud save comes back whole.
+    static constexpr size_t kMaxLine = 2 * 1024 * 1024;
+    // A save longer than this goes to the relay in parts of at most this size.
+    static constexpr size_t kSavePart = 40 * 1024;
+    // How the game's save waits in the outbox until it is cut into parts on the way out.
+    static constexpr char kSaveInParts[] = "changejavadata_parts";
+
 private:
+    // The connection thread, and its steps (RelayGameService_Connection.cpp).
     void run();
+    void waitForWake(std::chrono::milliseconds limit);
+    void drainWake();
+    // False, after the back-off, when the relay cannot be reached.
+    bool reconnect();
+    // Moves what the game queued into the output buffer, once signed in.
+    void takeOutbox();
+    // The idle limit and the heartbeat; false when the link is gone.
+    bool keepAlive();
+    // One wait on the socket, then what can be written and read.
+    void exchange();
     void post(Json::Value line);
     void deliver(const std::string& cmd, const std::string& code, const std::string& rmsg = "");
     bool connectOnce();
     void adoptPlainPlayer();
     void disconnect(bool roomLost);
+    // One line from the relay, handed to its command's handler (RelayGameService_Lines.cpp).
     void onLine(const std::string& line);
+    void onIgnored(const std::string& cmd, const Json::Value& msg);
+    void onPing(const std::string& cmd, const Json::Value& msg);
+    void onRoomLine(const std::string& cmd, const Json::Value& msg);
+    void onInvited(const std::string& cmd, const Json::Value& msg);
+    void onSignedIn(const std::string& cmd, const Json::Value& msg);
+    void onSignInFailed(const std::string& cmd, const Json::Value& msg);
+    void onBye(const std::string& cmd, const Json::Value& msg);
+    void onRelayError(const std::string& cmd, const Json::Value& msg);
+    void onState(const std::string& cmd, const Json::Value& msg);
     void readInput();
     void sendNow(const Json::Value& line);
     void changed(int view = 0);

@@ -1,23 +1,12 @@
 #include "online/PeerText.h"
 
-#include <json/reader.h>
+#include "util/JsonText.h"
 
-#include <memory>
+#include <cstdint>
 
 bool PeerText::parseObject(const std::string& text, size_t maxBytes, Json::Value& out) {
-    out = Json::Value();
-    if (text.size() > maxBytes) return false;
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    builder["stackLimit"] = kMaxDepth;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    try {
-        if (reader->parse(text.data(), text.data() + text.size(), &out, &errors) && out.isObject())
-            return true;
-    } catch (const Json::Exception&) {
-        // Nesting past the limit throws; it is just a text we do not read.
-    }
+    // Comments are tolerated as ever; length and depth are what a peer could abuse.
+    if (JsonText::parse(text, {maxBytes, kMaxDepth, false}, out) && out.isObject()) return true;
     out = Json::Value();
     return false;
 }
@@ -28,8 +17,9 @@ bool PeerText::readInt(const Json::Value& object, const char* name, int32_t fall
         out = fallback;
         return true;
     }
-    if (!v->isInt()) return false;
-    out = v->asInt();
+    const std::optional<int64_t> n = JsonText::integer(object, name);
+    if (!n || *n < INT32_MIN || *n > INT32_MAX) return false;
+    out = static_cast<int32_t>(*n);
     return true;
 }
 
@@ -39,8 +29,9 @@ bool PeerText::readText(const Json::Value& object, const char* name, size_t maxB
         out.clear();
         return true;
     }
-    if (!v->isString()) return false;
-    out = cap(v->asString(), maxBytes);
+    const std::optional<std::string> text = JsonText::text(object, name);
+    if (!text) return false;
+    out = cap(*text, maxBytes);
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Reading what a peer or the room sends: nothing in such a text is trusted. A text is refused
 // when it is too long or not a JSON object; a member of the wrong type or a number outside
-// 32 bits refuses the whole message; texts are cut to their cap.
+// 32 bits refuses the whole message; texts are cut to their cap. The JSON itself is read by
+// util/JsonText with the limits below.
 #include <json/value.h>
 
 #include <cstddef>

@@ -72,7 +72,6 @@ public:
     static constexpr float kTimeGaugeWidth = 617.0f;
     static constexpr int kFullAdPointLimit = 6;
     static constexpr int kReviewAfterGames = 10;
-    static constexpr const char* kPackageName = "com.kelvra.velumi";
 
     // Set by the screen that opens the play screen.
     static int m_gamemode;
@@ -168,7 +167,6 @@ public:
     void sendLeaderBoardScore_SingleScore();
     void sendSingleAchievement();
     // Raises the save index and hands the record to the game service.
-    void setMyWinLose();
     void checkReviewRequest();
     void onClick_GameReviewEnd();
     void gomyapp();
@@ -421,8 +419,6 @@ public:
     int m_pingLevel = 4;
     bool m_localLeft = false;
     bool m_oppLeft = false;
-    // An invitation came during play: no full-screen advert when the screen is left.
-    bool m_invitedDuringPlay = false;
     std::unique_ptr<OnlineMatch::Screen> m_matchLink;
     std::unique_ptr<OnlineMatch> m_match;
 

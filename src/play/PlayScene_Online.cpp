@@ -643,7 +643,7 @@ void PlayScene::onSetData(const std::string& message) {
 }
 
 void PlayScene::onInvited() {
-    m_invitedDuringPlay = true;
+    // An invitation during play waits for the service overlay; the match goes on.
 }
 
 void PlayScene::onError(const std::string& message) {

@@ -70,12 +70,12 @@ void PlayScene::processLocalResult() {
             if (m_solver->m_stars > save->getSingleStageStarPoint(M, L, S))
                 save->setSingleStageStarPoint(M, L, S, m_solver->m_stars);
             app->saveSaveData();
-            setMyWinLose();
+            app->setMyWinLose();
             sendLeaderBoardScore_SingleStar();
             sendSingleAchievement();
             showEffectLayer(EFFECT_WIN, 0);
         } else {
-            setMyWinLose();
+            app->setMyWinLose();
             sendSingleAchievement();
             sendLeaderBoardScore_SingleStar();
             app->saveSaveData();
@@ -89,7 +89,7 @@ void PlayScene::processLocalResult() {
         if (m_solver->m_arcadeScore > save->getSingleStageScore(MODE_ARCADE, 0, 0))
             save->setSingleStageScore(MODE_ARCADE, 0, 0, m_solver->m_arcadeScore);
         app->saveSaveData();
-        setMyWinLose();
+        app->setMyWinLose();
         sendLeaderBoardScore_SingleScore();
         sendSingleAchievement();
         playSound("STAGE_ARCADE_RESULT");
@@ -103,16 +103,6 @@ void PlayScene::processLocalResult() {
         break;
     }
     checkReviewRequest();
-}
-
-void PlayScene::setMyWinLose() {
-    SaveData* save = saveData();
-    if (!save) return;
-    save->setSaveIdx(save->getSaveIdx() + 1);
-    Json::Value msg(Json::objectValue);
-    msg["cmd"] = "changejavadata";
-    msg["value"] = save->toJsonStr();
-    sendGameService(msg);
 }
 
 void PlayScene::sendLeaderBoardScore_SingleStar() {
@@ -175,7 +165,7 @@ void PlayScene::onClick_GameReviewEnd() {
 }
 
 void PlayScene::gomyapp() {
-    HostOps::goMarketApp(4, kPackageName);
+    HostOps::goMarketApp(4, HostOps::kGamePackage);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -162,83 +162,58 @@ void Card_Info::hideCard(float delay) {
 
 void Card_Info::startTurnUp(float) {
     cancel(&Card_Info::startTurnUp);
-    if (m_turning) return;
-    m_faceUp = false;
-    showSides(true);
-    m_backRot = 0;
-    m_faceRot = 180;
-    applyRotation();
-    m_turning = true;
-    m_turnElapsed = 0;
-    m_turnTime = kTurnTime;
-    cancel(&Card_Info::turnUpStep);
-    cancel(&Card_Info::turnDownStep);
-    scheduler()->schedule(&Card_Info::turnUpStep, this, kTurnStep, Scheduler::kRepeatForever, 0.0f, false);
+    if (!m_turning) beginTurn(true);
 }
 
 void Card_Info::startTurnDown(float) {
     cancel(&Card_Info::startTurnDown);
-    if (m_turning) return;
-    m_faceUp = true;
-    showSides(false);
-    m_backRot = 180;
-    m_faceRot = 0;
-    applyRotation();
-    m_turning = true;
-    m_turnElapsed = 0;
-    m_turnTime = kTurnTime;
-    cancel(&Card_Info::turnUpStep);
-    cancel(&Card_Info::turnDownStep);
-    scheduler()->schedule(&Card_Info::turnDownStep, this, kTurnStep, Scheduler::kRepeatForever, 0.0f, false);
+    if (!m_turning) beginTurn(false);
 }
 
-void Card_Info::turnUpStep(float dt) {
+void Card_Info::restAt(bool faceUp) {
+    m_faceUp = faceUp;
+    showSides(!faceUp);
+    m_backRot = faceUp ? 180.0f : 0.0f;
+    m_faceRot = faceUp ? 0.0f : 180.0f;
+}
+
+void Card_Info::beginTurn(bool up) {
+    restAt(!up);
+    applyRotation();
+    m_turning = true;
+    m_turningUp = up;
+    m_turnElapsed = 0;
+    m_turnTime = kTurnTime;
+    cancel(&Card_Info::turnStep);
+    scheduler()->schedule(&Card_Info::turnStep, this, kTurnStep, Scheduler::kRepeatForever, 0.0f, false);
+}
+
+// Both ways alike: the sides turn on together, the pictures swap a quarter turn from the start
+// and the turn ends half a turn from it (a face-up turn starts with the face at 180 degrees).
+void Card_Info::turnStep(float dt) {
     if (!m_turning) {
-        cancel(&Card_Info::turnUpStep);
+        cancel(&Card_Info::turnStep);
         return;
     }
+    const bool up = m_turningUp;
+    const float start = up ? 180.0f : 0.0f;
     m_turnElapsed += dt;
     const float degrees = dt / m_turnTime * 180.0f;
     m_backRot += degrees;
     m_faceRot += degrees;
-    if (m_faceRot + kAngleEpsilon >= 270.0f) showSides(false);
-    if (m_faceRot + kAngleEpsilon >= 360.0f || m_turnElapsed + kTimeEpsilon >= m_turnTime) {
+    if (m_faceRot + kAngleEpsilon >= start + 90.0f) showSides(!up);
+    if (m_faceRot + kAngleEpsilon >= start + 180.0f || m_turnElapsed + kTimeEpsilon >= m_turnTime) {
         m_turning = false;
-        m_faceUp = true;
-        showSides(false);
-        m_backRot = 180;
-        m_faceRot = 0;
+        restAt(up);
         m_turnElapsed = m_turnTime;
-        cancel(&Card_Info::turnUpStep);
+        cancel(&Card_Info::turnStep);
         applyRotation();
-        if (m_autoHide != 0) {
+        if (up && m_autoHide != 0) {
             const float hold = m_autoHide;
             m_autoHide = 0;
             hideCard(hold);
         }
         return;
-    }
-    applyRotation();
-}
-
-void Card_Info::turnDownStep(float dt) {
-    if (!m_turning) {
-        cancel(&Card_Info::turnDownStep);
-        return;
-    }
-    m_turnElapsed += dt;
-    const float degrees = dt / m_turnTime * 180.0f;
-    m_backRot += degrees;
-    m_faceRot += degrees;
-    if (m_faceRot + kAngleEpsilon >= 90.0f) showSides(true);
-    if (m_faceRot + kAngleEpsilon >= 180.0f || m_turnElapsed + kTimeEpsilon >= m_turnTime) {
-        m_turning = false;
-        m_faceUp = false;
-        showSides(true);
-        m_backRot = 0;
-        m_faceRot = 180;
-        m_turnElapsed = m_turnTime;
-        cancel(&Card_Info::turnDownStep);
     }
     applyRotation();
 }

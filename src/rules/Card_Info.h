@@ -77,6 +77,7 @@ public:
     float m_scaleX = 1, m_scaleY = 1;
     float m_autoHide = 0;
     bool m_turning = false;
+    bool m_turningUp = false;
     bool m_faceUp = false;
     bool m_canTouch = true;
     // Degrees about the vertical axis, the only axis a turn changes.
@@ -96,8 +97,9 @@ private:
 
     void startTurnUp(float dt);
     void startTurnDown(float dt);
-    void turnUpStep(float dt);
-    void turnDownStep(float dt);
+    void beginTurn(bool up);
+    void turnStep(float dt);  // one step of the turn m_turningUp says
+    void restAt(bool faceUp); // the still pose of either side up
     void startBurst(float dt);
     void endBurst();
     void takePicturesOff();

@@ -33,7 +33,6 @@ public:
     static constexpr float kLoginLockSeconds = 3.0f;
     static constexpr const char* kVersion = "1.2.5";
     static constexpr const char* kBuildTag = "AGGF";
-    static constexpr const char* kPackage = "com.kelvra.velumi";
     // Settings holding the addresses the title opens; empty: the button opens nothing.
     static constexpr const char* kSocialPageKey = "SOCIAL_PAGE_URL";
     static constexpr const char* kHelpSiteKey = "HELP_SITE_URL"; // "{lang}" becomes the language

@@ -147,7 +147,7 @@ bool TitleScene::onClick_GameReview(Ref*, Touch*, tagCLICK_EVENT_ID phase, int, 
     if (!act) return true;
     clickSound();
     track("OPTION_REVIEW");
-    HostOps::goMarketApp(4, kPackage);
+    HostOps::goMarketApp(4, HostOps::kGamePackage);
     return true;
 }
 

@@ -45,7 +45,7 @@ public:
     virtual void onKeyReleased(engine::KeyCode code, engine::Event* event) {}
 
     // The same as init() with the given fill colour.
-    virtual bool init(const engine::Color4B& color);
+    bool init(const engine::Color4B& color);
 
     void onResume() override {}
     void onPause() override {}

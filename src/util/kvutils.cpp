@@ -14,8 +14,9 @@ namespace kvutils {
 
 namespace {
 // Before any srand the state is that of srand(0): an all-zero state would only ever give 0.
+constexpr uint32_t kSeedMix = 0x49616E42u;
 uint32_t randHigh = 0;
-uint32_t randLow = 0x49616E42u;
+uint32_t randLow = kSeedMix;
 std::string writablePath;
 
 std::string fullPath(const std::string& fileName) {
@@ -25,7 +26,7 @@ std::string fullPath(const std::string& fileName) {
 
 void srand(uint32_t seed) {
     randHigh = seed;
-    randLow = seed ^ 0x49616E42u;
+    randLow = seed ^ kSeedMix;
 }
 
 void srand() {
@@ -54,6 +55,11 @@ void setWritablePath(const std::string& dir) {
 
 const std::string& getWritablePath() {
     return writablePath;
+}
+
+void resetState() {
+    srand(0);
+    writablePath.clear();
 }
 
 namespace {

@@ -22,11 +22,16 @@ struct RandState {
 RandState randState();
 void setRandState(RandState state);
 
-// Folder that loadFile/saveFile work in. The text is used as a prefix; a missing trailing
+// The game's one writable folder, that loadFile/saveFile work in (the engine's FileUtils
+// chooses the default and creates it, but keeps no copy). The text is used as a prefix; a missing trailing
 // '/' is added. The application points it at the engine's writable directory, tests at a
 // temporary folder.
 void setWritablePath(const std::string& dir);
 const std::string& getWritablePath();
+
+// Back to a fresh process: the generator as before any srand, no writable folder. The engine's
+// reset of every process-wide object calls it.
+void resetState();
 
 // Files larger than this are refused by loadFile rather than read into memory.
 inline constexpr size_t kMaxLoadFileSize = 64u * 1024u * 1024u;

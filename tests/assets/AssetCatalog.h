@@ -1,6 +1,11 @@
 #pragma once
 // Every file the game opens by name, where it must lie and the size its layout needs. The
-// asset tests walk this table; keep it in step with the layout code when a picture is added.
+// pictures come from the generator's list; the sizes below follow the layout code.
+#include "app/GameFiles.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,8 +14,7 @@ namespace assetcatalog {
 
 // Where a picture lies. Worded pictures are in every language directory (never the tier
 // directory, which is searched first and would hide them); neutral ones in the tier directory.
-// Either: the picture may be worded or not, but it must be one or the other, fully.
-enum class Place { Neutral, Worded, Either, KoreanOnly };
+enum class Place { Neutral, Worded, KoreanOnly };
 
 // Size the layout needs: exact sides when given, else lower bounds from the children placed on
 // it (0: no bound), and upper bounds where neighbours would overlap.
@@ -149,151 +153,90 @@ inline const std::vector<std::string>& countryCodes() {
     return codes;
 }
 
-inline std::vector<Picture> buildPictures() {
-    std::vector<Picture> p;
-    auto add = [&](const std::string& path, Place place, Size size = {}) {
-        p.push_back({path, place, size});
-    };
-    auto range = [&](const std::string& stem, int first, int last, Place place, Size size = {}) {
+// Sizes the layout needs, for the pictures it places children on or beside; the list of
+// pictures itself is the generator's (assets/pictures.lst).
+inline std::map<std::string, Size> buildSizes() {
+    std::map<std::string, Size> sizes;
+    auto add = [&](const std::string& path, Size size) { sizes[path] = size; };
+    auto range = [&](const std::string& stem, int first, int last, Size size) {
         for (int i = first; i <= last; ++i)
-            add(stem + std::to_string(i) + ".webp", place, size);
+            add(stem + std::to_string(i) + ".webp", size);
     };
-    const Place N = Place::Neutral, W = Place::Worded, E = Place::Either;
-
     // Cards: square at the largest card side; boards scale them down.
-    add("game/card_back.webp", N, exact(200, 200));
+    add("game/card_back.webp", exact(200, 200));
     for (int theme = 1; theme <= 4; ++theme)
-        range("card" + std::to_string(theme) + "/card_", 0, 27, N, exact(200, 200));
-    add("ani/wrong.webp", N);
-    range("ani/correct_", 0, 9, N);
-    // Hint
-    range("game/item_", 0, 2, N);
-    add("ani/point.webp", N);
-    range("ani/item_", 0, 9, N);
+        range("card" + std::to_string(theme) + "/card_", 0, 27, exact(200, 200));
     // Time gauge: the fill is scaled from its left end at (18, 21) inside the frame.
-    add("game/time.webp", N);
-    add("game/timeguage0.webp", N, exactWidth(617));
-    add("game/timeguage1.webp", N, atLeast(18 + 617, 36));
-    add("game/warning.webp", N);
-    range("ani/time_", 0, 9, N);
+    add("game/timeguage0.webp", exactWidth(617));
+    add("game/timeguage1.webp", atLeast(18 + 617, 36));
     // Play screen
-    add("game/bg.webp", N, exact(720, 1280));
-    add("game/topbase_rock.webp", N, exactWidth(720, 166));
-    add("game/top_forest.webp", N);
-    add("game/pause.webp", N);
-    add("game/loading.webp", N);
-    add("game/vs.webp", N);
-    add("game/star_0.webp", N);
-    add("game/star_1.webp", N);
-    add("game/stage_star_bg.webp", N, atLeast(176, 44));
+    add("game/bg.webp", exact(720, 1280));
+    add("game/topbase_rock.webp", exactWidth(720, 166));
+    add("game/stage_star_bg.webp", atLeast(176, 44));
     // HUD with words; lower bounds from the labels and icons placed on them.
-    add("game/stage_bar.webp", W, atLeast(271, 57));
-    add("game/stage_score_bg.webp", W, atLeast(143, 25));
-    add("game/stage_best_bg.webp", W, atLeast(143, 25));
-    add("game/arcadebar.webp", W, atLeast(211, 72));
-    add("game/twoplay_1p.webp", W, atLeast(106, 43));
-    add("game/twoplay_2p.webp", W, atLeast(101, 43));
-    add("game/turnchange_0.webp", W);
-    add("game/turnchange_1.webp", W);
+    add("game/stage_bar.webp", atLeast(271, 57));
+    add("game/stage_score_bg.webp", atLeast(143, 25));
+    add("game/stage_best_bg.webp", atLeast(143, 25));
+    add("game/arcadebar.webp", atLeast(211, 72));
+    add("game/twoplay_1p.webp", atLeast(106, 43));
+    add("game/twoplay_2p.webp", atLeast(101, 43));
     // Two players
-    range("ani/ani_twoplay_", 0, 1, N);
-    add("ani/ani_twoplay_2.webp", N, atLeast(116, 49));
-    add("ani/ani_twoplay_3.webp", N);
-    add("ani/ani_twoplay_4.webp", N, atLeast(111, 51));
-    add("ani/ani_twoplay_5.webp", N);
+    add("ani/ani_twoplay_2.webp", atLeast(116, 49));
+    add("ani/ani_twoplay_4.webp", atLeast(111, 51));
     // Online HUD
-    add("game/multi_nation.webp", N, atLeast(57, 49));
-    add("game/multi_bg0.webp", N, atLeast(69, 29));
-    add("game/multi_bg1.webp", N, atLeast(79, 29));
-    add("game/multi_time_bg.webp", N, atLeast(83, 42));
-    add("game/multi_guage0.webp", N, exactWidth(216));
-    add("game/multi_guage1.webp", N, atLeast(21 + 216, 21));
-    add("game/multi_guage2.webp", N, exactWidth(216));
-    add("game/multi_guage3.webp", N, atLeast(7 + 216, 17));
-    range("game/ping", 0, 4, N);
-    // Flags, all one size (checked against none.webp).
-    for (auto& code : countryCodes())
-        add("country/" + code + ".webp", N);
-    add("country/none.webp", N);
+    add("game/multi_nation.webp", atLeast(57, 49));
+    add("game/multi_bg0.webp", atLeast(69, 29));
+    add("game/multi_bg1.webp", atLeast(79, 29));
+    add("game/multi_time_bg.webp", atLeast(83, 42));
+    add("game/multi_guage0.webp", exactWidth(216));
+    add("game/multi_guage1.webp", atLeast(21 + 216, 21));
+    add("game/multi_guage2.webp", exactWidth(216));
+    add("game/multi_guage3.webp", atLeast(7 + 216, 17));
     // Results: panels hold the labels, stars and boxes placed on them.
-    add("game/result_bg_1.webp", E, atLeast(112, 161));
-    add("game/result_bg_2.webp", E, atLeast(112, 161));
-    add("game/result_bg_3.webp", E, atLeast(446, 748));
-    add("game/result_bg_4.webp", E, atLeast(301, 438));
-    add("game/result_win_bg.webp", E, atLeast(421, 508));
-    add("game/result_lose_bg.webp", E, atLeast(421, 508));
-    add("game/result_win.webp", W);
-    add("game/result_1pwin.webp", W);
-    add("game/result_2pwin.webp", W);
-    add("game/result_1p_0.webp", W);
-    add("game/result_1p_1.webp", W);
-    add("game/result_2p_0.webp", W);
-    add("game/result_2p_1.webp", W);
-    add("game/result_icon.webp", E);
-    add("game/result_win_nation.webp", E);
-    range("game/result_btn_", 0, 3, E);
-    range("game/result_btn_push_", 0, 3, E);
-    add("ani/ani_result.webp", N);
-    add("ani/ani_result1_0.webp", N);
-    add("ani/ani_result1_1.webp", N);
-    add("ani/ani_result2_0.webp", N);
-    add("ani/ani_result2_1.webp", N);
-    add("ani/ani_stage_0.webp", N);
-    // Pause and option labels, drawn on the menu plate.
-    for (const char* name : {"continue", "menu", "stageselect", "newgame", "soundon", "soundoff", "review",
-                             "facebook", "info"}) {
-        add(std::string("menu/") + name + "_0.webp", W);
-        add(std::string("menu/") + name + "_1.webp", W);
-    }
+    add("game/result_bg_1.webp", atLeast(112, 161));
+    add("game/result_bg_2.webp", atLeast(112, 161));
+    add("game/result_bg_3.webp", atLeast(446, 748));
+    add("game/result_bg_4.webp", atLeast(301, 438));
+    add("game/result_win_bg.webp", atLeast(421, 508));
+    add("game/result_lose_bg.webp", atLeast(421, 508));
     // Common: the nine-slice panel needs its 31 px caps around a centre.
-    add("common/popup_0.webp", N, atLeast(65, 65));
-    add("common/popup_1.webp", N, atLeast(56, 56));
-    add("common/close.webp", N);
-    add("common/option_0.webp", N);
-    add("common/yes.webp", W);
-    add("common/no.webp", W);
-    add("common/ok.webp", W);
-    add("common/matching_more_btn.webp", W);
+    add("common/popup_0.webp", atLeast(65, 65));
+    add("common/popup_1.webp", atLeast(56, 56));
     // Title
-    add("bg/title_bg.webp", N, exact(720, 1280));
-    add("bg/bar.webp", N, exactWidth(720, 53));
-    add("title/title.webp", N);
-    range("title/btn_", 0, 2, W);
-    range("title/btn_push_", 0, 2, W);
-    add("title/btn_4.webp", N);
-    add("title/btn_5.webp", N);
-    add("title/moregames.webp", W);
-    add("title/option_1.webp", N);
-    add("title/more_btn.webp", N);
-    add("title/control.webp", N);
-    add("title/share.webp", N);
-    add("title/facebook.webp", N);
-    add("title/youtube_btn.webp", N);
-    add("title/slide.webp", N, atLeast(247, 641));
-    for (int i : {1, 2, 5, 6})
-        add("title/slide_btn_" + std::to_string(i) + ".webp", W);
+    add("bg/title_bg.webp", exact(720, 1280));
+    add("bg/bar.webp", exactWidth(720, 53));
+    add("title/slide.webp", atLeast(247, 641));
     // Card theme options: four buttons 150 px apart.
-    add("theme/theme_bg.webp", N);
-    range("theme/theme_btn_", 0, 7, N, between(0, 0, 150, 0));
-    range("theme/select_effect_", 0, 1, N);
+    range("theme/theme_btn_", 0, 7, between(0, 0, 150, 0));
     // Stage select: buttons 215 px apart, rows 180 px apart, stars at (106, 76) on the button.
-    add("stage/stage_select_bg.webp", N, atLeast(710, 1025));
-    add("stage/stage_select_btn_0.webp", N, between(107, 77, 215, 180));
-    add("stage/stage_select_btn_1.webp", N, between(107, 77, 215, 180));
-    range("stage/stage_select_star_", 1, 3, N);
-    // Privacy, logo
-    add("gdpr/bt_option_gdpr.webp", W);
-    add("gdpr/bt_option_gdpr_light.webp", W);
-    add("logo/logo_m.webp", N);
-    // Terms agreement, shown on Korean devices only.
-    for (const char* name : {"Board", "InBoard", "CheckButton_Service", "CheckButton_Privacy", "LinkButton",
-                             "OkButton", "Check"})
-        add(std::string("agree/") + name + ".png", Place::KoreanOnly);
-    return p;
+    add("stage/stage_select_bg.webp", atLeast(710, 1025));
+    add("stage/stage_select_btn_0.webp", between(107, 77, 215, 180));
+    add("stage/stage_select_btn_1.webp", between(107, 77, 215, 180));
+    return sizes;
 }
 
+inline const std::map<std::string, Size>& sizes() {
+    static const std::map<std::string, Size> table = buildSizes();
+    return table;
+}
+
+// The pictures of the generator's list, each with the size its layout needs.
 inline const std::vector<Picture>& pictures() {
-    static const std::vector<Picture> list = buildPictures();
+    static const std::vector<Picture> list = [] {
+        std::vector<Picture> out;
+        std::string fault;
+        std::ifstream in(std::string(VELUMI_ASSET_DIR) + "/" + GameFiles::kPictureList, std::ios::binary);
+        std::stringstream whole;
+        whole << in.rdbuf();
+        for (const auto& pic : GameFiles::parsePictures(whole.str(), fault)) {
+            const Place place = pic.kind == GameFiles::Picture::Kind::Worded       ? Place::Worded
+                                : pic.kind == GameFiles::Picture::Kind::KoreanOnly ? Place::KoreanOnly
+                                                                                   : Place::Neutral;
+            const auto size = sizes().find(pic.path);
+            out.push_back({pic.path, place, size == sizes().end() ? Size{} : size->second});
+        }
+        return out;
+    }();
     return list;
 }
 

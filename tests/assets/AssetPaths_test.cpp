@@ -5,16 +5,9 @@
 #include "AssetFixture.h"
 
 #include <filesystem>
+#include <map>
 
 using assetcatalog::Place;
-
-namespace {
-
-bool existsBelowRoot(const std::string& rel) {
-    return std::filesystem::is_regular_file(std::string(VELUMI_ASSET_DIR) + "/" + rel);
-}
-
-} // namespace
 
 class AssetPaths : public AssetFixture {};
 
@@ -35,9 +28,6 @@ TEST_F(AssetPaths, EveryPictureResolvesFromItsOwnDirectoryInEveryLanguage) {
             case Place::KoreanOnly:
                 ok = got == own;
                 break;
-            case Place::Either:
-                ok = got == small || got == own;
-                break;
             }
             if (!ok && failures++ < 40)
                 ADD_FAILURE() << lang.code << ": " << pic.path << " resolved to '" << got << "', expected "
@@ -47,20 +37,30 @@ TEST_F(AssetPaths, EveryPictureResolvesFromItsOwnDirectoryInEveryLanguage) {
     EXPECT_EQ(failures, 0) << "pictures missing or in the wrong directory (first 40 listed)";
 }
 
-// A picture that may or may not carry words must still be placed one way only: in the tier
-// directory alone, or in every language directory and not in the tier.
-TEST_F(AssetPaths, PicturesThatMayCarryWordsArePlacedConsistently) {
-    for (auto& pic : assetcatalog::pictures()) {
-        if (pic.place != Place::Either) continue;
-        bool inSmall = existsBelowRoot("gfx/game/small/" + pic.path);
-        int inLanguages = 0;
-        for (auto& lang : assetcatalog::languages())
-            inLanguages += existsBelowRoot("gfx/game/" + lang.dir + "/" + pic.path);
-        bool tierOnly = inSmall && inLanguages == 0;
-        bool everyLanguage = !inSmall && inLanguages == int(assetcatalog::languages().size());
-        EXPECT_TRUE(tierOnly || everyLanguage) << pic.path << ": in the tier directory " << inSmall << ", in "
-                                               << inLanguages << " language directories";
-    }
+// The generator's list is the whole set it drew: every picture under gfx/game is listed with
+// the kind its place says (the test above checks the other way, list to disk), and every size
+// of the layout belongs to a listed picture.
+TEST_F(AssetPaths, TheListNamesEveryPictureOnDiskWithItsPlace) {
+    ASSERT_FALSE(assetcatalog::pictures().empty()) << "assets/pictures.lst is missing or bad";
+    std::map<std::string, Place> listed;
+    for (auto& pic : assetcatalog::pictures())
+        EXPECT_TRUE(listed.emplace(pic.path, pic.place).second) << pic.path << " is listed twice";
+    const std::filesystem::path game = std::string(VELUMI_ASSET_DIR) + "/gfx/game";
+    auto walk = [&](const std::string& dir, auto&& expect) {
+        for (auto& entry : std::filesystem::recursive_directory_iterator(game / dir)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string rel = std::filesystem::relative(entry.path(), game / dir).generic_string();
+            const auto it = listed.find(rel);
+            EXPECT_TRUE(it != listed.end() && expect(it->second))
+                << dir << "/" << rel << " is not listed as lying there";
+        }
+    };
+    walk("small", [](Place p) { return p == Place::Neutral; });
+    for (auto& lang : assetcatalog::languages())
+        walk(lang.dir,
+             [&](Place p) { return p == Place::Worded || (p == Place::KoreanOnly && lang.dir == "kor"); });
+    for (auto& [path, size] : assetcatalog::sizes())
+        EXPECT_TRUE(listed.count(path)) << path << " has a size but is not in the list";
 }
 
 TEST_F(AssetPaths, DataFilesLieAtTheAssetRoot) {

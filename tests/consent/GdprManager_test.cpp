@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -30,12 +31,19 @@ protected:
     }
     bool checkOn() const { return SettingsStore::getInstance()->getBool(GdprManager::kCheckOnKey, true); }
     bool agreeWritten() const { return SettingsStore::getInstance()->has(GdprManager::kAgreeKey); }
-    // Frames of simulated time, each with a little real time for the server to answer in.
+    // Frames of simulated time; the check's own time limit counts these, not the clock on the wall.
     void settle(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i)
             step();
-            usleep(4000);
-        }
+    }
+    // Waits in real time, with the game's clock standing still, until the EU-IP server's answer
+    // has reached the client; the next frame hands it to the manager.
+    static bool answerArrived() {
+        engine::HttpClient* http = engine::HttpClient::getInstance();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (http->completedCount() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return http->completedCount() > 0;
     }
 };
 
@@ -81,6 +89,11 @@ TEST_F(GdprManagerTest, WithoutACountryTheEuIpServerDecides) {
         SettingsStore::getInstance()->setText(GdprManager::kServerKey, server.url(""));
         GdprManager* manager = check("NULL");
         EXPECT_TRUE(manager->m_countryMissing);
+        // A prompt answer is in hand before the first frame; the late one still comes after the
+        // frames have used up the check's three seconds.
+        if (c.delayMs == 0) {
+            ASSERT_TRUE(answerArrived()) << c.answer << " " << c.status;
+        }
         settle(4.0f);
         EXPECT_EQ(checkOn(), c.checkStaysOn) << c.answer << " " << c.status << " " << c.delayMs;
         EXPECT_FALSE(manager->m_ipCheckPending);

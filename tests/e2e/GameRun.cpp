@@ -4,7 +4,6 @@
 #include "app/SaveFile.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
-#include "util/kvutils.h"
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -70,7 +69,6 @@ namespace {
 template <class F> auto withFolder(const std::string& dir, F f) {
     auto* files = engine::FileUtils::getInstance();
     files->setWritablePath(dir);
-    kvutils::setWritablePath(files->getWritablePath());
     engine::SettingsStore::destroyInstance();
     auto value = f();
     engine::SettingsStore::destroyInstance();

@@ -140,19 +140,19 @@ TEST_F(FileUtilsTest, WritableDirectoryFollowsXdgThenHomeAndIsCreatedOnFirstUse)
     ScopedEnv home("HOME", tmp.str().c_str());
     {
         ScopedEnv xdg("XDG_DATA_HOME", (tmp.str() + "/xdg").c_str());
-        FileUtils::destroyInstance();
+        FileUtils::getInstance()->setWritablePath("");
         const std::string dir = FileUtils::getInstance()->getWritablePath();
         EXPECT_EQ(dir, tmp.str() + "/xdg/velumi/");
         EXPECT_TRUE(fs::is_directory(dir));
     }
     {
         ScopedEnv xdg("XDG_DATA_HOME", "relative/ignored");
-        FileUtils::destroyInstance();
+        FileUtils::getInstance()->setWritablePath("");
         EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), tmp.str() + "/.local/share/velumi/");
     }
     {
         ScopedEnv xdg("XDG_DATA_HOME", nullptr);
-        FileUtils::destroyInstance();
+        FileUtils::getInstance()->setWritablePath("");
         FileUtils* f = FileUtils::getInstance();
         f->setWritablePath(tmp.str() + "/custom/data");
         EXPECT_FALSE(fs::exists(tmp.path() / "custom"));

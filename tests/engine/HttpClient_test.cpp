@@ -65,6 +65,14 @@ protected:
     void TearDown() override { engine::Singletons::resetAll(); }
 
     // Sends one request and runs the main loop's delivery until its call-back has run.
+    // Waits until the worker has finished `count` requests whose call-backs have not run yet.
+    static bool waitForCompleted(HttpClient* http, size_t count) {
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (http->completedCount() < count && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return http->completedCount() >= count;
+    }
+
     HttpResponse fetch(HttpRequest req, int timeoutMs = 10000) {
         std::optional<HttpResponse> got;
         req.callback = [&](const HttpResponse& r) { got = r; };
@@ -102,8 +110,7 @@ TEST_F(HttpClientTest, StatusAndBodyReachACallBackRunOnlyByTheMainLoop) {
         ranOn = std::this_thread::get_id();
     };
     http->send(std::move(req));
-    ASSERT_TRUE(server.waitForRequests(1, 5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the worker is done by now
+    ASSERT_TRUE(waitForCompleted(http, 1));
     EXPECT_FALSE(got.has_value()) << "call-backs must wait for the main loop";
     EXPECT_EQ(http->pendingCount(), 1u);
 
@@ -256,8 +263,7 @@ TEST_F(HttpClientTest, ACallBackMayShutTheClientDown) {
             HttpClient::destroyInstance();
         });
     }
-    ASSERT_TRUE(server.waitForRequests(2, 5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // both finished on the worker
+    ASSERT_TRUE(waitForCompleted(http, 2));
     EXPECT_EQ(http->processCompleted(), 1u);
     EXPECT_EQ(ran, 1);
 }

@@ -176,16 +176,16 @@ TEST_F(RelayNetnsTest, TheNamespacesGoWithTheirOwnerEvenWithAProgramStillInside)
     std::vector<int> groups;
     std::optional<e2e::Process> inside; // outlives the namespaces: their removal must end it
     {
-        netns::DelayedLan lan(work.str(), kDelayMs);
-        ASSERT_TRUE(lan.ok()) << lan.error();
-        nsA = lan.nameSpace(Host::A);
-        nsB = lan.nameSpace(Host::B);
-        groups = lan.processGroups();
+        netns::DelayedLan ownLan(work.str(), kDelayMs);
+        ASSERT_TRUE(ownLan.ok()) << ownLan.error();
+        nsA = ownLan.nameSpace(Host::A);
+        nsB = ownLan.nameSpace(Host::B);
+        groups = ownLan.processGroups();
         ASSERT_EQ(groups.size(), 2u);
         // three namespaces, two process groups
-        ASSERT_EQ(lan.leftovers().size(), 5u) << ::testing::PrintToString(lan.leftovers());
-        inside.emplace(lan.in(Host::B, {"sh", "-c", "trap 'exit 3' TERM; : >\"$0\"; sleep 60 & wait",
-                                        work.file("ready")}),
+        ASSERT_EQ(ownLan.leftovers().size(), 5u) << ::testing::PrintToString(ownLan.leftovers());
+        inside.emplace(ownLan.in(Host::B, {"sh", "-c", "trap 'exit 3' TERM; : >\"$0\"; sleep 60 & wait",
+                                           work.file("ready")}),
                        work.file("inside.log"));
         ASSERT_TRUE(inside->started());
         const auto deadline = std::chrono::steady_clock::now() + 5s;

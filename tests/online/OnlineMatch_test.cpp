@@ -60,8 +60,8 @@ struct Wire {
 };
 
 struct Side : OnlineMatch::Screen {
-    Side(bool dealer, int64_t& clock, Wire& out)
-        : clock(clock), out(out), match(*this, dealer, kCards, kKinds, kLevel, kBoardSize) {}
+    Side(bool dealer, int64_t& sharedClock, Wire& wire)
+        : clock(sharedClock), out(wire), match(*this, dealer, kCards, kKinds, kLevel, kBoardSize) {}
 
     void sendMatchMessage(const Json::Value& message) override { out.push(clock, message); }
     void leaveRoom() override { ++leftRoom; }

@@ -80,4 +80,4 @@ INSTANTIATE_TEST_SUITE_P(WindowShapes, LetterboxTest,
                                            Shape{"tall", 400, 1000, ResolutionPolicy::ShowAll},
                                            Shape{"odd", 777, 1313, ResolutionPolicy::ShowAll},
                                            Shape{"stretched", 1000, 1000, ResolutionPolicy::StretchToFill}),
-                         [](const ::testing::TestParamInfo<Shape>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Shape>& shape) { return shape.param.name; });

@@ -26,8 +26,8 @@ protected:
     }
     void shoot(const std::string& name) {
         step(1, 0);
-        if (const char* dir = std::getenv("VELUMI_SCREENSHOT_DIR")) {
-            EXPECT_TRUE(m_renderer->saveScreenshot(std::string(dir) + "/" + name + ".png"));
+        if (const char* shotDir = std::getenv("VELUMI_SCREENSHOT_DIR")) {
+            EXPECT_TRUE(m_renderer->saveScreenshot(std::string(shotDir) + "/" + name + ".png"));
         }
     }
     // The node draws something where the tables put it: hiding it changes the pixel at its centre.

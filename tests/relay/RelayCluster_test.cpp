@@ -2,7 +2,7 @@
 // the store on Redis, and players on different nodes matched and playing through channels.
 #include "RelayHarness.h"
 #include "relay/RedisStore.h"
-#include "relay/RelayJson.h"
+#include "util/JsonText.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +25,6 @@ std::map<std::string, long> commandCalls(const std::string& url) {
         at = colon;
     }
     return calls;
-}
-
-void match(Client& a, Client& b) {
-    a.send(R"({"cmd":"quickmatch"})");
-    ASSERT_TRUE(a.waitFor("queued"));
-    b.send(R"({"cmd":"quickmatch"})");
-    ASSERT_TRUE(a.waitFor("onmessage"));
-    ASSERT_TRUE(b.waitFor("onmessage"));
 }
 
 class RelayClusterTest : public ::testing::Test {
@@ -199,11 +191,14 @@ TEST_F(RelayClusterTest, ALapsedOrReplacedLivenessEndsTheRoomsOnBothNodes) {
     };
     for (const auto& change : changes) {
         SCOPED_TRACE(change[0]);
+        // The room of the round before has ended on both nodes.
+        ASSERT_TRUE(eventually([&] { return roomsOn(one) == 0 && roomsOn(two) == 0; }));
         Client a(one.port()), b(two.port());
         a.registerAs("Ann");
         b.registerAs("Bob");
         ASSERT_NO_FATAL_FAILURE(match(a, b));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // both have seen each other
+        // Both nodes hold the room they share before the liveness changes.
+        ASSERT_TRUE(eventually([&] { return roomsOn(one) == 1 && roomsOn(two) == 1; }));
         r.command(change);
         for (Client* c : {&a, &b}) {
             const auto event = c->waitFor("onsetdata");

@@ -3,8 +3,12 @@
 #include "relay/RedisCluster.h"
 #include "relay/RedisConnection.h"
 #include "relay/RedisStore.h"
-#include "relay/RelayJson.h"
 #include "relay/SqliteStore.h"
+#include "util/JsonText.h"
+
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <asio/post.hpp>
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -15,6 +19,8 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <future>
@@ -30,22 +36,29 @@ RelayConfig testConfig() {
     return config;
 }
 
-LocalRelay::LocalRelay(RelayConfig config, std::unique_ptr<Store> store) : m_store(std::move(store)) {
+struct LocalRelay::Loop {
+    asio::io_context io;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+};
+
+LocalRelay::LocalRelay(RelayConfig config, std::unique_ptr<Store> store)
+    : m_loop(std::make_unique<Loop>()), m_store(std::move(store)) {
+    asio::io_context& io = m_loop->io;
     RelayService* service = nullptr;
     if (!config.redis.empty()) {
         const RedisAddress address = *RedisAddress::parse(config.redis);
         if (!m_store) m_store = std::make_unique<RedisStore>(address);
         m_cluster = std::make_unique<RedisCluster>(
-            address, config.node.empty() ? "test" : config.node, m_io,
+            address, config.node.empty() ? "test" : config.node, io,
             [this](std::string payload) { m_server->service().onClusterMessage(payload); });
     }
     if (!m_store) m_store = std::make_unique<SqliteStore>(":memory:");
-    m_server = std::make_unique<RelayServer>(m_io, config, *m_store, [](const std::string&) {});
+    m_server = std::make_unique<RelayServer>(io, config, *m_store, [](const std::string&) {});
     service = &m_server->service();
     if (m_cluster) service->setCluster(m_cluster.get());
     m_port = m_server->port();
-    m_work.emplace(m_io.get_executor());
-    m_thread = std::thread([this] { m_io.run(); });
+    m_loop->work.emplace(io.get_executor());
+    m_thread = std::thread([this] { m_loop->io.run(); });
 }
 
 LocalRelay::~LocalRelay() {
@@ -54,7 +67,7 @@ LocalRelay::~LocalRelay() {
 
 void LocalRelay::run(const std::function<void(RelayServer&)>& f) {
     std::promise<void> done;
-    asio::post(m_io, [&] {
+    asio::post(m_loop->io, [&] {
         f(*m_server);
         done.set_value();
     });
@@ -63,14 +76,15 @@ void LocalRelay::run(const std::function<void(RelayServer&)>& f) {
 
 void LocalRelay::stop() {
     if (!m_thread.joinable()) return;
-    asio::post(m_io, [this] { m_server->stop([this] { m_work.reset(); }); });
+    asio::io_context& io = m_loop->io;
+    asio::post(io, [this] { m_server->stop([this] { m_loop->work.reset(); }); });
     m_thread.join();
     // Handlers still queued hold connections; they go with the server.
-    m_io.restart();
-    m_io.poll();
+    io.restart();
+    io.poll();
     m_cluster.reset();
-    m_io.restart();
-    m_io.poll();
+    io.restart();
+    io.poll();
     m_server.reset();
 }
 
@@ -179,7 +193,7 @@ void Client::sendRaw(const std::string& bytes) {
 }
 
 void Client::send(const Json::Value& msg) {
-    sendRaw(RelayJson::write(msg) + "\n");
+    sendRaw(JsonText::write(msg) + "\n");
 }
 
 std::optional<std::string> Client::line(std::chrono::milliseconds timeout) {
@@ -214,7 +228,7 @@ std::optional<Json::Value> Client::next(std::chrono::milliseconds timeout) {
             deadline - std::chrono::steady_clock::now());
         std::optional<std::string> l = line(std::max(left, 0ms));
         if (!l) return std::nullopt;
-        std::optional<Json::Value> v = RelayJson::parseObject(*l);
+        std::optional<Json::Value> v = JsonText::parseObject(*l, JsonText::kWire);
         if (!v) throw std::runtime_error("the relay sent a line that is not a JSON object: " + *l);
         if ((*v)["cmd"].asString() == "ping") continue;
         return v;
@@ -263,8 +277,31 @@ Json::Value Client::loginAs(const std::string& code, const std::string& secret, 
     return v.value_or(Json::Value());
 }
 
+bool eventually(const std::function<bool()>& f, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!f()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+size_t roomsOn(LocalRelay& relay) {
+    size_t rooms = 0;
+    relay.run([&](RelayServer& server) { rooms = server.service().roomCount(); });
+    return rooms;
+}
+
+void match(Client& a, Client& b) {
+    a.send(R"({"cmd":"quickmatch"})");
+    ASSERT_TRUE(a.waitFor("queued"));
+    b.send(R"({"cmd":"quickmatch"})");
+    ASSERT_TRUE(a.waitFor("onmessage"));
+    ASSERT_TRUE(b.waitFor("onmessage"));
+}
+
 Json::Value inner(const Json::Value& line) {
-    return RelayJson::parseObject(line["rmsg"].asString()).value_or(Json::Value());
+    return JsonText::parseObject(line["rmsg"].asString(), JsonText::kWire).value_or(Json::Value());
 }
 
 } // namespace relaytest

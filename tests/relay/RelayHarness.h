@@ -8,9 +8,8 @@
 
 #include <json/value.h>
 
-#include <asio.hpp>
-
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,11 +34,12 @@ public:
     void stop();
 
 private:
-    asio::io_context m_io;
+    // The relay's loop and what keeps it running; first, so it goes last.
+    struct Loop;
+    std::unique_ptr<Loop> m_loop;
     std::unique_ptr<Store> m_store;
     std::unique_ptr<RelayCluster> m_cluster;
     std::unique_ptr<RelayServer> m_server;
-    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> m_work;
     std::thread m_thread;
     uint16_t m_port = 0;
 };
@@ -93,6 +93,16 @@ private:
     int m_pid = -1;
     uint16_t m_port = 0;
 };
+
+// True once `f` is, checked every few milliseconds; false when it is not within `limit`.
+bool eventually(const std::function<bool()>& f, std::chrono::milliseconds limit = 3s);
+
+// Rooms open on the relay, asked on its own thread.
+size_t roomsOn(LocalRelay& relay);
+
+// Quick match of a (who queues first) and b; both have heard who the opponent is. Fails the
+// test (use ASSERT_NO_FATAL_FAILURE) when a step does not come.
+void match(Client& a, Client& b);
 
 // The room event inside an "onsetdata" line, or the message inside an "onmessage" line.
 Json::Value inner(const Json::Value& line);

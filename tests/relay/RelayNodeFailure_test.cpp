@@ -3,7 +3,7 @@
 // on 127.0.0.1; every wait is bounded.
 #include "RelayHarness.h"
 #include "RelayProcess.h"
-#include "relay/RelayJson.h"
+#include "util/JsonText.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +21,6 @@ RelayProcess node(const std::string& redisUrl, const std::string& name) {
 
 std::string setdatacom(const std::optional<Json::Value>& line) {
     return line ? inner(*line)["setdatacom"].asString() : "(nothing)";
-}
-
-// Quick match of a (who queues first) and b; both have heard who the opponent is.
-void match(Client& a, Client& b) {
-    a.send(R"({"cmd":"quickmatch"})");
-    ASSERT_TRUE(a.waitFor("queued"));
-    b.send(R"({"cmd":"quickmatch"})");
-    ASSERT_TRUE(a.waitFor("onmessage"));
-    ASSERT_TRUE(b.waitFor("onmessage"));
 }
 
 class RelayNodeFailure : public ::testing::Test {

@@ -18,6 +18,8 @@ RelayProcess::RelayProcess(std::vector<std::string> args, unsigned openFiles) {
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // Its log, and what it prints (the help), on one pipe.
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     args.insert(args.begin(), VELUMI_RELAY_EXE);
     // prlimit execs the relay in its own process, so the pid stays the relay's.
@@ -82,6 +84,17 @@ int RelayProcess::exitWithin(std::chrono::milliseconds limit) {
         readLog(20ms);
     }
     return -1;
+}
+
+bool RelayProcess::waitForLog(const std::string& text, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (m_text.find(text) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !readLog(std::min(left, 50ms)))
+            return m_text.find(text) != std::string::npos;
+    }
+    return true;
 }
 
 const std::string& RelayProcess::log() {

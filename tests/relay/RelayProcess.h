@@ -31,6 +31,8 @@ public:
     // The exit status once the process ends within `limit` (128 + the signal when one ended it);
     // -1 when it does not.
     int exitWithin(std::chrono::milliseconds limit);
+    // True once the log holds `text`; false when it does not within `limit` (or the log ended).
+    bool waitForLog(const std::string& text, std::chrono::milliseconds limit);
     // What it has logged so far.
     const std::string& log();
 

@@ -2,11 +2,12 @@
 #include "RelayHarness.h"
 #include "RelayProcess.h"
 #include "TestCertificate.h"
-#include "relay/RelayJson.h"
 #include "support/TempDir.h"
+#include "util/JsonText.h"
 
 #include <gtest/gtest.h>
 
+#include <asio.hpp>
 #include <asio/ssl.hpp>
 
 #include <csignal>
@@ -23,12 +24,8 @@ TEST(RelayProcess, LogsItsStartAndDrainsRoomsOnSigterm) {
     Client a(relay.port()), b(relay.port());
     a.registerAs("Ann");
     b.registerAs("Bob");
-    a.send(R"({"cmd":"quickmatch"})");
-    ASSERT_TRUE(a.waitFor("queued"));
-    b.send(R"({"cmd":"quickmatch"})");
-    ASSERT_TRUE(a.waitFor("onmessage"));
-    ASSERT_TRUE(b.waitFor("onmessage"));
-    std::this_thread::sleep_for(150ms); // one status line
+    ASSERT_NO_FATAL_FAILURE(match(a, b));
+    ASSERT_TRUE(relay.waitForLog("status connections=2 rooms=1", 5s)) << relay.log();
     EXPECT_EQ(relay.terminate(5s), 0) << relay.log();
     for (Client* c : {&a, &b}) {
         const auto event = c->waitFor("onsetdata");
@@ -38,12 +35,19 @@ TEST(RelayProcess, LogsItsStartAndDrainsRoomsOnSigterm) {
         EXPECT_TRUE(c->closedWithin(1s));
     }
     EXPECT_NE(relay.log().find("start "), std::string::npos);
-    EXPECT_NE(relay.log().find("status connections=2 rooms=1"), std::string::npos) << relay.log();
     EXPECT_NE(relay.log().find(" stop"), std::string::npos);
     // Nothing a player sent is in the log, and the secret never is.
     EXPECT_EQ(relay.log().find("Ann"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(dir.file("relay.db-wal")) ||
                 std::filesystem::exists(dir.file("relay.db")));
+}
+
+TEST(RelayProcess, HelpListsTheOptionsAndExitsWithoutServing) {
+    RelayProcess help({"--help"});
+    EXPECT_EQ(help.exitWithin(5s), 0) << help.log();
+    EXPECT_EQ(help.port(), 0);
+    for (const char* option : {"--redis", "--node", "--status-ms", "--tls-key", "--heartbeat-ms"})
+        EXPECT_NE(help.log().find(option), std::string::npos) << option << "\n" << help.log();
 }
 
 TEST(RelayProcess, RefusesBadOptionsAndUnusableFiles) {
@@ -76,7 +80,7 @@ TEST(RelayProcess, SpeaksTlsWhenGivenACertificate) {
     asio::streambuf in;
     asio::read_until(tls, in, '\n');
     std::string line(asio::buffers_begin(in.data()), asio::buffers_end(in.data()));
-    const auto reply = RelayJson::parseObject(line.substr(0, line.find('\n')));
+    const auto reply = JsonText::parseObject(line.substr(0, line.find('\n')), JsonText::kWire);
     ASSERT_TRUE(reply);
     EXPECT_EQ((*reply)["cmd"].asString(), "signedin");
 

@@ -1,6 +1,6 @@
 // Quick match, invitations and rooms over real connections to a relay on 127.0.0.1.
 #include "RelayHarness.h"
-#include "relay/RelayJson.h"
+#include "util/JsonText.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ Joined readRoomStart(Client& c) {
 Json::Value sndmsg(const Json::Value& message) {
     Json::Value m;
     m["cmd"] = "sndmsg";
-    m["rmsg"] = RelayJson::write(message);
+    m["rmsg"] = JsonText::write(message);
     return m;
 }
 

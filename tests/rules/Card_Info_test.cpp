@@ -198,7 +198,7 @@ TEST_F(CardTest, MismatchBlink) {
 
 TEST_F(CardTest, BurstOnceThenLeaveTheBoard) {
     engine::RefPtr<Card_Info> card(lone()); // watched after the solver has let go of it
-    engine::Node* board = scene.boardLayer();
+    engine::Node* boardLayer = scene.boardLayer();
     card->wrongAni(0);
     solver->removeCard(card, 0.25f);
     card->explode(0); // already bursting: nothing more
@@ -208,7 +208,7 @@ TEST_F(CardTest, BurstOnceThenLeaveTheBoard) {
     EXPECT_TRUE(scene.sounds.empty());
     wait(0.02f);
     ASSERT_NE(card->burstSprite(), nullptr);
-    EXPECT_EQ(card->burstSprite()->getParent(), board);
+    EXPECT_EQ(card->burstSprite()->getParent(), boardLayer);
     EXPECT_EQ(card->burstSprite()->getPosition(), card->back()->getPosition());
     EXPECT_EQ(scene.sounds, std::vector<std::string>{"CARD_CORRECT"});
     EXPECT_EQ(solver->burstingCards().size(), 1u);
@@ -224,7 +224,7 @@ TEST_F(CardTest, BurstOnceThenLeaveTheBoard) {
     EXPECT_EQ(card->back()->getParent(), nullptr);
     EXPECT_EQ(card->face()->getParent(), nullptr);
     EXPECT_EQ(card->wrongMark()->getParent(), nullptr);
-    EXPECT_EQ(board->getChildrenCount(), 3u * 5); // the five other cards
+    EXPECT_EQ(boardLayer->getChildrenCount(), 3u * 5); // the five other cards
     wait(1.0f);
     EXPECT_EQ(solver->m_removedCards, 1);
     EXPECT_EQ(scene.sounds.size(), 1u);

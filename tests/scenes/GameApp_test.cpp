@@ -1,9 +1,9 @@
 // Application start and teardown, in the process: search paths, the writable folder, and a
 // teardown in which no screen outlives the core.
+#include "StartScreens.h"
 #include "app/AppManager.h"
 #include "app/GameApp.h"
 #include "app/VarList.h"
-#include "consent/StartScreens.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/Label.h"

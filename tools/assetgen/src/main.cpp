@@ -1,4 +1,5 @@
 // assetgen: writes every asset of the game under assets/.
+#include "PictureList.h"
 #include "Registry.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ using namespace assetgen;
 
 static void usage() {
     std::fprintf(stderr, "usage: assetgen --assets DIR [--only GROUP[,GROUP...]] [--list] "
-                         "[--sheet OUT.png [--lang LANG]]\n");
+                         "[--sheet OUT.png [--lang LANG]] [--picture-list]\n");
 }
 
 int main(int argc, char** argv) {
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     std::set<std::string> only;
     std::string sheetOut, sheetLang = "en";
     bool list = false;
+    bool pictureListOnly = false; // rewrite assets/pictures.lst from the pictures there, draw nothing
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -43,6 +45,8 @@ int main(int argc, char** argv) {
             }
         } else if (a == "--list")
             list = true;
+        else if (a == "--picture-list")
+            pictureListOnly = true;
         else if (a == "--sheet")
             sheetOut = next();
         else if (a == "--lang")
@@ -64,6 +68,15 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
+    // The list of pictures follows what lies in assets/ after a run, so a partial run (--only)
+    // keeps it whole.
+    auto writeList = [&]() {
+        std::string why;
+        if (writePictureList(assets, why)) return true;
+        std::fprintf(stderr, "assetgen: picture list: %s\n", why.c_str());
+        return false;
+    };
+    if (pictureListOnly) return writeList() ? 0 : 1;
     Context ctx;
     ctx.toolDir = ASSETGEN_TOOL_DIR;
 
@@ -117,5 +130,5 @@ int main(int argc, char** argv) {
     }
     fs::remove_all(stage);
     std::printf("assetgen: wrote %zu files\n", count);
-    return 0;
+    return writeList() ? 0 : 1;
 }

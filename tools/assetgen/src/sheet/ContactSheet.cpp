@@ -24,7 +24,7 @@ struct Entry {
 
 std::vector<Entry> collect(const fs::path& root, const std::string& lang) {
     std::vector<Entry> out;
-    for (const std::string dir : {std::string("small"), lang}) {
+    for (const std::string& dir : {std::string("small"), lang}) {
         fs::path base = root / "gfx/game" / dir;
         if (!fs::is_directory(base)) continue;
         for (auto& e : fs::recursive_directory_iterator(base)) {

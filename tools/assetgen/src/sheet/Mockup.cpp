@@ -24,7 +24,7 @@ public:
     Builder(const Context& ctx, std::string lang) : m_root(ctx.stage), m_lang(std::move(lang)) {}
 
     std::string find(const std::string& rel) const {
-        for (const std::string dir : {std::string("small"), m_lang, std::string("en")}) {
+        for (const std::string& dir : {std::string("small"), m_lang, std::string("en")}) {
             fs::path p = m_root / "gfx/game" / dir / rel;
             if (fs::exists(p)) return p.string();
         }
@@ -60,7 +60,7 @@ public:
     }
     std::unique_ptr<Node> name(const std::string& text, double x, double y, double size, Rgb colour) const {
         auto n = holder(220, size * 1.3, x, y, 0.5, 0.5);
-        n->paint = [=](cairo_t* cr) {
+        n->paint = [=, this](cairo_t* cr) {
             TextStyle t;
             t.size = size;
             t.weight = 700;
@@ -108,7 +108,7 @@ public:
     std::unique_ptr<Node> message(const std::string& text, double x, double y, double w) const {
         // The game's label is centred on its position (its height is the text's), in the heavy face.
         auto n = holder(w, 84, x, y, 0.5, 0.5);
-        n->paint = [=](cairo_t* cr) {
+        n->paint = [=, this](cairo_t* cr) {
             TextStyle t;
             t.size = 30;
             t.weight = 900;

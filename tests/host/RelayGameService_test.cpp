@@ -3,6 +3,10 @@
 #include "RelayHarness.h"
 #include "SaveRecord.h"
 
+#include <asio.hpp>
+
+#include <sys/ioctl.h>
+
 using namespace relaytest;
 
 namespace {
@@ -214,11 +218,13 @@ TEST(RelayGameService, AnUnknownPlayerKeepsItsCodeUntilThePlayerChooses) {
     EXPECT_EQ(a.service.snapshot().code, code);
 }
 
-// A relay that signs the game in, then reads nothing for a while, so the game's lines pile up
-// behind a full socket; then it reads everything.
+// A relay that signs the game in, then reads nothing until its socket is full, so the game's
+// lines pile up behind it; then it reads everything.
 TEST(RelayGameService, LinesWaitingForASlowRelayAreSentLaterNotDropped) {
     asio::io_context io;
     asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
+    // A small receive buffer (the accepted socket inherits it) fills soon.
+    acceptor.set_option(asio::socket_base::receive_buffer_size(64 * 1024));
     const uint16_t port = acceptor.local_endpoint().port();
     int saves = 0;
     bool marker = false;
@@ -228,7 +234,17 @@ TEST(RelayGameService, LinesWaitingForASlowRelayAreSentLaterNotDropped) {
         const std::string hello = R"({"cmd":"signedin","code":"123456789","secret":"s","name":"Ann"})"
                                   "\n";
         asio::write(peer, asio::buffer(hello));
-        std::this_thread::sleep_for(1500ms);
+        // Full once the unread bytes stop growing while the game has far more to send.
+        int last = -1, still = 0;
+        eventually(
+            [&] {
+                int unread = 0;
+                ::ioctl(peer.native_handle(), FIONREAD, &unread);
+                still = unread > 0 && unread == last ? still + 1 : 0;
+                last = unread;
+                return still >= 4;
+            },
+            10s);
         asio::streambuf in;
         asio::error_code ec;
         while (!marker && asio::read_until(peer, in, '\n', ec) > 0 && !ec) {

@@ -3,9 +3,9 @@
 #include "AssetFixture.h"
 #include "host/ServiceOverlay.h"
 
-class Strings : public AssetFixture {};
+class StringFiles : public AssetFixture {};
 
-TEST_F(Strings, EveryLanguageFileHoldsEveryKeyAsText) {
+TEST_F(StringFiles, EveryLanguageFileHoldsEveryKeyAsText) {
     useLanguageDir("en");
     for (auto& lang : assetcatalog::languages()) {
         engine::ValueMap table = files()->getValueMapFromFile(lang.stringFile);
@@ -32,12 +32,12 @@ TEST_F(Strings, EveryLanguageFileHoldsEveryKeyAsText) {
 }
 
 // The overlay asks for exactly the keys listed above, so the data check and the files agree.
-TEST_F(Strings, TheOverlayLooksUpTheListedKeys) {
+TEST_F(StringFiles, TheOverlayLooksUpTheListedKeys) {
     EXPECT_EQ(ServiceOverlay::textKeys(), assetcatalog::overlayStringKeys());
 }
 
 // A file left untranslated would show English on that device without anyone noticing.
-TEST_F(Strings, TranslatedFilesDifferFromEnglish) {
+TEST_F(StringFiles, TranslatedFilesDifferFromEnglish) {
     engine::ValueMap english = files()->getValueMapFromFile("raw/string_e.xml");
     for (auto& lang : assetcatalog::languages()) {
         if (lang.code == "en") continue;

@@ -1,6 +1,7 @@
 #pragma once
 // A game's network client as the tests drive it: the host texts it delivers, collected from its
 // connection thread, and the game's commands.
+#include "RelayHarness.h"
 #include "engine/platform/SettingsStore.h"
 #include "host/RelayGameService.h"
 #include "util/JsonText.h"
@@ -89,14 +90,5 @@ struct Player {
     Inbox inbox;
     RelayGameService service;
 };
-
-inline bool eventually(const std::function<bool()>& f, std::chrono::milliseconds limit = 3s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!f()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 } // namespace relaytest

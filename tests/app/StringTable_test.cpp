@@ -1,3 +1,4 @@
+// The string table: the file each language reads, loading it once, and the device variables.
 #include "support/AppFixture.h"
 
 #include "app/LanguageCode.h"
@@ -47,9 +48,9 @@ TEST(StringTable, LanguageTextChoosesTheFile) {
         EXPECT_EQ(LanguageCode::pictureDirectory(language), folder) << language;
 }
 
-class StringsTest : public testsupport::AppFixture {};
+class StringTableTest : public testsupport::AppFixture {};
 
-TEST_F(StringsTest, TableIsLoadedOnceFromTheDeviceLanguage) {
+TEST_F(StringTableTest, TableIsLoadedOnceFromTheDeviceLanguage) {
     AppManager* core = start("ja_JP", "jp");
     const auto japanese = engine::FileUtils::getInstance()->getValueMapFromFile("raw/string_j.xml");
     const std::string appname = core->getstringDataStr("appname");
@@ -65,7 +66,7 @@ TEST_F(StringsTest, TableIsLoadedOnceFromTheDeviceLanguage) {
     EXPECT_EQ(core->getstringDataStr("appname"), appname);
 }
 
-TEST_F(StringsTest, ABrokenStringFileGivesAnEmptyTable) {
+TEST_F(StringTableTest, ABrokenStringFileGivesAnEmptyTable) {
     ::mkdir(writable("raw").c_str(), 0755);
     std::ofstream(writable("raw/string_e.xml")) << "<plist><dict><key>appname</key><string>cut";
     StringTable table;

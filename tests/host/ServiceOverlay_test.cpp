@@ -99,12 +99,20 @@ protected:
         s.handleCommand(login);
         ASSERT_TRUE(waitUntil([&] { return s.snapshot().signedIn; }));
     }
-    // Steps frames and updates the overlays until `done`, at most three seconds.
+    // Steps frames and updates the overlays until `done`, at most three seconds. The overlays
+    // are updated once more when it is: the connection thread may have changed the state they
+    // show after their last update and before `done` looked.
     bool waitUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 600; ++i) {
+        const auto updateAll = [this] {
             for (ServiceOverlay* o : overlays)
                 o->update();
-            if (done()) return true;
+        };
+        for (int i = 0; i < 600; ++i) {
+            updateAll();
+            if (done()) {
+                updateAll();
+                return true;
+            }
             step();
             std::this_thread::sleep_for(5ms);
         }
@@ -408,8 +416,10 @@ TEST_F(ServiceOverlayTest, EveryPanelSpeaksThePlayersLanguageAndFitsItsBoxes) {
         inviter.key(engine::KeyCode::BACK);
 
         command(a, "googleleaderboard");
+        // The three boards are answered one by one; the panel shows each as it comes.
         ASSERT_TRUE(waitUntil([&] {
-            return inviter.panel() == ServiceOverlay::Panel::Leaderboards && has(inviter, "Ann  12");
+            return inviter.panel() == ServiceOverlay::Panel::Leaderboards &&
+                   a.snapshot().leaderboards.size() == 3 && has(inviter, "Ann  12");
         })) << inviter.panelText();
         EXPECT_TRUE(has(inviter, texts("svc_board_singlescore")) && has(inviter, texts("svc_noscore")));
         shoot(inviter, "leaderboards");

@@ -1,4 +1,4 @@
-#include "consent/StartScreens.h"
+#include "StartScreens.h"
 
 #include "consent/AgreeManager.h"
 #include "consent/AgreeScene.h"
