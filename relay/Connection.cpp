@@ -16,8 +16,9 @@ struct Connection::Timers {
 Connection::Connection(uint64_t id, std::unique_ptr<Stream> stream, const Limits& limits,
                        ConnectionHandler& handler)
     : m_id(id), m_stream(std::move(stream)), m_limits(limits), m_handler(handler), m_reader(limits.maxLine),
-      m_timers(std::make_unique<Timers>(m_stream->context())), m_tokens(limits.burst) {
-    m_started = m_lastInput = m_lastOutput = m_lastRefill = m_lastPing = Clock::now();
+      m_timers(std::make_unique<Timers>(m_stream->context())), m_messages(limits.ratePerSecond, limits.burst),
+      m_costly(limits.costlyPerSecond, limits.costlyBurst) {
+    m_started = m_lastInput = m_lastOutput = m_lastPing = Clock::now();
 }
 
 Connection::~Connection() = default;
@@ -41,7 +42,7 @@ void Connection::readMore() {
         self->m_lastInput = Clock::now();
         for (const std::string& line : self->m_reader.feed(std::string_view(self->m_buffer.data(), n))) {
             if (self->m_closed || self->m_finishing) return;
-            if (!self->takeToken()) {
+            if (!self->m_messages.take()) {
                 static const std::string rate =
                     std::string(R"({"cmd":")") + RelayWire::kError + R"(","reason":"rate"})";
                 self->send(rate);
@@ -54,16 +55,6 @@ void Connection::readMore() {
         if (self->m_reader.overflowed()) return self->close("line too long");
         if (!self->m_finishing) self->readMore();
     });
-}
-
-bool Connection::takeToken() {
-    const Clock::time_point now = Clock::now();
-    const double seconds = std::chrono::duration<double>(now - m_lastRefill).count();
-    m_lastRefill = now;
-    m_tokens = std::min(m_limits.burst, m_tokens + seconds * m_limits.ratePerSecond);
-    if (m_tokens < 1.0) return false;
-    m_tokens -= 1.0;
-    return true;
 }
 
 void Connection::send(const std::string& line) {

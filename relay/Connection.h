@@ -5,6 +5,7 @@
 // peer that has been silent too long. Runs on the relay's single thread.
 #include "relay/LineReader.h"
 #include "relay/Stream.h"
+#include "relay/TokenBucket.h"
 
 #include <array>
 #include <chrono>
@@ -29,9 +30,13 @@ public:
 
     struct Limits {
         size_t maxLine = LineReader::kMaxLine;
-        size_t outputCap = 1024 * 1024;               // bytes queued for a slow reader
-        double ratePerSecond = 200;                   // messages a client may send each second
-        double burst = 400;                           // and in one go
+        size_t outputCap = 1024 * 1024; // bytes queued for a slow reader
+        double ratePerSecond = 200;     // messages a client may send each second
+        double burst = 400;             // and in one go
+        // Reads that cost the relay's thread a store lookup each (leaderboards, achievements)
+        // have a budget of their own, so one client cannot hold up every other player's match.
+        double costlyPerSecond = 4;
+        double costlyBurst = 12;
         std::chrono::milliseconds heartbeat{5000};    // a ping this often
         std::chrono::milliseconds idleTimeout{12000}; // nothing heard for this long: closed
         std::chrono::milliseconds signInTimeout{15000};
@@ -53,6 +58,8 @@ public:
     const char* closeReason() const { return m_closeReason; }
     size_t queuedBytes() const { return m_queuedBytes; }
     const Limits& limits() const { return m_limits; }
+    // One costly read of the client's budget; false when it is spent for now.
+    bool takeCostly() { return m_costly.take(); }
 
     // Filled by the service at sign-in.
     std::string playerCode;
@@ -65,7 +72,6 @@ private:
     void readMore();
     void writeMore();
     void armHeartbeat();
-    bool takeToken();
 
     uint64_t m_id;
     std::unique_ptr<Stream> m_stream;
@@ -89,6 +95,6 @@ private:
     Clock::time_point m_lastInput;
     Clock::time_point m_lastOutput;
     Clock::time_point m_lastPing;
-    double m_tokens;
-    Clock::time_point m_lastRefill;
+    TokenBucket m_messages;
+    TokenBucket m_costly;
 };

@@ -213,6 +213,8 @@ void RelayService::handle(Connection& c, const Json::Value& msg, const std::stri
     if (cmd == RelayWire::kUnlockAchievement) return unlockAchievement(c, msg);
     static const std::string prefix = RelayWire::kSubmitScorePrefix;
     if (cmd.rfind(prefix, 0) == 0) return submitScore(c, msg, cmd.substr(prefix.size()));
+    if ((cmd == RelayWire::kGetLeaderboard || cmd == RelayWire::kGetAchievements) && !c.takeCostly())
+        return error(c, "rate", cmd); // only this read is refused; the connection stays
     if (cmd == RelayWire::kGetLeaderboard) return sendLeaderboard(c, msg);
     if (cmd == RelayWire::kGetAchievements) return sendAchievements(c);
     if (cmd == RelayWire::kRegister || cmd == RelayWire::kLogin) return error(c, "already signed in", cmd);

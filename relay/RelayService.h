@@ -44,6 +44,8 @@ public:
     static constexpr unsigned kMaxSaveQuests = 64;
     static constexpr unsigned kMaxSaveStages = 4096;
     static constexpr size_t kTopCount = 100;
+    // How long the top rows of a board are served from memory.
+    static constexpr std::chrono::milliseconds kBoardCacheLife{1000};
     static constexpr int64_t kMaxScore = 1'000'000'000'000'000LL;
 
     RelayService(Store& store, Log log, Options options);
@@ -159,6 +161,12 @@ private:
     std::unordered_map<std::string, std::string> m_sentInvite;      // inviter -> invitee
     std::unordered_map<uint64_t, Room> m_rooms;
     std::unordered_map<std::string, uint64_t> m_roomOf;
+    struct BoardCache {
+        std::vector<Store::Score> rows;
+        Clock::time_point readAt;
+        bool read = false;
+    };
+    std::unordered_map<std::string, BoardCache> m_boardCache;
     RelayCluster* m_cluster = nullptr;
     uint64_t m_messages = 0;
     bool m_draining = false;

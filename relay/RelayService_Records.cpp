@@ -100,7 +100,15 @@ void RelayService::sendLeaderboard(Connection& c, const Json::Value& msg) {
     reply["board"] = board;
     Json::Value& top = reply["top"] = Json::Value(Json::arrayValue);
     Json::Int64 rank = 0;
-    for (const Store::Score& s : m_store.topScores(board, kTopCount)) {
+    // Everyone sees the same top rows: read once a second at most, whoever asks.
+    BoardCache& cache = m_boardCache[board];
+    const Clock::time_point now = Clock::now();
+    if (!cache.read || now - cache.readAt >= kBoardCacheLife) {
+        cache.rows = m_store.topScores(board, kTopCount);
+        cache.readAt = now;
+        cache.read = true;
+    }
+    for (const Store::Score& s : cache.rows) {
         Json::Value row;
         row["rank"] = ++rank;
         row["code"] = s.code;

@@ -199,3 +199,31 @@ TEST(RelayRecords, ASaveTooLargeToSendOnIsRefusedAndNoOneIsClosed) {
 }
 
 } // namespace
+
+namespace {
+
+// Leaderboard and achievement reads have a budget of their own: a client asking for them as fast
+// as it can gets its burst answered and the rest refused, and stays connected and served.
+TEST(RelayRecords, CostlyReadsBeyondTheirBudgetAreRefusedNotTheConnection) {
+    LocalRelay relay;
+    Client a(relay.port());
+    a.registerAs("Ann");
+    const int asked = 60;
+    for (int i = 0; i < asked; ++i)
+        a.send(command("getleaderboard", "board", "multiwin"));
+    a.send(R"({"cmd":"ping"})");
+    int boards = 0, refused = 0;
+    while (true) {
+        const auto line = a.next();
+        ASSERT_TRUE(line) << "the connection must stay";
+        const std::string cmd = (*line)["cmd"].asString();
+        if (cmd == "pong") break;
+        if (cmd == "leaderboard") ++boards;
+        if (cmd == "error" && (*line)["reason"].asString() == "rate") ++refused;
+    }
+    EXPECT_EQ(boards + refused, asked);
+    EXPECT_GE(boards, static_cast<int>(Connection::Limits{}.costlyBurst));
+    EXPECT_LT(boards, asked / 2);
+}
+
+} // namespace
