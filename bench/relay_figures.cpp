@@ -239,8 +239,10 @@ long rssKiB(int pid) {
 // The growth of a velumi-relay process's resident memory per signed-in client.
 void memoryPerConnection(asio::io_context& io, std::vector<std::string> args, size_t clients,
                          const char* label, const char* key) {
+    // Every client comes from this machine's loopback address: no per-address limits.
     args.insert(args.end(), {"--port", "0", "--max-connections", std::to_string(clients + 100),
-                             "--heartbeat-ms", "600000", "--status-ms", "3600000"});
+                             "--heartbeat-ms", "600000", "--status-ms", "3600000", "--per-address", "0",
+                             "--registrations-per-minute", "1000000"});
     relaytest::RelayProcess relay(args);
     relay.discardLog();
     if (relay.port() == 0) {
@@ -294,6 +296,9 @@ int main(int argc, char** argv) {
     config.maxConnections = 100000;
     config.limits.ratePerSecond = 1e9;
     config.limits.burst = 1e9;
+    config.service.pendingPerAddress = 0;
+    config.service.registrationsPerMinute = 1e9;
+    config.service.registrationBurst = 1e9;
     config.limits.outputCap = 64u << 20;
     RelayServer relay(relayIo, config, store, [](const std::string&) {});
     std::thread relayThread([&] { relayIo.run(); });

@@ -40,6 +40,9 @@ public:
         std::chrono::milliseconds heartbeat{5000};    // a ping this often
         std::chrono::milliseconds idleTimeout{12000}; // nothing heard for this long: closed
         std::chrono::milliseconds signInTimeout{15000};
+        // A line before sign-in is a "register" or "login" of a few hundred bytes: nobody holds
+        // the relay's memory with unfinished lines before it knows who they are.
+        size_t signInMaxLine = 4096;
     };
 
     Connection(uint64_t id, std::unique_ptr<Stream> stream, const Limits& limits, ConnectionHandler& handler);
@@ -48,8 +51,8 @@ public:
     void start();
     // Queues one line (the newline is added). Dropped when the connection is closing.
     void send(const std::string& line);
-    // Sends what is queued, then closes; closes anyway after a second.
-    void finish();
+    // Sends what is queued, then closes; closes anyway after a second. `reason` is the close's.
+    void finish(const char* reason = "finished");
     // Closes at once; `reason` goes to the handler's log.
     void close(const char* reason);
 
@@ -58,11 +61,19 @@ public:
     const char* closeReason() const { return m_closeReason; }
     size_t queuedBytes() const { return m_queuedBytes; }
     const Limits& limits() const { return m_limits; }
+    // The peer's address (empty when the transport has none).
+    const std::string& peer() const { return m_peer; }
+    // The client has signed in: its lines may be as long as the limit allows.
+    void signedIn() {
+        m_signedIn = true;
+        m_reader.setMaxLine(m_limits.maxLine);
+    }
     // One costly read of the client's budget; false when it is spent for now.
     bool takeCostly() { return m_costly.take(); }
 
     // Filled by the service at sign-in.
     std::string playerCode;
+    bool pendingCounted = false; // among its address's connections not signed in yet
     std::string device;
     // A save record arriving in parts: what has come so far and the next part expected.
     std::string savePartial;
@@ -75,6 +86,7 @@ private:
 
     uint64_t m_id;
     std::unique_ptr<Stream> m_stream;
+    std::string m_peer;
     Limits m_limits;
     ConnectionHandler& m_handler;
     LineReader m_reader;
@@ -91,6 +103,8 @@ private:
     bool m_finishing = false;
     bool m_closed = false;
     const char* m_closeReason = "";
+    const char* m_finishReason = "finished";
+    bool m_signedIn = false;
     Clock::time_point m_started;
     Clock::time_point m_lastInput;
     Clock::time_point m_lastOutput;

@@ -92,6 +92,22 @@ const Option kOptions[] = {
          c.limits.signInTimeout = std::chrono::milliseconds(n * 3);
          return true;
      }},
+    {"--per-address", "N", "connections one address may hold before signing in, 0 for no limit (64)",
+     [](RelayConfig& c, const std::string& v) {
+         uint64_t n = 0;
+         if (!number(v, 0, 1'000'000, n)) return false;
+         c.service.pendingPerAddress = n;
+         return true;
+     }},
+    {"--registrations-per-minute", "N",
+     "new players one address may register a minute, twice that at once (10)",
+     [](RelayConfig& c, const std::string& v) {
+         uint64_t n = 0;
+         if (!number(v, 1, 1'000'000, n)) return false;
+         c.service.registrationsPerMinute = static_cast<double>(n);
+         c.service.registrationBurst = static_cast<double>(2 * n);
+         return true;
+     }},
     {"--status-ms", "N", "how often the status line is logged (10000)",
      [](RelayConfig& c, const std::string& v) {
          uint64_t n = 0;

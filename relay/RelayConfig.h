@@ -1,6 +1,7 @@
 #pragma once
 // The relay's command line.
 #include "relay/Connection.h"
+#include "relay/RelayService.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,6 +23,7 @@ struct RelayConfig {
     // How often a node on Redis renews its liveness and checks the nodes it shares rooms with.
     std::chrono::milliseconds clusterBeat{1000};
     Connection::Limits limits;
+    RelayService::Options service;
     // --help (or -h) was given: the program prints usage() and exits.
     bool help = false;
 

@@ -8,6 +8,7 @@
 #include <asio/steady_timer.hpp>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -32,7 +33,8 @@ const std::string kFull = std::string(R"({"cmd":")") + RelayWire::kError +
 } // namespace
 
 RelayServer::RelayServer(asio::io_context& io, const RelayConfig& config, Store& store, Log log)
-    : m_config(config), m_log(std::move(log)), m_service(store, m_log), m_loop(std::make_unique<Loop>(io)) {
+    : m_config(config), m_log(std::move(log)), m_service(store, m_log, config.service),
+      m_loop(std::make_unique<Loop>(io)) {
     asio::ip::tcp::acceptor& acceptor = m_loop->acceptor;
     std::unique_ptr<asio::ssl::context>& tls = m_loop->tls;
     asio::error_code ec;
@@ -68,6 +70,7 @@ RelayServer::~RelayServer() {
 }
 
 void RelayServer::refuseWithSpare() {
+    m_service.noteFull();
     if (m_spareFd < 0) return;
     ::close(m_spareFd);
     const int fd =
@@ -83,6 +86,10 @@ bool RelayServer::admit(std::unique_ptr<Stream>& stream) {
     if (m_stopping || m_service.connectionCount() >= m_config.maxConnections) return false;
     auto connection = std::make_shared<Connection>(m_nextId++, std::move(stream), m_config.limits, m_service);
     m_service.add(connection);
+    if (!m_service.mayStart(*connection)) {
+        connection->close("too many from one address");
+        return true;
+    }
     connection->start();
     return true;
 }
@@ -115,6 +122,7 @@ void RelayServer::accept() {
             socket.non_blocking(true, ignored);
             socket.write_some(asio::buffer(kFull), ignored);
             socket.close(ignored);
+            m_service.noteFull();
         } else {
             std::unique_ptr<Stream> stream =
                 m_loop->tls ? tlsStream(std::move(socket), *m_loop->tls) : plainStream(std::move(socket));
@@ -137,8 +145,11 @@ void RelayServer::armStatus() {
         char line[160];
         std::snprintf(line, sizeof line, "status connections=%zu rooms=%zu waiting=%zu messages_per_s=%.1f",
                       m_service.connectionCount(), m_service.roomCount(), m_service.waitingCount(), rate);
-        m_log(line);
+        m_log(std::string(line) + " " + m_service.guardTotals());
+        m_service.reportRefusals();
         m_service.refreshPresence();
+        // What a burst of connections or long lines took goes back to the system once freed.
+        ::malloc_trim(0);
         armStatus();
     });
 }

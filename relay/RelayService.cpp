@@ -44,6 +44,11 @@ bool RelayService::isDisplayName(const std::string& name) {
 
 void RelayService::add(const std::shared_ptr<Connection>& connection) {
     m_connections[connection->id()] = connection;
+    connection->pendingCounted = admitPending(*connection);
+}
+
+bool RelayService::mayStart(Connection& connection) const {
+    return connection.pendingCounted || connection.peer().empty() || m_options.pendingPerAddress == 0;
 }
 
 void RelayService::send(Connection& c, const Json::Value& msg) {
@@ -76,7 +81,8 @@ void RelayService::error(Connection& c, const char* reason, const std::string& c
     Json::Value e;
     e["cmd"] = RelayWire::kError;
     e["reason"] = reason;
-    if (!cmd.empty() && cmd.size() <= 64) e["for"] = cmd;
+    // The client's own bytes, so only as valid UTF-8: the error line stays valid JSON.
+    if (!cmd.empty() && cmd.size() <= 64) e["for"] = validUtf8(cmd) ? cmd : std::string("(not UTF-8)");
     send(c, e);
 }
 
@@ -105,6 +111,11 @@ void RelayService::signIn(Connection& c, const Json::Value& msg, const std::stri
     }
     c.device = device;
     if (cmd == RelayWire::kRegister) {
+        if (!mayRegister(c)) {
+            error(c, "too many registrations", cmd);
+            c.finish("registrations from one address");
+            return;
+        }
         const std::optional<std::string> name = JsonText::text(msg, "name", kMaxName);
         if (!name || !isDisplayName(*name)) {
             error(c, "bad name", cmd);
@@ -146,6 +157,7 @@ void RelayService::signIn(Connection& c, const Json::Value& msg, const std::stri
     const bool ok = player ? Credentials::verifySecret(player->salt, player->hash, secret)
                            : (Credentials::verifySecret(dummySalt, std::string(32, '\0'), secret), false);
     if (!ok) {
+        noteRefusedSignIn(c);
         Json::Value reply;
         reply["cmd"] = RelayWire::kSignInFailed;
         send(c, reply);
@@ -191,6 +203,9 @@ void RelayService::attach(Connection& c, const Store::Player& player) {
     if (Connection* old = online(player.code); old && old != &c) replaced(*old);
     c.playerCode = player.code;
     m_online[player.code] = &c;
+    if (c.pendingCounted) leavePending(c);
+    c.pendingCounted = false;
+    c.signedIn();
     if (std::optional<Store::Save> save = m_store.getSave(player.code);
         save && !c.device.empty() && save->device != c.device)
         c.send(saveEventLine(save->value));
@@ -222,6 +237,9 @@ void RelayService::handle(Connection& c, const Json::Value& msg, const std::stri
 }
 
 void RelayService::onClosed(Connection& c) {
+    noteClosed(c);
+    if (c.pendingCounted) leavePending(c);
+    c.pendingCounted = false;
     const std::string code = c.playerCode;
     if (!code.empty() && online(code) == &c) {
         m_online.erase(code);

@@ -11,6 +11,7 @@
 #include "relay/Connection.h"
 #include "relay/RelayCluster.h"
 #include "relay/Store.h"
+#include "relay/TokenBucket.h"
 
 #include <json/value.h>
 
@@ -31,6 +32,11 @@ public:
 
     struct Options {
         std::chrono::milliseconds inviteLifetime{60000};
+        // Per network address: connections that have not signed in yet (0: no limit), and new
+        // players registered, so one machine cannot fill the relay with either.
+        size_t pendingPerAddress = 64;
+        double registrationsPerMinute = 10;
+        double registrationBurst = 20; // twice the minute's, as --registrations-per-minute sets it
     };
 
     static constexpr size_t kMaxName = 32;
@@ -66,8 +72,10 @@ public:
     // The cluster cannot be used any more (Redis went away): only players here are served.
     void detachCluster() { m_cluster = nullptr; }
 
-    // Every accepted connection is added here before it starts.
+    // Every accepted connection is added here before it starts; one that mayStart() refuses
+    // (too many from its address not signed in) is to be closed at once.
     void add(const std::shared_ptr<Connection>& connection);
+    bool mayStart(Connection& connection) const;
     void onLine(Connection& connection, const std::string& line) override;
     void onClosed(Connection& connection) override;
 
@@ -80,6 +88,15 @@ public:
     size_t waitingCount() const { return m_cluster ? m_cluster->waiting() : m_queue.size(); }
     // Lines taken from clients since the start.
     uint64_t messageCount() const { return m_messages; }
+
+    // What hostile or broken clients cost, for the log (RelayService_Guard.cpp).
+    // A connection refused as "full" before it reached the service.
+    void noteFull() { ++m_guard.full.total, ++m_guard.full.recent; }
+    // The totals as "name=N" pairs, for the status line.
+    std::string guardTotals() const;
+    // Logs what was refused or closed since the last call, one line per kind at most, without
+    // any secret or message text; then forgets those recent counts and stale addresses.
+    void reportRefusals();
 
     static bool isBoard(const std::string& board);
     static bool isAchievement(const std::string& id);
@@ -102,6 +119,24 @@ private:
         Clock::time_point expires;
         std::string node; // the inviter's node when it is another one
     };
+
+    struct Count {
+        uint64_t total = 0;
+        uint64_t recent = 0; // since the last report
+    };
+    struct Guard {
+        Count full, refusedSignIns, tooManyPending, tooManyRegistrations;
+        std::unordered_map<std::string, Count> closes;         // by close reason
+        std::unordered_map<std::string, uint64_t> refusedFrom; // refused sign-ins by address, recent
+        std::unordered_map<std::string, size_t> pendingFrom;   // connections not signed in, by address
+        std::unordered_map<std::string, TokenBucket> registrationsFrom;
+    };
+    // The per-address checks and counts of RelayService_Guard.cpp.
+    bool admitPending(Connection& c);
+    void leavePending(Connection& c);
+    bool mayRegister(Connection& c);
+    void noteRefusedSignIn(Connection& c);
+    void noteClosed(Connection& c);
 
     void signIn(Connection& c, const Json::Value& msg, const std::string& cmd);
     void announce(const std::string& code);
@@ -168,6 +203,7 @@ private:
     };
     std::unordered_map<std::string, BoardCache> m_boardCache;
     RelayCluster* m_cluster = nullptr;
+    Guard m_guard;
     uint64_t m_messages = 0;
     bool m_draining = false;
 };

@@ -19,6 +19,12 @@ public:
         return true;
     }
 
+    // Nothing taken that has not come back by `now`.
+    bool full(Clock::time_point now) const {
+        const double seconds = std::chrono::duration<double>(now - m_last).count();
+        return m_tokens + seconds * m_rate >= m_burst;
+    }
+
 private:
     double m_rate;
     double m_burst;

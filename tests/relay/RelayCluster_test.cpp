@@ -263,16 +263,14 @@ TEST_F(RelayClusterTest, ALeaderboardIsReadInOneRoundTripAndItsTopKeptASecond) {
     Client a(one.port()), b(one.port());
     a.registerAs("Ann");
     b.registerAs("Bob");
+    // Round trips of the relay's thread: scripts, and the one-row lookups a board once took. (The
+    // scripts' own calls run inside Redis; the liveness beat and presence may fall in the window.)
     auto calls = [&](const std::map<std::string, long>& before) {
-        long all = 0;
-        for (const auto& [cmd, n] : commandCalls(redis.url())) {
-            // The scripts' own calls run inside Redis; the liveness beat may fall in the window.
-            if (cmd == "zrange" || cmd == "hget" || cmd == "zscore" || cmd == "zcount" || cmd == "set" ||
-                cmd == "mget" || cmd == "info")
-                continue;
-            all += n - (before.count(cmd) ? before.at(cmd) : 0);
-        }
-        return all;
+        const auto after = commandCalls(redis.url());
+        auto delta = [&](const char* cmd) {
+            return (after.count(cmd) ? after.at(cmd) : 0) - (before.count(cmd) ? before.at(cmd) : 0);
+        };
+        return delta("eval") + delta("hmget");
     };
     auto before = commandCalls(redis.url());
     a.send(R"({"cmd":"getleaderboard","board":"multiwin"})");
