@@ -316,6 +316,20 @@ void RelayService::onClusterMessage(const std::string& payload) {
     }
 }
 
+void RelayService::setCluster(RelayCluster* cluster) {
+    m_cluster = cluster;
+    if (!m_cluster) return;
+    m_cluster->setUnheard([this](const std::string& node) {
+        // Heard by nobody: the node died moments ago. Its rooms end now, so the player here is
+        // told at once instead of sending into a room that is gone.
+        if (!m_cluster || node == m_cluster->node()) return;
+        bool shares = false;
+        for (const auto& [id, room] : m_rooms)
+            shares = shares || room.seats[0].node == node || room.seats[1].node == node;
+        if (shares) nodeGone(node);
+    });
+}
+
 void RelayService::watchNodes() {
     if (!m_cluster) return;
     const std::string& self = m_cluster->node();

@@ -59,7 +59,7 @@ public:
 
     // Several relay processes on one Redis: lines for players on other nodes go through the
     // cluster, and what other nodes send arrives in onClusterMessage (on the relay's thread).
-    void setCluster(RelayCluster* cluster) { m_cluster = cluster; }
+    void setCluster(RelayCluster* cluster);
     void onClusterMessage(const std::string& payload);
     // Renews the presence of every player signed in here.
     void refreshPresence();

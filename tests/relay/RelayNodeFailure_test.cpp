@@ -79,6 +79,25 @@ TEST_F(RelayNodeFailure, ANodeKilledMidMatchEndsItsRoomsInvitationsAndQueueOnThe
     EXPECT_NE(two.log().find("node one is gone"), std::string::npos) << two.log();
 }
 
+// A message to a player whose node has just died reaches nobody: the sender is told the room is
+// gone at once, not when the dead node's liveness runs out two to four seconds later.
+TEST_F(RelayNodeFailure, AMessageToAJustKilledNodeEndsTheRoomAtOnce) {
+    RelayProcess one = node(redis.url(), "one"), two = node(redis.url(), "two");
+    ASSERT_NE(one.port(), 0);
+    ASSERT_NE(two.port(), 0);
+    Client a(one.port()), b(two.port());
+    a.registerAs("Ann");
+    b.registerAs("Bob");
+    ASSERT_NO_FATAL_FAILURE(match(a, b));
+    two.kill();
+    const auto sent = std::chrono::steady_clock::now();
+    a.send(R"({"cmd":"sndmsg","rmsg":"{\"cmd\":\"mg_trnd\",\"ti\":1}"})");
+    const auto event = a.waitFor("onsetdata", 1500ms);
+    ASSERT_EQ(setdatacom(event), "disconroom") << one.log();
+    std::printf("the sender heard the room was gone after %.2f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count());
+}
+
 // Redis gone (killed) or hung (stopped): every node logs it, ends its rooms for the players it
 // has, says goodbye and exits with status 1, instead of hanging on or crashing.
 TEST_F(RelayNodeFailure, RedisKilledOrHungUnderTwoNodesEndsTheirRoomsAndBothExitWithAnError) {
