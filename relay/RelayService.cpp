@@ -104,6 +104,12 @@ void RelayService::onLine(Connection& c, const std::string& line) {
 void RelayService::signIn(Connection& c, const Json::Value& msg, const std::string& cmd) {
     const std::string device = JsonText::text(msg, "device", kMaxDevice).value_or("");
     if (cmd == RelayWire::kPing || cmd == RelayWire::kPong) return;
+    if (m_unavailable) {
+        // Nothing of the player can be looked up now; the game tries again with its back-off.
+        error(c, kUnavailable, cmd);
+        c.finish(kUnavailable);
+        return;
+    }
     if (m_draining || !isDeviceId(device) || (cmd != RelayWire::kRegister && cmd != RelayWire::kLogin)) {
         error(c, m_draining ? "stopping" : "sign in first", cmd);
         c.finish();
@@ -417,6 +423,24 @@ void RelayService::closeCluster(std::function<void()> done) {
         return;
     }
     cluster->close(std::move(done));
+}
+
+void RelayService::suspend() {
+    m_unavailable = true;
+    while (!m_rooms.empty())
+        closeRoom(m_rooms.begin()->first, "", RelayWire::kEventRoomLost);
+    m_queue.clear();
+    m_waitingHere.clear();
+    m_invites.clear();
+    m_sentInvite.clear();
+    m_boardCache.clear();
+    std::vector<std::shared_ptr<Connection>> all;
+    for (auto& [id, c] : m_connections)
+        all.push_back(c);
+    for (auto& c : all) {
+        error(*c, kUnavailable, "");
+        c->finish(kUnavailable);
+    }
 }
 
 void RelayService::drain() {

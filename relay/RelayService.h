@@ -40,6 +40,8 @@ public:
     };
 
     static constexpr size_t kMaxName = 32;
+    // The reason given while the store is out of reach.
+    static constexpr const char* kUnavailable = "service unavailable";
     static constexpr size_t kMaxDevice = 64;
     static constexpr size_t kMaxMatchMessage = 16 * 1024;
     // A whole save record; one that does not fit a line comes in parts of at most kMaxSavePart.
@@ -82,6 +84,11 @@ public:
     // Ends every room ("disconroom" to both players), says "bye" and closes every connection
     // once its queue is sent.
     void drain();
+    // The store is out of reach (Redis went away): every room ends, every client is told
+    // "service unavailable" and closed, and sign-ins are refused so until resume().
+    void suspend();
+    void resume() { m_unavailable = false; }
+    bool unavailable() const { return m_unavailable; }
 
     size_t connectionCount() const { return m_connections.size(); }
     size_t roomCount() const { return m_rooms.size(); }
@@ -206,4 +213,5 @@ private:
     Guard m_guard;
     uint64_t m_messages = 0;
     bool m_draining = false;
+    bool m_unavailable = false;
 };

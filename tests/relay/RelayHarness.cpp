@@ -107,10 +107,16 @@ LocalRedis::LocalRedis(bool keepsWrites) {
         if (!::mkdtemp(folder)) return;
         m_dir = folder;
         args[8] = "yes"; // after --appendonly
-        args.insert(args.end(), {"--dir", m_dir});
+        // Every write on disk before it is answered: a kill loses nothing.
+        args.insert(args.end(), {"--dir", m_dir, "--appendfsync", "always"});
     }
+    m_args = std::move(args);
+    launch(port);
+}
+
+void LocalRedis::launch(uint16_t port) {
     std::vector<char*> argv;
-    for (std::string& a : args)
+    for (std::string& a : m_args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
@@ -127,6 +133,13 @@ LocalRedis::LocalRedis(bool keepsWrites) {
             std::this_thread::sleep_for(20ms);
         }
     }
+}
+
+void LocalRedis::revive() {
+    if (m_pid > 0)
+        ::kill(m_pid, SIGCONT);
+    else if (m_port != 0)
+        launch(m_port);
 }
 
 void LocalRedis::kill() {

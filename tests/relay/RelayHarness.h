@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace relaytest {
 
@@ -87,8 +88,13 @@ public:
     // Stops the server where it is (SIGSTOP), as a hung one would be; it goes on when the
     // object is destroyed.
     void freeze();
+    // Back after kill() (a new server on the same port) or freeze() (it goes on).
+    void revive();
 
 private:
+    void launch(uint16_t port);
+
+    std::vector<std::string> m_args;
     std::string m_dir; // of the append-only file
     int m_pid = -1;
     uint16_t m_port = 0;

@@ -99,8 +99,9 @@ TEST_F(RelayNodeFailure, AMessageToAJustKilledNodeEndsTheRoomAtOnce) {
 }
 
 // Redis gone (killed) or hung (stopped): every node logs it, ends its rooms for the players it
-// has, says goodbye and exits with status 1, instead of hanging on or crashing.
-TEST_F(RelayNodeFailure, RedisKilledOrHungUnderTwoNodesEndsTheirRoomsAndBothExitWithAnError) {
+// has and refuses sign-ins with "service unavailable", but keeps running; once Redis is back,
+// both nodes serve again and their players meet as before.
+TEST_F(RelayNodeFailure, RedisGoneOrHungUnderTwoNodesEndsTheirRoomsAndTheyServeAgainWhenItIsBack) {
     struct Case {
         const char* name;
         void (LocalRedis::*fault)();
@@ -109,26 +110,52 @@ TEST_F(RelayNodeFailure, RedisKilledOrHungUnderTwoNodesEndsTheirRoomsAndBothExit
     for (const Case& k : {Case{"killed", &LocalRedis::kill, "error: Redis link lost"},
                           Case{"hung", &LocalRedis::freeze, "error: Redis: "}}) {
         SCOPED_TRACE(k.name);
-        LocalRedis server;
+        LocalRedis server(true); // it keeps its players across the kill
         ASSERT_TRUE(server.running());
         RelayProcess one = node(server.url(), "one"), two = node(server.url(), "two");
         ASSERT_NE(one.port(), 0) << one.log();
         ASSERT_NE(two.port(), 0) << two.log();
         Client a(one.port()), b(two.port());
-        a.registerAs("Ann");
-        b.registerAs("Bob");
+        const Json::Value ann = a.registerAs("Ann");
+        const Json::Value bob = b.registerAs("Bob");
         ASSERT_NO_FATAL_FAILURE(match(a, b));
 
         (server.*k.fault)();
         for (Client* c : {&a, &b}) {
             EXPECT_EQ(setdatacom(c->waitFor("onsetdata", 8s)), "disconroom");
-            EXPECT_TRUE(c->waitFor("bye"));
+            const auto refused = c->waitFor("error", 3s);
+            ASSERT_TRUE(refused);
+            EXPECT_EQ((*refused)["reason"].asString(), "service unavailable");
             EXPECT_TRUE(c->closedWithin(3s));
         }
         for (RelayProcess* n : {&one, &two}) {
-            EXPECT_EQ(n->exitWithin(8s), 1) << n->log();
+            Client late(n->port());
+            late.send(R"({"cmd":"login","code":")" + ann["code"].asString() + R"(","secret":")" +
+                      ann["secret"].asString() + R"(","device":"dev1"})");
+            const auto answer = late.next(3s);
+            ASSERT_TRUE(answer) << n->log();
+            EXPECT_EQ((*answer)["reason"].asString(), "service unavailable");
+            EXPECT_EQ(n->exitWithin(0ms), -1) << "the node keeps running";
             EXPECT_NE(n->log().find(k.logged), std::string::npos) << n->log();
         }
+
+        server.revive();
+        auto signInAgain = [](RelayProcess& n, const Json::Value& who, std::unique_ptr<Client>& out) {
+            for (const auto deadline = std::chrono::steady_clock::now() + 8s;
+                 std::chrono::steady_clock::now() < deadline;) {
+                out = std::make_unique<Client>(n.port());
+                out->send(R"({"cmd":"login","code":")" + who["code"].asString() + R"(","secret":")" +
+                          who["secret"].asString() + R"(","device":"dev1"})");
+                const auto answer = out->next(2s);
+                if (answer && (*answer)["cmd"].asString() == "signedin") return true;
+            }
+            return false;
+        };
+        std::unique_ptr<Client> a2, b2;
+        ASSERT_TRUE(signInAgain(one, ann, a2)) << one.log();
+        ASSERT_TRUE(signInAgain(two, bob, b2)) << two.log();
+        ASSERT_NO_FATAL_FAILURE(match(*a2, *b2));
+        EXPECT_NE(one.log().find("Redis is back"), std::string::npos) << one.log();
     }
 }
 
