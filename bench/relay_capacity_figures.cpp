@@ -319,27 +319,35 @@ Traffic traffic(asio::io_context& io, Rooms& rooms, double perSecond, double sec
             });
         }
     }
-    // Paced in ticks of 10 ms, each sender a share of its messages per tick.
+    // Every room sends `perSecond` times a second, the rooms spread evenly over each round rather
+    // than all at once, as players' moves are.
     const auto begin = Clock::now();
     const auto end = begin + duration_cast<Clock::duration>(duration<double>(seconds));
-    double owed = 0;
+    const double period = 1.0 / perSecond;
+    size_t turn = 0; // the next room whose moment in this round has come
+    auto roundStart = begin;
+    auto sendFor = [&](size_t i) {
+        rooms.a[i]->send(stamped(i, next[2 * i]++));
+        rooms.b[i]->send(stamped(i, next[2 * i + 1]++));
+        t.sent += 2;
+    };
     while (Clock::now() < end) {
-        owed += perSecond * 0.01;
-        while (owed >= 1) {
-            owed -= 1;
-            for (size_t i = 0; i < n; ++i) {
-                rooms.a[i]->send(stamped(i, next[2 * i]++));
-                rooms.b[i]->send(stamped(i, next[2 * i + 1]++));
-                t.sent += 2;
-            }
+        double into = duration<double>(Clock::now() - roundStart).count();
+        if (into >= period) {
+            for (; turn < n; ++turn) // the rest of a round that ran late
+                sendFor(turn);
+            roundStart += duration_cast<Clock::duration>(duration<double>(period));
+            turn = 0;
+            into = duration<double>(Clock::now() - roundStart).count();
         }
-        const auto tick = Clock::now() + 10ms;
-        while (Clock::now() < tick)
-            io.run_for(1ms);
+        const size_t due = std::min(n, static_cast<size_t>(static_cast<double>(n) * into / period));
+        for (; turn < due; ++turn)
+            sendFor(turn);
+        io.run_for(1ms);
     }
+    t.seconds = duration<double>(Clock::now() - begin).count();
     runUntil(
         io, [&] { return t.received + t.duplicated >= t.sent; }, 5s);
-    t.seconds = duration<double>(Clock::now() - begin).count();
     for (size_t i = 0; i < n; ++i) {
         rooms.a[i]->start(nullptr);
         rooms.b[i]->start(nullptr);
@@ -499,9 +507,13 @@ void twoNodes(const Redis& redis) {
     size_t requeued = 0;
     const size_t affected = across.a.size();
     for (auto& p : across.a)
-        p->start([&requeued](Peer& self, const std::string& line) {
+        p->start([&requeued, back = false](Peer& self, const std::string& line) mutable {
             if (has(line, "disconroom")) self.send(R"({"cmd":"quickmatch"})");
-            if (has(line, "queued") || has(line, "sendmydata")) ++requeued;
+            // Queued, or matched at once with another player the kill left alone.
+            if (!back && (has(line, "queued") || has(line, "sendmydata"))) {
+                back = true;
+                ++requeued;
+            }
         });
     for (auto& p : across.a)
         p->send(stamped(0, 1));
@@ -535,23 +547,23 @@ void boardReaders(const Redis& redis) {
     io.run_for(300ms);
     Rooms rooms = makeRooms(io, relay.port(), relay.port(), 20);
     const Traffic quiet = traffic(io, rooms, 20, 10);
-    auto readers = signIn(io, relay.port(), 5);
-    bool reading = true;
-    std::function<void()> tick;
-    asio::steady_timer timer(io);
-    tick = [&] {
-        if (!reading) return;
-        for (auto& r : readers)
-            r->send(R"({"cmd":"getleaderboard","board":"multiwin"})");
-        timer.expires_after(10ms);
-        timer.async_wait([&](const asio::error_code& ec) {
-            if (!ec) tick();
-        });
-    };
-    tick();
+    // The readers on a thread and loop of their own, so this loop's timing stays the players'.
+    std::atomic<bool> reading{true};
+    std::thread readerThread([&] {
+        asio::io_context readerIo;
+        auto readers = signIn(readerIo, relay.port(), 5);
+        while (reading) {
+            for (auto& r : readers)
+                r->send(R"({"cmd":"getleaderboard","board":"multiwin"})");
+            const auto next = Clock::now() + 10ms;
+            while (Clock::now() < next)
+                readerIo.run_for(1ms);
+        }
+    });
+    io.run_for(500ms); // the readers signed in and reading
     const Traffic loaded = traffic(io, rooms, 20, 10);
     reading = false;
-    timer.cancel();
+    readerThread.join();
     const double ratio =
         percentile(loaded.latencyUs, 0.99) / std::max(1.0, percentile(quiet.latencyUs, 0.99));
     std::fprintf(
@@ -564,7 +576,12 @@ void boardReaders(const Redis& redis) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // With names, only those scenarios: held, soak, signins, nodes, boards.
+    const std::vector<std::string> only(argv + 1, argv + argc);
+    auto wanted = [&](const char* name) {
+        return only.empty() || std::find(only.begin(), only.end(), name) != only.end();
+    };
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::signal(SIGPIPE, SIG_IGN);
     rlimit lim{};
@@ -578,15 +595,17 @@ int main() {
 
     char dir[] = "/tmp/velumi-capacity-XXXXXX";
     if (!::mkdtemp(dir)) return 1;
-    heldConnections(std::min<size_t>(10000, lim.rlim_cur > 400 ? lim.rlim_cur - 400 : 0));
-    soak(soakSeconds);
-    signIns(false, dir);
-    signIns(true, dir);
-    {
+    if (wanted("held")) heldConnections(std::min<size_t>(10000, lim.rlim_cur > 400 ? lim.rlim_cur - 400 : 0));
+    if (wanted("soak")) soak(soakSeconds);
+    if (wanted("signins")) {
+        signIns(false, dir);
+        signIns(true, dir);
+    }
+    if (wanted("nodes") || wanted("boards")) {
         Redis redis;
         if (redis.port) {
-            twoNodes(redis);
-            boardReaders(redis);
+            if (wanted("nodes")) twoNodes(redis);
+            if (wanted("boards")) boardReaders(redis);
         } else {
             std::fprintf(stderr, "redis-server did not start: no Redis figures\n");
         }

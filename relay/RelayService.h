@@ -207,7 +207,10 @@ private:
         std::vector<Store::Score> rows;
         Clock::time_point readAt;
         bool read = false;
+        // Each asking player's standing and when it was read.
+        std::unordered_map<std::string, std::pair<Store::Standing, Clock::time_point>> standings;
     };
+    static constexpr size_t kMaxCachedStandings = 20000;
     std::unordered_map<std::string, BoardCache> m_boardCache;
     RelayCluster* m_cluster = nullptr;
     Guard m_guard;

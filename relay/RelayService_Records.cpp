@@ -116,7 +116,14 @@ void RelayService::sendLeaderboard(Connection& c, const Json::Value& msg) {
         row["score"] = static_cast<Json::Int64>(s.score);
         top.append(row);
     }
-    const Store::Standing mine = m_store.standing(board, c.playerCode);
+    // A player's own standing too, for the same second: asking again costs no lookup.
+    auto [kept, fresh] = cache.standings.try_emplace(c.playerCode);
+    if (fresh || now - kept->second.second >= kBoardCacheLife) {
+        if (cache.standings.size() > kMaxCachedStandings) cache.standings.clear();
+        kept = cache.standings.try_emplace(c.playerCode).first;
+        kept->second = {m_store.standing(board, c.playerCode), now};
+    }
+    const Store::Standing mine = kept->second.first;
     reply["rank"] = static_cast<Json::Int64>(mine.rank);
     reply["score"] = static_cast<Json::Int64>(mine.score);
     send(c, reply);
