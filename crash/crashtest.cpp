@@ -2,7 +2,9 @@
 //   velumi_crashtest save N DIR      a save loop killed N times
 //   velumi_crashtest settings N DIR  a settings loop (set two values, flush) killed N times
 //   velumi_crashtest two N DIR       two processes saving into one folder, the file sampled N times
+//   velumi_crashtest resume N DIR GAME  the game (program GAME) killed N times during play
 // Prints unreadable, went-backwards and leftover counts; exits non-zero when any is above zero.
+#include "ResumeKill.h"
 #include "app/SaveData.h"
 #include "app/SaveFile.h"
 #include "engine/platform/SettingsStore.h"
@@ -220,14 +222,22 @@ Counts twoProcesses(int samples, const std::string& dir, bool& lockRefusesSecond
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s save|settings|two N DIR\n", argv[0]);
+    if (argc < 4 || (argc != 4 && std::string(argv[1]) != "resume") || argc > 5) {
+        std::fprintf(stderr, "usage: %s save|settings|two N DIR  or  %s resume N DIR GAME\n", argv[0],
+                     argv[0]);
         return 2;
     }
     const std::string mode = argv[1];
     const int n = std::atoi(argv[2]);
     const std::string dir = argv[3];
     if (n <= 0 || dir.empty()) return 2;
+    if (mode == "resume") {
+        if (argc != 5) return 2;
+        const ResumeKillCounts r = resumeKills(n, dir, argv[4]);
+        std::printf("%-9s %7d %11d %15d %9d %12d  (%d offered a game)\n", mode.c_str(), n, r.unreadable,
+                    r.wrong, r.leftover, r.interrupted, r.offered);
+        return r.unreadable + r.wrong + r.leftover > 0 ? 1 : 0;
+    }
     Counts c;
     bool lockOk = true;
     if (mode == "save")

@@ -62,6 +62,13 @@ std::optional<Store::Player> RedisStore::findPlayer(const std::string& code) {
                   RedisConnection::text(r->element[2])};
 }
 
+bool RedisStore::renamePlayer(const std::string& code, const std::string& name) {
+    const std::string key = playerKey(code);
+    if (RedisConnection::integer(m_redis().command({"HEXISTS", key, "name"}).get()) != 1) return false;
+    m_redis().command({"HSET", key, "name", name});
+    return true;
+}
+
 void RedisStore::submitScore(const std::string& board, const std::string& code, int64_t score) {
     m_redis().command({"ZADD", boardKey(board), "GT", std::to_string(score), code});
 }

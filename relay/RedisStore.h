@@ -13,6 +13,7 @@ public:
 
     bool addPlayer(const Player& player) override;
     std::optional<Player> findPlayer(const std::string& code) override;
+    bool renamePlayer(const std::string& code, const std::string& name) override;
     void submitScore(const std::string& board, const std::string& code, int64_t score) override;
     std::vector<Score> topScores(const std::string& board, size_t count) override;
     Standing standing(const std::string& board, const std::string& code) override;

@@ -32,6 +32,19 @@ const Option kOptions[] = {
          c.port = static_cast<uint16_t>(n);
          return true;
      }},
+    {"--ws-port", "N", "also listen for browsers, over WebSocket, on this port (0: any free one; off)",
+     [](RelayConfig& c, const std::string& v) {
+         uint64_t n = 0;
+         if (!number(v, 0, 65535, n)) return false;
+         c.wsPort = static_cast<int>(n);
+         return true;
+     }},
+    {"--allow-origin", "ORIGIN", "a web page origin the WebSocket listener accepts; repeatable (any)",
+     [](RelayConfig& c, const std::string& v) {
+         if (v.empty() || v.size() > 256) return false;
+         c.allowOrigins.push_back(v);
+         return true;
+     }},
     {"--db", "FILE", "the SQLite database of players and records (velumi-relay.db)",
      [](RelayConfig& c, const std::string& v) {
          if (v.empty()) return false;

@@ -11,6 +11,10 @@
 struct RelayConfig {
     std::string bind = "127.0.0.1";
     uint16_t port = 7781;
+    // A second listener for browsers, speaking WebSocket; -1: none.
+    int wsPort = -1;
+    // Origins whose pages may open it; empty: any page.
+    std::vector<std::string> allowOrigins;
     std::string db = "velumi-relay.db";
     std::string redis; // redis://HOST:PORT[/DB]; empty: SQLite
     // A Redis that keeps nothing across a restart is accepted only when this says so (tests).

@@ -2,11 +2,13 @@
 
 #include "online/RelayWire.h"
 #include "relay/TcpStreams.h"
+#include "relay/WebSocketStream.h"
 
 #include <asio/ip/tcp.hpp>
 #include <asio/ssl/context.hpp>
 #include <asio/steady_timer.hpp>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/socket.h>
@@ -17,8 +19,11 @@
 #include <stdexcept>
 
 struct RelayServer::Loop {
-    explicit Loop(asio::io_context& io) : acceptor(io), status(io), beat(io), retry(io), drainTimer(io) {}
+    explicit Loop(asio::io_context& io)
+        : acceptor(io), wsAcceptor(io), status(io), beat(io), retry(io), drainTimer(io) {}
+    asio::ip::tcp::acceptor& of(bool websocket) { return websocket ? wsAcceptor : acceptor; }
     asio::ip::tcp::acceptor acceptor;
+    asio::ip::tcp::acceptor wsAcceptor;
     std::unique_ptr<asio::ssl::context> tls;
     asio::steady_timer status;
     asio::steady_timer beat;
@@ -30,25 +35,31 @@ namespace {
 const std::string kFull = std::string(R"({"cmd":")") + RelayWire::kError +
                           R"(","reason":"full"})"
                           "\n";
+// A browser is told in HTTP, before any upgrade, that there is no room.
+const std::string kBusy = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n"
+                          "Content-Length: 0\r\n\r\n";
 } // namespace
 
 RelayServer::RelayServer(asio::io_context& io, const RelayConfig& config, Store& store, Log log)
     : m_config(config), m_log(std::move(log)), m_service(store, m_log, config.service),
       m_loop(std::make_unique<Loop>(io)) {
-    asio::ip::tcp::acceptor& acceptor = m_loop->acceptor;
     std::unique_ptr<asio::ssl::context>& tls = m_loop->tls;
     asio::error_code ec;
     const asio::ip::address address = asio::ip::make_address(config.bind, ec);
     if (ec) throw std::runtime_error("bad bind address " + config.bind);
-    const asio::ip::tcp::endpoint endpoint(address, config.port);
-    acceptor.open(endpoint.protocol());
-    acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true));
-    acceptor.bind(endpoint, ec);
-    if (ec)
-        throw std::runtime_error("cannot bind " + config.bind + ":" + std::to_string(config.port) + ": " +
-                                 ec.message());
-    acceptor.listen(asio::socket_base::max_listen_connections);
-    m_port = acceptor.local_endpoint().port();
+    auto listen = [&](asio::ip::tcp::acceptor& acceptor, uint16_t port) {
+        const asio::ip::tcp::endpoint endpoint(address, port);
+        acceptor.open(endpoint.protocol());
+        acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true));
+        acceptor.bind(endpoint, ec);
+        if (ec)
+            throw std::runtime_error("cannot bind " + config.bind + ":" + std::to_string(port) + ": " +
+                                     ec.message());
+        acceptor.listen(asio::socket_base::max_listen_connections);
+        return acceptor.local_endpoint().port();
+    };
+    m_port = listen(m_loop->acceptor, config.port);
+    if (config.wsPort >= 0) m_wsPort = listen(m_loop->wsAcceptor, static_cast<uint16_t>(config.wsPort));
     if (!config.tlsCert.empty()) {
         tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
         tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
@@ -60,7 +71,8 @@ RelayServer::RelayServer(asio::io_context& io, const RelayConfig& config, Store&
     }
     m_lastStatus = std::chrono::steady_clock::now();
     m_spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    accept();
+    accept(false);
+    if (m_loop->wsAcceptor.is_open()) accept(true);
     armStatus();
     armBeat();
 }
@@ -69,14 +81,15 @@ RelayServer::~RelayServer() {
     if (m_spareFd >= 0) ::close(m_spareFd);
 }
 
-void RelayServer::refuseWithSpare() {
+void RelayServer::refuseWithSpare(bool websocket) {
     m_service.noteFull();
     if (m_spareFd < 0) return;
     ::close(m_spareFd);
     const int fd =
-        ::accept4(m_loop->acceptor.native_handle(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        ::accept4(m_loop->of(websocket).native_handle(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd >= 0) {
-        (void)!::write(fd, kFull.data(), kFull.size());
+        const std::string& answer = websocket ? kBusy : kFull;
+        (void)!::write(fd, answer.data(), answer.size());
         ::close(fd);
     }
     m_spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -94,14 +107,15 @@ bool RelayServer::admit(std::unique_ptr<Stream>& stream) {
     return true;
 }
 
-void RelayServer::accept() {
-    m_loop->acceptor.async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
+void RelayServer::accept(bool websocket) {
+    m_loop->of(websocket).async_accept([this, websocket](const asio::error_code& ec,
+                                                         asio::ip::tcp::socket socket) {
         if (m_stopping) return;
         if (ec) {
             if (ec == asio::error::operation_aborted) return;
             // Out of descriptors: the spare one is let go for a moment so the client waiting in
             // the backlog hears "full" rather than nothing.
-            if (ec == asio::error::no_descriptors || ec.value() == ENFILE) refuseWithSpare();
+            if (ec == asio::error::no_descriptors || ec.value() == ENFILE) refuseWithSpare(websocket);
             // Said at most every ten seconds, with how often it happened meanwhile.
             ++m_acceptErrors;
             const auto now = std::chrono::steady_clock::now();
@@ -112,23 +126,32 @@ void RelayServer::accept() {
                 m_acceptErrors = 0;
             }
             m_loop->retry.expires_after(std::chrono::milliseconds(100));
-            m_loop->retry.async_wait([this](const asio::error_code& e) {
-                if (!e) accept();
+            m_loop->retry.async_wait([this, websocket](const asio::error_code& e) {
+                if (!e) accept(websocket);
             });
             return;
         }
         if (m_service.connectionCount() >= m_config.maxConnections) {
             asio::error_code ignored;
             socket.non_blocking(true, ignored);
-            socket.write_some(asio::buffer(kFull), ignored);
+            socket.write_some(asio::buffer(websocket ? kBusy : kFull), ignored);
             socket.close(ignored);
             m_service.noteFull();
         } else {
             std::unique_ptr<Stream> stream =
                 m_loop->tls ? tlsStream(std::move(socket), *m_loop->tls) : plainStream(std::move(socket));
+            if (websocket) {
+                WebSocketOptions options;
+                options.handshake.allowedOrigins = m_config.allowOrigins;
+                options.maxMessage = m_config.limits.maxLine;
+                // A socket that never finishes its upgrade request goes no later than one that
+                // never signs in.
+                options.handshakeTimeout = std::min(options.handshakeTimeout, m_config.limits.signInTimeout);
+                stream = webSocketStream(std::move(stream), options);
+            }
             admit(stream);
         }
-        accept();
+        accept(websocket);
     });
 }
 
@@ -176,6 +199,7 @@ void RelayServer::stop(std::function<void()> done) {
     m_onStopped = std::move(done);
     asio::error_code ec;
     m_loop->acceptor.close(ec);
+    m_loop->wsAcceptor.close(ec);
     m_loop->status.cancel();
     m_loop->beat.cancel();
     m_loop->retry.cancel();

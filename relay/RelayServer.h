@@ -1,6 +1,6 @@
 #pragma once
-// Accepts connections (plain or TLS) up to the connection limit, hands them to the service,
-// writes a status line at a fixed interval, and drains on stop.
+// Accepts connections (plain or TLS, and WebSocket for browsers on a port of its own) up to the connection
+// limit, hands them to the service, writes a status line at a fixed interval, and drains on stop.
 #include "relay/RelayConfig.h"
 #include "relay/RelayService.h"
 #include "relay/Stream.h"
@@ -20,6 +20,8 @@ public:
     ~RelayServer();
 
     uint16_t port() const { return m_port; }
+    // The WebSocket listener's port; 0 when there is none.
+    uint16_t wsPort() const { return m_wsPort; }
     // Connections handed to the service since the start (those turned away not counted).
     uint64_t accepted() const { return m_nextId - 1; }
     RelayService& service() { return m_service; }
@@ -34,13 +36,14 @@ public:
     void stop(std::function<void()> done);
 
 private:
-    void accept();
+    // Both listeners: the line protocol over TCP, and WebSocket for browsers.
+    void accept(bool websocket);
     void armStatus();
     void armBeat();
     void stopped();
     void checkDrained();
     // Out of descriptors: answers one waiting client "full" with the spare descriptor.
-    void refuseWithSpare();
+    void refuseWithSpare(bool websocket);
 
     RelayConfig m_config;
     Log m_log;
@@ -49,6 +52,7 @@ private:
     struct Loop;
     std::unique_ptr<Loop> m_loop;
     uint16_t m_port = 0;
+    uint16_t m_wsPort = 0;
     uint64_t m_nextId = 1;
     uint64_t m_lastMessages = 0;
     std::chrono::steady_clock::time_point m_lastStatus;

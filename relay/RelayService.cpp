@@ -238,6 +238,7 @@ void RelayService::handle(Connection& c, const Json::Value& msg, const std::stri
         return error(c, "rate", cmd); // only this read is refused; the connection stays
     if (cmd == RelayWire::kGetLeaderboard) return sendLeaderboard(c, msg);
     if (cmd == RelayWire::kGetAchievements) return sendAchievements(c);
+    if (cmd == RelayWire::kSetName) return rename(c, msg);
     if (cmd == RelayWire::kRegister || cmd == RelayWire::kLogin) return error(c, "already signed in", cmd);
     error(c, "unknown command", cmd);
 }

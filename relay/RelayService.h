@@ -165,6 +165,7 @@ private:
     void unlockAchievement(Connection& c, const Json::Value& msg);
     void sendLeaderboard(Connection& c, const Json::Value& msg);
     void sendAchievements(Connection& c);
+    void rename(Connection& c, const Json::Value& msg);
     void putSave(Connection& c, const Json::Value& msg);
     void putSavePart(Connection& c, const Json::Value& msg);
     // Keeps a whole uploaded record, or refuses it with the reason.

@@ -142,6 +142,17 @@ void RelayService::sendAchievements(Connection& c) {
     send(c, reply);
 }
 
+void RelayService::rename(Connection& c, const Json::Value& msg) {
+    // The same rule as at registration; a room already open keeps the name it was told.
+    const std::optional<std::string> name = JsonText::text(msg, "name", kMaxName);
+    if (!name || !isDisplayName(*name)) return error(c, "bad name", RelayWire::kSetName);
+    if (!m_store.renamePlayer(c.playerCode, *name)) return error(c, "unknown player", RelayWire::kSetName);
+    Json::Value reply;
+    reply["cmd"] = RelayWire::kNamed;
+    reply["name"] = *name;
+    send(c, reply);
+}
+
 void RelayService::putSavePart(Connection& c, const Json::Value& msg) {
     const std::optional<int64_t> index = JsonText::integer(msg, "index");
     const std::optional<int64_t> count = JsonText::integer(msg, "count");

@@ -132,6 +132,13 @@ std::optional<Store::Player> SqliteStore::findPlayer(const std::string& code) {
     return Player{code, st.text(0), st.text(1), st.text(2)};
 }
 
+bool SqliteStore::renamePlayer(const std::string& code, const std::string& name) {
+    auto st = statement("UPDATE players SET name = ? WHERE code = ?");
+    st.bind(name).bind(code);
+    st.step();
+    return sqlite3_changes(m_db) > 0;
+}
+
 void SqliteStore::submitScore(const std::string& board, const std::string& code, int64_t score) {
     auto st = statement("INSERT INTO scores (board, code, score) VALUES (?, ?, ?)"
                         " ON CONFLICT (board, code) DO UPDATE SET score = max(score, excluded.score)");

@@ -38,6 +38,8 @@ public:
     // Adds a player with a fresh code; false when the code is taken (the caller draws again).
     virtual bool addPlayer(const Player& player) = 0;
     virtual std::optional<Player> findPlayer(const std::string& code) = 0;
+    // The name a known player shows from now on, on the boards too; false for an unknown code.
+    virtual bool renamePlayer(const std::string& code, const std::string& name) = 0;
 
     // Keeps the better of the stored and the submitted score.
     virtual void submitScore(const std::string& board, const std::string& code, int64_t score) = 0;

@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
         if (redis) redis->serve(*service);
         logLine("start bind=" + config->bind + " port=" + std::to_string(server.port()) + " storage=" +
                 (config->redis.empty() ? "sqlite" : "redis") + (config->tlsCert.empty() ? "" : " tls=on") +
+                (config->wsPort >= 0 ? " ws_port=" + std::to_string(server.wsPort()) : "") +
                 " max_connections=" + std::to_string(config->maxConnections) +
                 (redis ? " node=" + node : ""));
         asio::signal_set signals(io, SIGTERM, SIGINT);

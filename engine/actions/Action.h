@@ -24,6 +24,10 @@ public:
     // progress: 0 at the start, 1 at the end.
     virtual void update(float progress) {}
     virtual bool isDone() const = 0;
+    // Seconds from now in which stepping this action changes nothing (a wait); 0 by default.
+    virtual float quietFor() const { return 0; }
+    // True for an action whose steps never change its target (a wait).
+    virtual bool changesNothing() const { return false; }
 
     Node* getTarget() const { return m_target; }
     Node* getOriginalTarget() const { return m_originalTarget; }

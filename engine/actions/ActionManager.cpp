@@ -148,6 +148,17 @@ bool ActionManager::isTargetPaused(const Node* target) const {
     return e && e->paused;
 }
 
+float ActionManager::timeToNextChange() const {
+    float next = 1e30f;
+    for (const Element* e : m_order) {
+        if (e->paused) continue;
+        for (const Action* a : e->actions)
+            if (a) next = std::min(next, a->quietFor());
+        if (next <= 0) return 0;
+    }
+    return next;
+}
+
 void ActionManager::update(float dt) {
     ++m_updating;
     const std::size_t count = m_order.size();

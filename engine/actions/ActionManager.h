@@ -41,6 +41,8 @@ public:
     bool isTargetPaused(const Node* target) const;
 
     void update(float dt);
+    // Seconds in which no running action changes anything (0 while one moves something).
+    float timeToNextChange() const;
 
 private:
     struct Element;

@@ -34,6 +34,10 @@ void RepeatForever::stop() {
     Action::stop();
 }
 
+float RepeatForever::quietFor() const {
+    return m_inner->quietFor();
+}
+
 void RepeatForever::step(float dt) {
     Node* target = m_target;
     m_inner->step(dt);

@@ -11,6 +11,7 @@ public:
 
     void startWithTarget(Node* target) override;
     void stop() override;
+    float quietFor() const override;
     void step(float dt) override;
     bool isDone() const override { return false; }
 

@@ -47,6 +47,13 @@ void Sequence::stop() {
     ActionInterval::stop();
 }
 
+float Sequence::quietFor() const {
+    // Only a wait that has begun is quiet: its end starts the next part.
+    if (!m_running || m_next >= m_actions.size() || !m_actions[m_next]->changesNothing()) return 0;
+    const float end = m_starts[m_next] + m_actions[m_next]->getDuration();
+    return end > m_elapsed ? end - m_elapsed : 0;
+}
+
 void Sequence::update(float progress) {
     const float time = progress >= 1 ? m_duration : progress * m_duration;
     Node* target = m_target;

@@ -18,6 +18,7 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float progress) override;
+    float quietFor() const override;
 
 private:
     explicit Sequence(const std::vector<FiniteTimeAction*>& actions);

@@ -2,12 +2,14 @@
 
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
+#include "engine/base/FrameHooks.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "util/Log.h"
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <malloc.h>
 #include <time.h>
@@ -49,6 +51,23 @@ void Application::screenSizeChanged(int width, int height) {
                                                                    : policy);
 }
 
+void Application::closeRequested() {
+    Director::getInstance()->end();
+}
+
+void Application::syncWindowSize() {
+    View* view = Director::getInstance()->getView();
+    SDL_Window* window = view ? view->getWindow() : nullptr;
+    if (!window) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const Size& frame = view->getFrameSize();
+    if (w <= 0 || h <= 0 || (frame.width == static_cast<float>(w) && frame.height == static_cast<float>(h)))
+        return;
+    screenSizeChanged(w, h);
+    Director::getInstance()->invalidateFrame();
+}
+
 int Application::run() {
     m_attributes = contextAttributes();
     if (!SDL_WasInit(SDL_INIT_EVENTS) && SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
@@ -67,8 +86,14 @@ int Application::run() {
     Director* director = Director::getInstance();
     // A still screen costs no drawing: the window keeps its last picture until something moves.
     director->setDrawOnlyChangedFrames(true);
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
+    // Work handed in from other threads wakes the wait below with an event of our own.
+    static const Uint32 wakeEvent = SDL_RegisterEvents(1);
+    if (wakeEvent != static_cast<Uint32>(-1))
+        FrameHooks::setWaker([] {
+            SDL_Event wake{};
+            wake.type = wakeEvent;
+            SDL_PushEvent(&wake);
+        });
     long frames = 0;
     bool shownFirst = false;
     while (!director->isEnded()) {
@@ -76,24 +101,17 @@ int Application::run() {
         while (SDL_PollEvent(&ev))
             handleEvent(ev);
         if (director->isEnded()) break;
+        // Without a window manager a full-screen switch may resize the window with no event.
+        syncWindowSize();
 
-        const double interval = director->getAnimationInterval();
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = static_cast<double>(now - last) / freq;
-        if (director->takeSkipNextDelta()) dt = interval;
-        if (!director->isAnimating()) {
-            // Nothing runs in the background; wait for events without spinning.
-            last = now;
-            SDL_WaitEventTimeout(nullptr, 100);
+        const unsigned long long before = director->getTotalFrames();
+        const double wait = director->runOnce();
+        if (director->getTotalFrames() == before) {
+            // Nothing was due: sleep until it is, or until input or a wake-up comes.
+            const int ms = static_cast<int>(std::ceil(wait * 1000.0));
+            if (ms > 0 && SDL_WaitEventTimeout(&ev, ms)) handleEvent(ev);
             continue;
         }
-        if (dt < interval) {
-            SDL_Delay(static_cast<Uint32>((interval - dt) * 1000.0));
-            now = SDL_GetPerformanceCounter();
-            dt = static_cast<double>(now - last) / freq;
-        }
-        last = now;
-        director->mainLoop(static_cast<float>(dt));
         if (!shownFirst && director->getDrawnFrames() > 0) {
             shownFirst = true;
             // On the same clock as a launcher's own (CLOCK_MONOTONIC), so a harness that notes
@@ -105,6 +123,8 @@ int Application::run() {
         }
         if (m_frameLimit && ++frames >= *m_frameLimit) director->end();
     }
+    FrameHooks::setWaker(nullptr);
+    mainLoopEnded();
     Director::destroyInstance();
     return 0;
 }
@@ -157,11 +177,12 @@ void Application::handleEvent(const SDL_Event& ev) {
     Director* d = Director::getInstance();
     switch (ev.type) {
     case SDL_QUIT:
-        d->end();
+        closeRequested();
         break;
     case SDL_WINDOWEVENT:
         switch (ev.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
             if (!m_inBackground) {
                 m_inBackground = true;
                 enteredBackground();
@@ -177,9 +198,19 @@ void Application::handleEvent(const SDL_Event& ev) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             screenSizeChanged(ev.window.data1, ev.window.data2);
             d->invalidateFrame();
+            windowPlaceChanged();
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            windowPlaceChanged();
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            if (m_inBackground) {
+                m_inBackground = false;
+                enteringForeground();
+            }
+            d->invalidateFrame();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SHOWN:
             d->invalidateFrame();
             break;
         default:
@@ -209,14 +240,27 @@ void Application::handleEvent(const SDL_Event& ev) {
             d->keyReleased(KeyCode::BACK);
         }
         break;
+    case SDL_MOUSEWHEEL: {
+        const int x = ev.wheel.mouseX, y = ev.wheel.mouseY;
+        const float notches = ev.wheel.preciseY != 0 ? ev.wheel.preciseY : static_cast<float>(ev.wheel.y);
+        const float sign = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        d->mouseWheel(d->windowToDesign(Vec2(static_cast<float>(x), static_cast<float>(y))), sign * notches);
+        break;
+    }
     case SDL_KEYDOWN:
         if (ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat)
-            if (View* view = d->getView()) view->setFullscreen(!view->isFullscreen());
+            if (View* view = d->getView()) {
+                view->setFullscreen(!view->isFullscreen());
+                syncWindowSize();
+            }
         if (!ev.key.repeat)
             if (auto code = mapKey(ev.key.keysym.sym)) d->keyPressed(*code);
         break;
     case SDL_KEYUP:
         if (auto code = mapKey(ev.key.keysym.sym)) d->keyReleased(*code);
+        break;
+    case SDL_TEXTINPUT:
+        d->textInput(ev.text.text);
         break;
     default:
         break;

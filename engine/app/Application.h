@@ -2,8 +2,9 @@
 // Base of the game's application object. The game derives from it, overrides the operations the
 // engine calls, and calls run(), which owns the main loop until the Director ends.
 //
-// On the desktop, run() pumps SDL events: the window's close button ends the Director; minimising
-// and restoring the window send the app to the background and back; a resize reaches
+// On the desktop, run() pumps SDL events: the window's close button reaches closeRequested();
+// minimising or hiding the window sends the app to the background, restoring or showing it
+// brings it back (losing the keyboard focus does neither); a resize reaches
 // screenSizeChanged(); the left mouse button is touch 0 (window pixels mapped to design pixels
 // through the view); Escape and the mouse's back button are the back key.
 #include "engine/input/KeyCode.h"
@@ -41,6 +42,12 @@ public:
     // The window's size changed (window pixels). The default gives the view the new frame size
     // and lays the design resolution out again.
     virtual void screenSizeChanged(int width, int height);
+    // The window's close button. The default ends the Director; a game may ask the player first.
+    virtual void closeRequested();
+    // The window was moved or resized by the player or the window manager.
+    virtual void windowPlaceChanged() {}
+    // run()'s loop is over; the Director, its view and window still exist.
+    virtual void mainLoopEnded() {}
 
     // Seconds per frame of the main loop (default 1/60).
     void setAnimationInterval(double seconds);
@@ -55,6 +62,9 @@ public:
     // One SDL event, as run() handles it (public so tests can feed events).
     void handleEvent(const SDL_Event& event);
     bool isInBackground() const { return m_inBackground; }
+    // Gives the view the window's real size when it differs from the frame size the view has
+    // (a size change that came without its event). run() calls it every pass.
+    void syncWindowSize();
 
 private:
     static std::optional<KeyCode> mapKey(int sdlKey);

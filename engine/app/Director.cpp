@@ -10,6 +10,9 @@
 #include "engine/scene/Scheduler.h"
 #include "engine/scene/TransitionScene.h"
 
+#include <SDL.h>
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -186,6 +189,50 @@ void Director::mainLoop(float dt) {
     ++m_totalFrames;
 }
 
+namespace {
+double clockSeconds() {
+    static const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) / freq;
+}
+} // namespace
+
+double Director::timeToNextChange() const {
+    if (m_nextScene || isInTransition()) return 0;
+    const double actions = m_actionManager->timeToNextChange();
+    if (actions <= 0) return 0;
+    return std::min(actions, static_cast<double>(m_scheduler->timeToNextDue()));
+}
+
+double Director::runOnce() {
+    if (m_ended) return 0;
+    const double interval = m_animationInterval;
+    const double now = clockSeconds();
+    if (!m_loopStarted || takeSkipNextDelta()) {
+        // The first frame is drawn at once; after a stall the next frame counts one interval.
+        m_loopStarted = true;
+        m_lastFrameAt = now - interval;
+        m_nextDueAt = now;
+    }
+    if (!m_animating) {
+        m_lastFrameAt = now; // nothing runs in the background
+        return 0.1;
+    }
+    if (FrameHooks::takeFrameRequest()) m_frameRequested = true;
+    if (m_frameRequested) m_nextDueAt = std::min(m_nextDueAt, m_lastFrameAt + interval);
+    if (now < m_nextDueAt) return m_nextDueAt - now;
+    m_frameRequested = false;
+    const double dt = now - m_lastFrameAt;
+    m_lastFrameAt = now;
+    mainLoop(static_cast<float>(dt));
+    const double quiet = m_paused ? kLongestWait : timeToNextChange();
+    m_nextDueAt = now + std::clamp(quiet, interval, kLongestWait);
+    if (m_frameRequested || FrameHooks::takeFrameRequest()) {
+        m_frameRequested = true; // asked for during the frame: the next one comes at the cadence
+        m_nextDueAt = now + interval;
+    }
+    return std::max(0.0, m_nextDueAt - clockSeconds());
+}
+
 void Director::stepFrames(int n, float dt) {
     for (int i = 0; i < n && !m_ended; ++i)
         mainLoop(dt);
@@ -219,6 +266,7 @@ void Director::setDrawOnlyChangedFrames(bool on) {
 
 void Director::invalidateFrame() {
     if (m_recorder) m_recorder->invalidate();
+    requestFrame();
 }
 
 void Director::pause() {

@@ -59,6 +59,18 @@ public:
 
     // --- frame loop -----------------------------------------------------------------------
     void mainLoop(float dt);
+    // One turn of the real-time loop (the desktop driver and the browser's frame call-back):
+    // steps a frame, by the real time since the last one, when one is due, and returns the
+    // seconds until the next is due. A frame is due one interval after the last while anything
+    // moves or input came in; otherwise when the next timer or the end of a running wait is due.
+    // The caller waits that long, or less when input or a wake-up (FrameHooks) comes.
+    double runOnce();
+    // Seconds of game time in which nothing is due to change (0 while something moves).
+    double timeToNextChange() const;
+    // Ask for a frame one interval after the last (input came in, the screen must be redrawn).
+    void requestFrame() { m_frameRequested = true; }
+    // The longest a turn waits with nothing due: a safety net for work nobody announced.
+    static constexpr double kLongestWait = 1.0;
     // Headless: n frames of dt seconds each (nothing is drawn unless a renderer is set).
     void stepFrames(int n, float dt);
     // Stops actions and timers (drawing and input go on) until resume().
@@ -122,6 +134,8 @@ public:
 
     // --- input (design coordinates, y up) -------------------------------------------------
     void touchBegan(int id, const Vec2& location);
+    // The mouse wheel over a design point: the topmost shown scroll view under it scrolls.
+    void mouseWheel(const Vec2& location, float notches);
     void touchMoved(int id, const Vec2& location);
     void touchEnded(int id, const Vec2& location);
     void touchCancelled(int id);
@@ -141,6 +155,12 @@ public:
         keyPressed(code);
         keyReleased(code);
     }
+    // Typed text (UTF-8, as the keyboard layout and input method made it) goes to the one
+    // receiver that asked for it, such as a name field; without one it is dropped.
+    using TextReceiver = std::function<void(const std::string& utf8)>;
+    void setTextReceiver(TextReceiver receiver) { m_textReceiver = std::move(receiver); }
+    bool wantsText() const { return static_cast<bool>(m_textReceiver); }
+    void textInput(const std::string& utf8);
     // Window pixels to design pixels through the view (identity without one).
     Vec2 windowToDesign(const Vec2& windowPoint) const;
     bool isTouchDown(int id) const { return m_touches.count(id) != 0; }
@@ -179,6 +199,7 @@ private:
 
     bool m_paused = false;
     bool m_ended = false;
+    TextReceiver m_textReceiver;
     bool m_animating = true;
     bool m_skipNextDelta = false;
     bool m_displayStats = false;
@@ -187,6 +208,11 @@ private:
     float m_deltaTime = 0;
     float m_contentScale = 1;
     unsigned long long m_totalFrames = 0;
+    // runOnce's clock (seconds): when the last frame began and when the next is due.
+    bool m_loopStarted = false;
+    bool m_frameRequested = false;
+    double m_lastFrameAt = 0;
+    double m_nextDueAt = 0;
 };
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/input/Event.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
+#include "engine/render/ScrollView.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -21,8 +22,32 @@ std::vector<Node*> Director::inputRoots() const {
 }
 
 void Director::dispatchTouches(int phase, Touch* touch) {
+    requestFrame(); // what a touch starts shows from the next frame
     EventTouch ev(static_cast<EventTouch::Phase>(phase), {touch});
     m_eventDispatcher->dispatchTouchEvent(ev, inputRoots());
+}
+
+namespace {
+// The last-drawn scroll view under the point, among shown nodes.
+ScrollView* scrollViewAt(Node* node, const Vec2& point) {
+    if (!node->isVisible()) return nullptr;
+    const auto& children = node->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (ScrollView* found = scrollViewAt(*it, point)) return found;
+    auto* view = dynamic_cast<ScrollView*>(node);
+    if (!view) return nullptr;
+    const Size& size = view->getContentSize();
+    const Rect box = view->getNodeToWorldTransform().apply(Rect(0, 0, size.width, size.height));
+    return box.containsPoint(point) ? view : nullptr;
+}
+} // namespace
+
+void Director::mouseWheel(const Vec2& location, float notches) {
+    if (m_ended || !m_runningScene || isInTransition() || !m_touches.empty()) return;
+    if (ScrollView* view = scrollViewAt(m_runningScene, location)) {
+        view->scrollByWheel(notches);
+        invalidateFrame();
+    }
 }
 
 void Director::touchBegan(int id, const Vec2& location) {
@@ -78,6 +103,7 @@ void Director::cancelAllTouches() {
 
 void Director::keyPressed(KeyCode code) {
     if (m_ended || isInTransition()) return;
+    requestFrame();
     EventKeyboard ev(code, true);
     m_eventDispatcher->dispatchKeyboardEvent(ev, inputRoots());
     // Backspace that no typing field took is a second back key, for keyboards without Escape
@@ -87,9 +113,17 @@ void Director::keyPressed(KeyCode code) {
 
 void Director::keyReleased(KeyCode code) {
     if (m_ended || isInTransition()) return;
+    requestFrame();
     EventKeyboard ev(code, false);
     m_eventDispatcher->dispatchKeyboardEvent(ev, inputRoots());
     if (code == KeyCode::BACKSPACE && !ev.isStopped()) keyReleased(KeyCode::BACK);
+}
+
+void Director::textInput(const std::string& utf8) {
+    if (m_ended || isInTransition() || !m_textReceiver) return;
+    // A copy: the receiver may replace itself.
+    TextReceiver receiver = m_textReceiver;
+    receiver(utf8);
 }
 
 } // namespace engine

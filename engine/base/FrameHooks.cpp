@@ -1,6 +1,8 @@
 #include "engine/base/FrameHooks.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -15,7 +17,25 @@ HookTable& hookTable() {
     static HookTable table;
     return table;
 }
+std::atomic<bool> s_frameRequested{false};
+std::mutex s_wakerMutex;
+std::function<void()> s_waker; // guarded by s_wakerMutex
 } // namespace
+
+void FrameHooks::requestFrame() {
+    if (s_frameRequested.exchange(true)) return; // already asked; the loop is awake or waking
+    std::lock_guard lock(s_wakerMutex);
+    if (s_waker) s_waker();
+}
+
+bool FrameHooks::takeFrameRequest() {
+    return s_frameRequested.exchange(false);
+}
+
+void FrameHooks::setWaker(std::function<void()> waker) {
+    std::lock_guard lock(s_wakerMutex);
+    s_waker = std::move(waker);
+}
 
 int FrameHooks::add(Hook hook) {
     if (!hook) return 0;

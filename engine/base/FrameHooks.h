@@ -15,6 +15,14 @@ public:
     static void remove(int id);
     // Runs every hook once; hooks added meanwhile wait for the next frame.
     static void run(float dt);
+
+    // A frame is wanted soon: work was handed in from another thread, or a hook still has work
+    // for the next frame. Safe from any thread; wakes a loop that waits (see setWaker).
+    static void requestFrame();
+    // True once after requestFrame() (the loop takes it).
+    static bool takeFrameRequest();
+    // How the waiting loop is woken from another thread (the desktop pushes an event).
+    static void setWaker(std::function<void()> waker);
 };
 
 } // namespace engine

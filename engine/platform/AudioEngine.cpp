@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace engine {
@@ -51,6 +52,7 @@ AudioEngine::AudioEngine() {
 }
 
 AudioEngine::~AudioEngine() {
+    finishBackgroundLoad();
     if (!m_open) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
@@ -63,18 +65,53 @@ AudioEngine::~AudioEngine() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+namespace {
+Mix_Chunk* decode(const std::string& file, const std::string& data) {
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())), 1);
+    if (!chunk) Log::warn("AudioEngine", "%s is not a playable sound: %s", file.c_str(), Mix_GetError());
+    return chunk;
+}
+} // namespace
+
 Mix_Chunk* AudioEngine::effectFor(const std::string& file) {
     if (!m_open) return nullptr;
     if (auto it = m_effects.find(file); it != m_effects.end()) return it->second;
+    if (m_loader.joinable()) {
+        finishBackgroundLoad();
+        if (auto it = m_effects.find(file); it != m_effects.end()) return it->second;
+    }
     std::string data;
     if (!readSound(file, kMaxEffectFileBytes, data)) return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())), 1);
-    if (!chunk) {
-        Log::warn("AudioEngine", "%s is not a playable sound: %s", file.c_str(), Mix_GetError());
-        return nullptr;
-    }
-    m_effects.emplace(file, chunk);
+    Mix_Chunk* chunk = decode(file, data);
+    if (chunk) m_effects.emplace(file, chunk);
     return chunk;
+}
+
+void AudioEngine::preloadEffectsInBackground(const std::vector<std::string>& files) {
+    if (!m_open) return;
+    finishBackgroundLoad();
+    // Read here: the search paths belong to the main thread.
+    for (const std::string& file : files) {
+        if (m_effects.count(file)) continue;
+        std::string data;
+        if (readSound(file, kMaxEffectFileBytes, data)) m_toDecode.emplace_back(file, std::move(data));
+    }
+    if (m_toDecode.empty()) return;
+    m_loader = std::thread([this] {
+        for (auto& [file, data] : m_toDecode)
+            m_decoded.emplace_back(file, decode(file, data));
+    });
+}
+
+void AudioEngine::finishBackgroundLoad() {
+    if (!m_loader.joinable()) return;
+    m_loader.join();
+    for (auto& [file, chunk] : m_decoded) {
+        if (!chunk) continue;
+        if (!m_effects.emplace(file, chunk).second) Mix_FreeChunk(chunk); // decoded twice
+    }
+    m_decoded.clear();
+    m_toDecode.clear();
 }
 
 bool AudioEngine::preloadEffect(const std::string& file) {
@@ -82,6 +119,7 @@ bool AudioEngine::preloadEffect(const std::string& file) {
 }
 
 void AudioEngine::unloadEffect(const std::string& file) {
+    finishBackgroundLoad();
     auto it = m_effects.find(file);
     if (it == m_effects.end()) return;
     for (int ch = 0; ch < kChannels; ++ch) {
@@ -100,7 +138,7 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pan, 
         return 0; // every channel busy
     }
     pan = std::clamp(pan, -1.0f, 1.0f);
-    gain = std::clamp(gain, 0.0f, 1.0f);
+    gain = std::clamp(gain, 0.0f, 1.0f) * m_effectsVolume;
     Mix_Volume(ch, static_cast<int>(gain * MIX_MAX_VOLUME + 0.5f));
     auto left = static_cast<Uint8>(255.0f * std::min(1.0f, 1.0f - pan));
     auto right = static_cast<Uint8>(255.0f * std::min(1.0f, 1.0f + pan));
@@ -165,8 +203,18 @@ bool AudioEngine::preloadBackgroundMusic(const std::string& file) {
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     if (!preloadBackgroundMusic(file)) return;
+    Mix_VolumeMusic(static_cast<int>(m_musicVolume * MIX_MAX_VOLUME + 0.5f));
     if (Mix_PlayMusic(m_music, loop ? -1 : 1) != 0)
         Log::warn("AudioEngine", "cannot play %s: %s", file.c_str(), Mix_GetError());
+}
+
+void AudioEngine::setMusicVolume(float volume) {
+    m_musicVolume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+    if (m_open) Mix_VolumeMusic(static_cast<int>(m_musicVolume * MIX_MAX_VOLUME + 0.5f));
+}
+
+void AudioEngine::setEffectsVolume(float volume) {
+    m_effectsVolume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
 }
 
 void AudioEngine::stopBackgroundMusic(bool releaseData) {

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct Mix_Chunk;
@@ -28,6 +30,9 @@ public:
 
     // Effects are named by their file (found through FileUtils' search paths).
     bool preloadEffect(const std::string& file);
+    // Reads the files now and decodes them on a worker thread, so a start does not wait for
+    // sounds nobody has heard yet; the first play of one still decoding waits for it.
+    void preloadEffectsInBackground(const std::vector<std::string>& files);
     void unloadEffect(const std::string& file);
     // Plays once (or looping) and returns a handle for stopEffect; 0 when it cannot play.
     // pan runs from -1 (left) to 1 (right), gain from 0 to 1. Pitch shifting is not offered.
@@ -46,6 +51,13 @@ public:
     void resumeBackgroundMusic();
     bool isBackgroundMusicPlaying() const; // audible now: started, not paused, not stopped
 
+    // Loudness of the music and of every effect from now on, 0 (silent) to 1 (full); effects
+    // already playing keep theirs. Kept without a sound device too.
+    void setMusicVolume(float volume);
+    void setEffectsVolume(float volume);
+    float getMusicVolume() const { return m_musicVolume; }
+    float getEffectsVolume() const { return m_effectsVolume; }
+
     // Sound files larger than this are refused (a decoded effect stays in memory).
     static constexpr size_t kMaxEffectFileBytes = 8u * 1024u * 1024u;
     static constexpr size_t kMaxMusicFileBytes = 32u * 1024u * 1024u;
@@ -54,11 +66,18 @@ public:
 private:
     AudioEngine();
     Mix_Chunk* effectFor(const std::string& file);
+    // Waits for the worker of preloadEffectsInBackground and takes what it decoded.
+    void finishBackgroundLoad();
     int channelOf(unsigned handle) const;
 
     bool m_open = false;
+    float m_musicVolume = 1.0f;
+    float m_effectsVolume = 1.0f;
     std::unordered_map<std::string, Mix_Chunk*> m_effects;
-    std::vector<unsigned> m_channelHandle; // handle last started on each channel
+    std::thread m_loader;                                        // decodes the files below
+    std::vector<std::pair<std::string, std::string>> m_toDecode; // file, bytes (the worker's)
+    std::vector<std::pair<std::string, Mix_Chunk*>> m_decoded;   // the worker's, until joined
+    std::vector<unsigned> m_channelHandle;                       // handle last started on each channel
     unsigned m_nextHandle = 1;
 
     Mix_Music* m_music = nullptr;

@@ -1,20 +1,19 @@
 #include "engine/platform/HttpClient.h"
 
 #include "engine/base/FrameHooks.h"
+#include "engine/platform/CurlLibrary.h"
 #include "util/Log.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <curl/curl.h>
 
 namespace engine {
 
 namespace {
 
 std::unique_ptr<HttpClient> s_instance;
-std::once_flag s_curlInit;
 
 double limitOr(double seconds, double fallback) {
     if (!(seconds > 0)) // also catches NaN
@@ -26,6 +25,7 @@ double limitOr(double seconds, double fallback) {
 
 struct HttpClient::Job {
     HttpRequest request;
+    const CurlLibrary* curl = nullptr; // set by the worker, which opened it
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string body;
@@ -36,8 +36,8 @@ struct HttpClient::Job {
     char errbuf[CURL_ERROR_SIZE] = {};
 
     ~Job() {
-        if (easy) curl_easy_cleanup(easy);
-        curl_slist_free_all(headers);
+        if (easy) curl->easy_cleanup(easy);
+        if (headers) curl->slist_free_all(headers);
     }
 
     static size_t onWrite(char* data, size_t size, size_t count, void* user) {
@@ -56,8 +56,8 @@ struct HttpClient::Job {
         auto* job = static_cast<Job*>(user);
         curl_off_t connected = 0;
         curl_off_t total = 0;
-        curl_easy_getinfo(job->easy, CURLINFO_CONNECT_TIME_T, &connected);
-        curl_easy_getinfo(job->easy, CURLINFO_TOTAL_TIME_T, &total);
+        job->curl->easy_getinfo(job->easy, CURLINFO_CONNECT_TIME_T, &connected);
+        job->curl->easy_getinfo(job->easy, CURLINFO_TOTAL_TIME_T, &total);
         if (connected > 0 && total - connected > job->readLimitUs) {
             job->readTimedOut = true;
             return 1;
@@ -65,8 +65,10 @@ struct HttpClient::Job {
         return 0;
     }
 
-    bool setUp() {
-        easy = curl_easy_init();
+    bool setUp(const CurlLibrary* lib) {
+        curl = lib;
+        if (!curl) return false;
+        easy = curl->easy_init();
         if (!easy) return false;
         const HttpRequest& r = request;
         const double connect = limitOr(r.connectTimeout, HttpRequest::kDefaultConnectTimeout);
@@ -74,39 +76,39 @@ struct HttpClient::Job {
         maxBytes = r.maxResponseBytes ? r.maxResponseBytes : HttpRequest::kDefaultMaxResponseBytes;
         readLimitUs = static_cast<curl_off_t>(read * 1e6);
 
-        curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, "Velumi/1.0");
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect * 1000));
+        curl->easy_setopt(easy, CURLOPT_URL, r.url.c_str());
+        curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl->easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
+        curl->easy_setopt(easy, CURLOPT_USERAGENT, "Velumi/1.0");
+        curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect * 1000));
         // A hard ceiling in case the progress check is not reached in time.
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>((connect + read) * 1000));
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Job::onProgress);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Job::onWrite);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+        curl->easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>((connect + read) * 1000));
+        curl->easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl->easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Job::onProgress);
+        curl->easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+        curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Job::onWrite);
+        curl->easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl->easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+        curl->easy_setopt(easy, CURLOPT_PRIVATE, this);
         if (r.method == HttpRequest::Method::POST) {
             const std::string& data = r.body ? *r.body : std::string();
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(data.size()));
-            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, data.c_str());
+            curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(data.size()));
+            curl->easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, data.c_str());
         }
         for (const std::string& h : r.headers) {
             // A line break would let a value smuggle in headers of its own.
             if (h.find_first_of("\r\n") != std::string::npos) continue;
-            if (curl_slist* grown = curl_slist_append(headers, h.c_str())) headers = grown;
+            if (curl_slist* grown = curl->slist_append(headers, h.c_str())) headers = grown;
         }
-        if (headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        if (headers) curl->easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
         return true;
     }
 
     HttpResponse finish(CURLcode result) {
         HttpResponse resp;
         resp.tag = request.tag;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &resp.responseCode);
+        curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &resp.responseCode);
         if (result == CURLE_OK) {
             resp.succeeded = true;
             resp.body = std::move(body);
@@ -115,7 +117,7 @@ struct HttpClient::Job {
         } else if (readTimedOut) {
             resp.error = "no complete response within the read time limit";
         } else {
-            resp.error = errbuf[0] ? errbuf : curl_easy_strerror(result);
+            resp.error = errbuf[0] ? errbuf : curl->easy_strerror(result);
         }
         return resp;
     }
@@ -136,19 +138,22 @@ void HttpClient::destroyInstance() {
     s_instance.reset();
 }
 
-HttpClient::HttpClient() {
-    std::call_once(s_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    m_multi = curl_multi_init();
-}
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {
     m_stop = true;
-    if (m_multi) curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    wakeWorker();
     if (m_worker.joinable()) m_worker.join();
     // The worker handed back what it still held; call-backs are destroyed here, on this thread.
     m_incoming.clear();
     m_completed.clear();
-    if (m_multi) curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+    if (void* multi = m_multi.load()) CurlLibrary::get()->multi_cleanup(static_cast<CURLM*>(multi));
+}
+
+void HttpClient::wakeWorker() {
+    // Before the worker has its handle it has not looked at the queue yet either.
+    if (void* multi = m_multi.load()) CurlLibrary::get()->multi_wakeup(static_cast<CURLM*>(multi));
+    m_noLibrary.notify_all();
 }
 
 void HttpClient::startWorker() {
@@ -164,7 +169,7 @@ void HttpClient::send(HttpRequest request) {
         m_incoming.push_back(std::move(job));
         startWorker();
     }
-    curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    wakeWorker();
 }
 
 void HttpClient::get(const std::string& url, std::function<void(const HttpResponse&)> callback) {
@@ -185,12 +190,18 @@ void HttpClient::post(const std::string& url, std::optional<std::string> body,
 }
 
 void HttpClient::workerLoop() {
-    auto* multi = static_cast<CURLM*>(m_multi);
+    // The library is opened here, off the main thread, by the first request.
+    const CurlLibrary* curl = CurlLibrary::get();
+    CURLM* multi = curl ? curl->multi_init() : nullptr;
+    m_multi = multi;
     std::vector<std::unique_ptr<Job>> active;
     auto complete = [this](Job& job, HttpResponse resp) {
         if (!resp.succeeded) Log::warn("HttpClient", "%s: %s", job.request.url.c_str(), resp.error.c_str());
-        std::lock_guard lock(m_mutex);
-        m_completed.push_back({std::move(job.request.callback), std::move(resp)});
+        {
+            std::lock_guard lock(m_mutex);
+            m_completed.push_back({std::move(job.request.callback), std::move(resp)});
+        }
+        FrameHooks::requestFrame(); // delivered by the next frame's hook
     };
 
     while (!m_stop) {
@@ -200,7 +211,7 @@ void HttpClient::workerLoop() {
             fresh.swap(m_incoming);
         }
         for (auto& job : fresh) {
-            if (!job->setUp() || curl_multi_add_handle(multi, job->easy) != CURLM_OK) {
+            if (!multi || !job->setUp(curl) || curl->multi_add_handle(multi, job->easy) != CURLM_OK) {
                 HttpResponse resp;
                 resp.tag = job->request.tag;
                 resp.error = "could not start the request";
@@ -210,26 +221,33 @@ void HttpClient::workerLoop() {
             active.push_back(std::move(job));
         }
 
+        if (!multi) {
+            // Without the library every request fails at once; wait for more or for the end.
+            std::unique_lock lock(m_mutex);
+            m_noLibrary.wait_for(lock, std::chrono::seconds(1),
+                                 [this] { return m_stop || !m_incoming.empty(); });
+            continue;
+        }
         int running = 0;
-        curl_multi_perform(multi, &running);
+        curl->multi_perform(multi, &running);
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* msg = curl->multi_info_read(multi, &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             auto it = std::find_if(active.begin(), active.end(), [&](const std::unique_ptr<Job>& j) {
                 return j->easy == msg->easy_handle;
             });
             if (it == active.end()) continue;
             CURLcode result = msg->data.result; // read before the handle goes
-            curl_multi_remove_handle(multi, (*it)->easy);
+            curl->multi_remove_handle(multi, (*it)->easy);
             complete(**it, (*it)->finish(result));
             active.erase(it);
         }
         // Short waits while transfers run so the read limit is checked often enough.
-        curl_multi_poll(multi, nullptr, 0, active.empty() ? 1000 : 50, nullptr);
+        curl->multi_poll(multi, nullptr, 0, active.empty() ? 1000 : 50, nullptr);
     }
 
     for (auto& job : active)
-        curl_multi_remove_handle(multi, job->easy);
+        curl->multi_remove_handle(multi, job->easy);
     std::lock_guard lock(m_mutex);
     for (auto& job : active)
         m_incoming.push_back(std::move(job)); // destroyed by the owner's thread

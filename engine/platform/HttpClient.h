@@ -3,6 +3,7 @@
 // and read limits and a cap on the response size; its call-back runs on the main thread, from the
 // Director's frame (or a direct processCompleted()). Leaving the program drops what is in flight.
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -77,6 +78,7 @@ private:
 
     HttpClient();
     void startWorker();
+    void wakeWorker();
     void workerLoop();
 
     mutable std::mutex m_mutex;
@@ -84,7 +86,8 @@ private:
     std::list<Completed> m_completed;             // guarded by m_mutex
     std::atomic<size_t> m_pending{0};
     std::atomic<bool> m_stop{false};
-    void* m_multi = nullptr; // CURLM*
+    std::atomic<void*> m_multi{nullptr}; // CURLM*, made by the worker
+    std::condition_variable m_noLibrary; // wakes a worker that has no library
     std::thread m_worker;
 };
 

@@ -98,7 +98,7 @@ SettingsStore::SettingsStore(const std::string& dbPath) : m_path(dbPath) {
 }
 
 SettingsStore::~SettingsStore() {
-    flush();
+    releaseFlushes();
     if (m_db) sqlite3_close(m_db);
 }
 
@@ -280,9 +280,22 @@ void SettingsStore::remove(const std::string& key) {
     m_pending[key] = std::nullopt;
 }
 
+void SettingsStore::holdFlushes() {
+    std::lock_guard lock(m_mutex);
+    m_held = true;
+}
+
+bool SettingsStore::releaseFlushes() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_held = false;
+    }
+    return flush();
+}
+
 bool SettingsStore::flush() {
     std::lock_guard lock(m_mutex);
-    if (m_pending.empty()) return true;
+    if (m_pending.empty() || m_held) return true;
     if (!m_db) {
         m_pending.clear(); // nowhere to write them; the values stay readable until exit
         return false;

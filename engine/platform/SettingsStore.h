@@ -42,6 +42,11 @@ public:
     // Makes every change so far durable. False when the database could not be written; the
     // changes stay pending and the next flush tries again.
     bool flush();
+    // While held, a flush waits: the changes stay pending (and readable) and releaseFlushes()
+    // commits them in one transaction. A start holds them until its first picture is up, so
+    // the few settings it writes cost one durable commit after it, not several before.
+    void holdFlushes();
+    bool releaseFlushes();
 
     // False when the store could not open its file and keeps values in memory only.
     bool isPersistent() const { return m_db != nullptr; }
@@ -63,6 +68,7 @@ private:
     mutable std::mutex m_mutex;
     std::unordered_map<std::string, Stored> m_values;
     std::unordered_map<std::string, std::optional<Stored>> m_pending; // nullopt: removed
+    bool m_held = false;
 };
 
 } // namespace engine

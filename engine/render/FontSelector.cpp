@@ -85,16 +85,25 @@ FontFace FontSelector::faceForLanguage(std::string_view language, const std::str
 
     FontFace face;
     face.script = scriptFor(fcLang);
-    FcPattern* pat = FcPatternCreate();
-    FcPatternAddString(pat, FC_FAMILY,
-                       reinterpret_cast<const FcChar8*>(family.empty() ? "sans-serif" : family.c_str()));
+    // A name with a colon is a fontconfig pattern ("sans-serif:weight=black"): the heaviest face
+    // each language has, whichever family that is in.
+    const bool pattern = family.find(':') != std::string::npos;
+    FcPattern* pat = pattern ? FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str())) : nullptr;
+    if (!pat) pat = FcPatternCreate();
+    FcValue unused;
+    if (FcPatternGet(pat, FC_FAMILY, 0, &unused) != FcResultMatch)
+        FcPatternAddString(
+            pat, FC_FAMILY,
+            reinterpret_cast<const FcChar8*>(family.empty() || pattern ? "sans-serif" : family.c_str()));
     if (FcLangSet* ls = FcLangSetCreate()) {
         FcLangSetAdd(ls, reinterpret_cast<const FcChar8*>(fcLang.c_str()));
         FcPatternAddLangSet(pat, FC_LANG, ls);
         FcLangSetDestroy(ls);
     }
-    FcPatternAddInteger(pat, FC_WEIGHT, FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pat, FC_SLANT, FC_SLANT_ROMAN);
+    if (FcPatternGet(pat, FC_WEIGHT, 0, &unused) != FcResultMatch)
+        FcPatternAddInteger(pat, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    if (FcPatternGet(pat, FC_SLANT, 0, &unused) != FcResultMatch)
+        FcPatternAddInteger(pat, FC_SLANT, FC_SLANT_ROMAN);
     FcConfigSubstitute(nullptr, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
     FcResult result = FcResultNoMatch;

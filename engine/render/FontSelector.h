@@ -19,13 +19,16 @@ struct FontFace {
 
 class FontSelector {
 public:
+    // The heaviest sans-serif face each language has (Black where it is installed, else Bold).
+    static constexpr const char* kHeaviestSans = "sans-serif:weight=black";
+
     // The language the game shows ("en", "ja", "ko", "zh-Hans", "zh-Hant", "th", "hi", "ru", ...);
     // labels without a language of their own use it. Region forms such as "zh_TW" are understood.
     static void setDefaultLanguage(const std::string& language);
     static const std::string& getDefaultLanguage();
 
     // The sans-serif face fontconfig picks for the language (cached), or for a family name when
-    // one is given.
+    // one is given; a name with a colon is read as a fontconfig pattern ("sans-serif:weight=black").
     static FontFace faceForLanguage(std::string_view language, const std::string& family = {});
     // The face for one character: the language of its script (Hangul Korean, kana Japanese, Thai,
     // Devanagari Hindi, Han in the CJK variant of `language`), else the face of `language`.

@@ -84,6 +84,77 @@ private:
     int m_size;
     bool m_named;
 };
+// The face a label asks for at a pixel size: a font file, a named face of its language, or the
+// language's own face, falling back to the latter.
+TTF_Font* primaryFace(const std::string& fontName, const std::string& language, int px) {
+    FontCache* cache = FontCache::getInstance();
+    TTF_Font* f = nullptr;
+    if (fontName.empty())
+        f = cache->font(FontSelector::faceForLanguage(language), px);
+    else if (endsWith(fontName, ".ttf") || endsWith(fontName, ".otf") || endsWith(fontName, ".ttc"))
+        f = cache->fontFile(fontName, px);
+    else
+        f = cache->font(FontSelector::faceForLanguage(language, fontName), px);
+    if (!f) f = cache->font(FontSelector::faceForLanguage(language), px);
+    return f;
+}
+
+// Wrapped lines cut into runs, with their widths in label units (drawn `scale` times larger) and
+// the ascent and descent of the tallest face: lines are as tall as the tallest face in the label
+// needs (a Thai name in an English label keeps the marks above its letters), all on one baseline.
+struct LaidOutLines {
+    std::vector<std::vector<Run>> runs;
+    std::vector<float> widths;
+    float widest = 0;
+    int ascent = 0;
+    int descent = 0;
+};
+
+LaidOutLines layOut(const RunSplitter& splitter, const std::vector<std::u32string>& lines, TTF_Font* primary,
+                    float scale) {
+    LaidOutLines out;
+    out.ascent = TTF_FontAscent(primary);
+    out.descent = -TTF_FontDescent(primary);
+    for (const auto& line : lines) {
+        out.runs.push_back(splitter.split(line));
+        float w = 0;
+        for (const Run& r : out.runs.back()) {
+            int rw = 0, rh = 0;
+            if (TTF_SizeUTF8(r.font, r.text.c_str(), &rw, &rh) == 0) w += static_cast<float>(rw);
+            out.ascent = std::max(out.ascent, TTF_FontAscent(r.font));
+            out.descent = std::max(out.descent, -TTF_FontDescent(r.font));
+        }
+        out.widths.push_back(w / scale);
+        out.widest = std::max(out.widest, w / scale);
+    }
+    return out;
+}
+
+// Blits every run onto the canvas, each line placed by the alignment and every run on its
+// line's baseline.
+void drawLines(SDL_Surface* canvas, const LaidOutLines& lines, TextHAlignment align, float width,
+               float lineSkip, float scale, SDL_Color fg) {
+    for (std::size_t i = 0; i < lines.runs.size(); ++i) {
+        float x = 0;
+        if (align == TextHAlignment::CENTER) x = (width - lines.widths[i]) / 2 * scale;
+        if (align == TextHAlignment::RIGHT) x = (width - lines.widths[i]) * scale;
+        float y = lineSkip * static_cast<float>(i) * scale;
+        if (y >= static_cast<float>(canvas->h) || y + lineSkip * scale <= 0) continue;
+        for (const Run& r : lines.runs[i]) {
+            int rw = 0, rh = 0;
+            TTF_SizeUTF8(r.font, r.text.c_str(), &rw, &rh);
+            if (SDL_Surface* s = TTF_RenderUTF8_Blended(r.font, r.text.c_str(), fg)) {
+                SDL_Rect at{static_cast<int>(std::lround(x)),
+                            static_cast<int>(std::lround(y)) + lines.ascent - TTF_FontAscent(r.font), s->w,
+                            s->h};
+                SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+                SDL_BlitSurface(s, nullptr, canvas, &at);
+                SDL_FreeSurface(s);
+            }
+            x += static_cast<float>(rw);
+        }
+    }
+}
 } // namespace
 
 void Label::renderSystem() {
@@ -91,21 +162,9 @@ void Label::renderSystem() {
     m_lineCount = 0;
     std::string language = m_language.empty() ? FontSelector::getDefaultLanguage() : m_language;
     int size = std::clamp(static_cast<int>(std::lround(m_fontSize)), 1, 512);
-    FontCache* cache = FontCache::getInstance();
-    cache->trim();
-    const auto primaryAt = [&](int px) {
-        TTF_Font* f = nullptr;
-        if (m_fontName.empty())
-            f = cache->font(FontSelector::faceForLanguage(language), px);
-        else if (endsWith(m_fontName, ".ttf") || endsWith(m_fontName, ".otf") || endsWith(m_fontName, ".ttc"))
-            f = cache->fontFile(m_fontName, px);
-        else
-            f = cache->font(FontSelector::faceForLanguage(language, m_fontName), px);
-        if (!f) f = cache->font(FontSelector::faceForLanguage(language), px);
-        return f;
-    };
+    FontCache::getInstance()->trim();
     m_pictureScale = 1;
-    TTF_Font* primary = primaryAt(size);
+    TTF_Font* primary = primaryFace(m_fontName, language, size);
     if (!primary) {
         setContentSize(m_dimensions);
         return;
@@ -116,65 +175,32 @@ void Label::renderSystem() {
     std::vector<std::u32string> lines =
         LineBreaker::wrap(text, m_dimensions.width, [&](const std::u32string& s) { return runs.width(s); });
     m_lineCount = text.empty() ? 0 : static_cast<int>(lines.size());
-
-    // Lines are as tall as the tallest face in the label needs (a Thai name in an English label
-    // keeps the marks above its letters), all on one baseline per line.
-    std::vector<std::vector<Run>> lineRuns;
-    std::vector<float> widths;
-    float widest = 0;
-    int ascent = TTF_FontAscent(primary), descent = -TTF_FontDescent(primary);
-    for (const auto& line : lines) {
-        lineRuns.push_back(runs.split(line));
-        float w = 0;
-        for (const Run& r : lineRuns.back()) {
-            int rw = 0, rh = 0;
-            if (TTF_SizeUTF8(r.font, r.text.c_str(), &rw, &rh) == 0) w += static_cast<float>(rw);
-            ascent = std::max(ascent, TTF_FontAscent(r.font));
-            descent = std::max(descent, -TTF_FontDescent(r.font));
-        }
-        widths.push_back(w);
-        widest = std::max(widest, w);
-    }
-    float lineSkip = static_cast<float>(std::max(TTF_FontLineSkip(primary), ascent + descent));
+    LaidOutLines laid = layOut(runs, lines, primary, 1);
+    float lineSkip = static_cast<float>(std::max(TTF_FontLineSkip(primary), laid.ascent + laid.descent));
     float textHeight = lineSkip * static_cast<float>(m_lineCount);
-    float width = m_dimensions.width > 0 ? m_dimensions.width : widest;
+    float width = m_dimensions.width > 0 ? m_dimensions.width : laid.widest;
     float height = m_dimensions.height > 0 ? m_dimensions.height : textHeight;
     setContentSize(Size(width, height));
     if (m_lineCount == 0 || width <= 0 || height <= 0) return;
 
-    // The picture holds the text block only; it is placed in the box by the vertical alignment
-    // and may stand out of a box too low for the font rather than lose its descenders.
-    // Drawn at the window's density: the same lines in a font that many times larger.
+    // Drawn at the window's density: the same lines in a font that many times larger, kept on the
+    // line breaks and line height of the design size.
     float k = getRasterScale();
-    TTF_Font* rasterPrimary = primary;
-    int rasterSize = size;
     if (k > 1) {
-        rasterSize = std::clamp(static_cast<int>(std::lround(m_fontSize * k)), 1, 2048);
-        rasterPrimary = primaryAt(rasterSize);
+        const int rasterSize = std::clamp(static_cast<int>(std::lround(m_fontSize * k)), 1, 2048);
+        TTF_Font* rasterPrimary = primaryFace(m_fontName, language, rasterSize);
         if (!rasterPrimary || std::ceil(width * k) > kMaxPictureSide ||
             std::ceil(textHeight * k) > kMaxPictureSide) {
             k = 1;
-            rasterPrimary = primary;
-            rasterSize = size;
+        } else {
+            RunSplitter rasterRuns(rasterPrimary, language, rasterSize, !m_fontName.empty());
+            laid = layOut(rasterRuns, lines, rasterPrimary, k);
         }
-    }
-    if (k > 1) {
-        RunSplitter rasterRuns(rasterPrimary, language, rasterSize, !m_fontName.empty());
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            lineRuns[i] = rasterRuns.split(lines[i]);
-            float w = 0;
-            for (const Run& r : lineRuns[i]) {
-                int rw = 0, rh = 0;
-                if (TTF_SizeUTF8(r.font, r.text.c_str(), &rw, &rh) == 0) w += static_cast<float>(rw);
-            }
-            widths[i] = w / k;
-        }
-        ascent = TTF_FontAscent(rasterPrimary);
-        for (const auto& runsOfLine : lineRuns)
-            for (const Run& r : runsOfLine)
-                ascent = std::max(ascent, TTF_FontAscent(r.font));
     }
     m_pictureScale = k;
+
+    // The picture holds the text block only; it is placed in the box by the vertical alignment
+    // and may stand out of a box too low for the font rather than lose its descenders.
     int pw = std::min(static_cast<int>(std::ceil(width * k)), kMaxPictureSide);
     int ph = std::min(static_cast<int>(std::ceil(textHeight * k)), kMaxPictureSide);
     float blockTop = height; // label space, y up
@@ -187,28 +213,8 @@ void Label::renderSystem() {
     // no dark fringe.
     SDL_FillRect(canvas, nullptr,
                  SDL_MapRGBA(canvas->format, m_textColor.r, m_textColor.g, m_textColor.b, 0));
-    SDL_Color fg{m_textColor.r, m_textColor.g, m_textColor.b, m_textColor.a};
-
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        float x = 0;
-        if (m_hAlign == TextHAlignment::CENTER) x = (width - widths[i]) / 2 * k;
-        if (m_hAlign == TextHAlignment::RIGHT) x = (width - widths[i]) * k;
-        float y = lineSkip * static_cast<float>(i) * k;
-        if (y >= static_cast<float>(ph) || y + lineSkip * k <= 0) continue;
-        for (const Run& r : lineRuns[i]) {
-            int rw = 0, rh = 0;
-            TTF_SizeUTF8(r.font, r.text.c_str(), &rw, &rh);
-            if (SDL_Surface* s = TTF_RenderUTF8_Blended(r.font, r.text.c_str(), fg)) {
-                // Every run sits on the line's baseline.
-                SDL_Rect at{static_cast<int>(std::lround(x)),
-                            static_cast<int>(std::lround(y)) + ascent - TTF_FontAscent(r.font), s->w, s->h};
-                SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
-                SDL_BlitSurface(s, nullptr, canvas, &at);
-                SDL_FreeSurface(s);
-            }
-            x += static_cast<float>(rw);
-        }
-    }
+    drawLines(canvas, laid, m_hAlign, width, lineSkip, k,
+              SDL_Color{m_textColor.r, m_textColor.g, m_textColor.b, m_textColor.a});
     m_picture = Texture::createWithSurface(canvas, {});
 }
 

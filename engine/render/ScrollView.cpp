@@ -91,6 +91,12 @@ float ScrollView::clampY(float y) const {
     return std::clamp(y, getMinContainerY(), getMaxContainerY());
 }
 
+void ScrollView::scrollByWheel(float notches) {
+    if (!std::isfinite(notches) || notches == 0) return;
+    const Vec2 at = m_container->getPosition();
+    setInnerContainerPosition(Vec2(at.x, clampY(at.y - notches * kWheelStep)));
+}
+
 void ScrollView::jumpToBottom() {
     setInnerContainerPosition(Vec2(m_container->getPositionX(), 0));
 }

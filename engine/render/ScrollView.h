@@ -44,6 +44,11 @@ public:
     float getMinContainerY() const;
     float getMaxContainerY() const { return 0; }
 
+    // The mouse wheel: positive notches (away from the player) show what lies above, at a
+    // fixed distance per notch, stopping at the ends.
+    void scrollByWheel(float notches);
+    static constexpr float kWheelStep = 120;
+
     void jumpToBottom();
     void jumpToTop();
     // 0 shows the top end, 100 the bottom end.

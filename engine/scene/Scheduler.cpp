@@ -19,6 +19,7 @@ struct Scheduler::Timer {
     unsigned fired = 0;
     bool waitingDelay = false;
     bool removed = false;
+    bool followsFrames = false;
     unsigned long long bornInUpdate = 0; // the update() it was scheduled from, 0 outside one
 };
 
@@ -31,6 +32,7 @@ struct Scheduler::Entry {
     int priority = 0;
     unsigned long long updateArrival = 0;
     bool hasUpdate = false;
+    bool updateFollowsFrames = false;
     bool pendingInsert = false; // waits for the sweep to take its place among the updates
 
     bool idle() const {
@@ -58,6 +60,7 @@ Scheduler::Entry& Scheduler::obtainEntry(void* target, bool paused) {
         if (e.removed || e.idle()) {
             e.removed = false;
             e.paused = paused;
+            e.updateFollowsFrames = false;
         }
         return e;
     }
@@ -171,6 +174,35 @@ void Scheduler::unscheduleAll() {
     }
     m_dirty = true;
     if (!m_updating) sweep();
+}
+
+float Scheduler::timeToNextDue() const {
+    constexpr float kNever = 1e30f;
+    if (m_timeScale <= 0) return kNever;
+    for (const Entry* e : m_updates)
+        if (e->hasUpdate && !e->paused && !e->removed && !e->updateFollowsFrames &&
+            e->priority != kSystemPriority)
+            return 0;
+    float next = kNever;
+    for (const Entry* e : m_order) {
+        if (e->paused || e->removed) continue;
+        for (const auto& t : e->timers) {
+            if (t->removed || t->followsFrames) continue;
+            const float due = t->waitingDelay ? t->delay : t->interval;
+            next = std::min(next, std::max(0.0f, due - t->elapsed));
+        }
+    }
+    return next / m_timeScale;
+}
+
+void Scheduler::setFollowsFrames(std::string_view key, void* target, bool follows) {
+    if (Entry* e = entryFor(target))
+        for (auto& t : e->timers)
+            if (!t->removed && t->key == key) t->followsFrames = follows;
+}
+
+void Scheduler::setUpdateFollowsFrames(void* target, bool follows) {
+    if (Entry* e = entryFor(target)) e->updateFollowsFrames = follows;
 }
 
 void Scheduler::pauseTarget(void* target) {

@@ -71,6 +71,19 @@ public:
     // Runs the updates (by priority), then the timers (by target, in order of scheduling).
     void update(float dt);
 
+    // Seconds until something scheduled wants to run: 0 while a per-frame update other than the
+    // system's is scheduled, a huge value when nothing is. A loop may sleep that long and step
+    // once with the time collected: the timer then fires on time, as it would have in small steps.
+    float timeToNextDue() const;
+    // The timer needs no frame of its own: it runs in the frames that come anyway, with the time
+    // collected meanwhile (a clock that counts frame time, a queue whose producers wake the loop).
+    void setFollowsFrames(std::string_view key, void* target, bool follows);
+    template <class T> void setFollowsFrames(void (T::*fn)(float), T* target, bool follows) {
+        setFollowsFrames(keyOf(fn), target, follows);
+    }
+    // The same for the target's per-frame update (one that only follows what others move).
+    void setUpdateFollowsFrames(void* target, bool follows);
+
     void setTimeScale(float s) { m_timeScale = s; }
     float getTimeScale() const { return m_timeScale; }
 

@@ -4,6 +4,7 @@
 #include "app/VarList.h"
 #include "engine/app/Director.h"
 #include "engine/app/Singletons.h"
+#include "engine/base/FrameHooks.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scheduler.h"
@@ -93,7 +94,14 @@ bool AppManager::init() {
     auto* scheduler = engine::Director::getInstance()->getScheduler();
     scheduler->schedule(&AppManager::tick, this, kTickInterval, false);
     scheduler->schedule(&AppManager::gameMessageTimer, this, kMessageInterval, false);
-    m_frameHook = engine::Director::addFrameHook([](float) { runMainThreadTasks(); });
+    // Neither needs a frame of its own: the clock counts the time of the frames that come, and
+    // the message timer gets frames from the hook below while messages wait.
+    scheduler->setFollowsFrames(&AppManager::tick, this, true);
+    scheduler->setFollowsFrames(&AppManager::gameMessageTimer, this, true);
+    m_frameHook = engine::Director::addFrameHook([this](float) {
+        runMainThreadTasks();
+        if (!m_messagesPaused && gameMessagesWaiting()) engine::FrameHooks::requestFrame();
+    });
     return true;
 }
 

@@ -93,6 +93,20 @@ public:
     static void setTutorEnd(int value);
     static int getStageFirstLvIdx();
     static void setStageFirstLvIdx(int index);
+    // Loudness of the music and of the effects, 0 to 100 in steps of 10; the sound switch still
+    // silences both. Setting one applies it at once.
+    static constexpr int kVolumeStep = 10;
+    static int getMusicVolume();
+    static void setMusicVolume(int percent);
+    static int getEffectVolume();
+    static void setEffectVolume(int percent);
+    // The language the player chose in the options ("ja", "pt" ...); empty: the system's. Used
+    // from the next start, as --lang is.
+    static std::string getLanguageChoice();
+    static void setLanguageChoice(const std::string& language);
+    // The player was signed in when last seen: the next start signs in again.
+    static bool getOnlineOn();
+    static void setOnlineOn(bool on);
 
     // --- save record ----------------------------------------------------------------------
     void loadSaveData();
@@ -129,6 +143,8 @@ public:
 
     // --- game-service bridge --------------------------------------------------------------
     static UMutex msglock;
+    // True while host texts wait for the message timer (takes msglock).
+    static bool gameMessagesWaiting();
     static std::deque<std::string> s_kvPlayGameMessageArr;
     static constexpr size_t kMaxQueuedMessages = 4096;
     // Any thread, also before the core exists.
@@ -175,6 +191,11 @@ public:
     bool m_messagesPaused = false;
     std::unique_ptr<std::vector<KvPlayGameListener*>> m_listeners;
     bool m_signedIn = false;
+    // Why the service last failed a sign-in or signed the player out without being asked
+    // ("unreachable", "certificate", "connectionlost" ...); empty when it gave no reason.
+    std::string m_serviceNote;
+    // The remembered sign-in of this run has been started (once, at the first title).
+    bool m_loginResumed = false;
     bool m_promoHidden = true;
     bool m_loginInvitePending = false;
     bool m_invitePending = false;
@@ -184,6 +205,9 @@ public:
     // A room's "setopp" arrived and no match has started from it yet: only then may the
     // opponent's "sendsavedata" start a match (a later one belongs to a finished game).
     bool m_roomReady = false;
+    // The last room ended before its match started (the title tells the player; the end of a
+    // played match's room is old news there).
+    bool m_roomEndedEarly = false;
     SaveData* m_saveData = nullptr;
     LayerListener* m_mainLayer = nullptr;
 

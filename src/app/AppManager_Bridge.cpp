@@ -2,6 +2,7 @@
 // decoded and handed to every registered listener.
 #include "app/AppManager.h"
 
+#include "engine/base/FrameHooks.h"
 #include "host/HostOps.h"
 #include "online/MatchMessage.h"
 #include "util/JsonText.h"
@@ -28,12 +29,19 @@ std::string textOf(const Json::Value& root, const char* name) {
 }
 } // namespace
 
+bool AppManager::gameMessagesWaiting() {
+    ULockGuard hold(msglock);
+    return !s_kvPlayGameMessageArr.empty();
+}
+
 void AppManager::setGameMessage(const std::string& text) {
     ULockGuard hold(msglock);
-    if (s_kvPlayGameMessageArr.size() < kMaxQueuedMessages)
+    if (s_kvPlayGameMessageArr.size() < kMaxQueuedMessages) {
         s_kvPlayGameMessageArr.push_back(text);
-    else
+        engine::FrameHooks::requestFrame(); // the message timer runs in the next frame
+    } else {
         noteLostHostWork("host text");
+    }
 }
 
 void AppManager::noteLostHostWork(const char* what) {
@@ -89,6 +97,7 @@ void AppManager::KvPlayGameMessageEnd(const std::string& text) {
         else if (code == "1")
             m_promoHidden = false;
     } else if (is("googlelogin")) {
+        m_serviceNote = textOf(root, "rmsg");
         if (code == "0") {
             m_signedIn = true;
             notifyListeners([](KvPlayGameListener* l) { l->onLoginSuccess(); });
@@ -97,6 +106,7 @@ void AppManager::KvPlayGameMessageEnd(const std::string& text) {
             notifyListeners([](KvPlayGameListener* l) { l->onLoginFail(); });
         }
     } else if (is("googlelogout")) {
+        m_serviceNote = textOf(root, "rmsg");
         if (code == "0") {
             m_signedIn = false;
             notifyListeners([](KvPlayGameListener* l) { l->onLogoutSuccess(); });

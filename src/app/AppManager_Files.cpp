@@ -1,6 +1,8 @@
 // The save record's file and the list of downloaded pictures, both in the writable directory.
 #include "app/AppManager.h"
 
+#include "app/GameStats.h"
+#include "app/ResumeGame.h"
 #include "app/SaveData.h"
 #include "app/SaveFile.h"
 #include "engine/platform/FileUtils.h"
@@ -37,8 +39,10 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 // logs (with their older copies). None of them is ever a download, whatever the list says.
 bool isGameOwnFile(const std::string& name) {
     static const char* const kOwnPrefixes[] = {
-        SaveFile::kFileName,     engine::SettingsStore::kFileName, AppManager::kDownListFile,
-        AnalyticsLog::kFileName, InstanceLock::kFileName,          AppManager::kLogFile,
+        SaveFile::kFileName,       engine::SettingsStore::kFileName,
+        AppManager::kDownListFile, AnalyticsLog::kFileName,
+        InstanceLock::kFileName,   AppManager::kLogFile,
+        ResumeGame::kFilePrefix,   GameStats::kFileName,
     };
     for (const char* prefix : kOwnPrefixes)
         if (startsWith(name, prefix)) return true;

@@ -2,6 +2,7 @@
 #include "app/AppManager.h"
 
 #include "engine/app/Director.h"
+#include "engine/base/FrameHooks.h"
 #include "engine/platform/AudioEngine.h"
 #include "util/Log.h"
 
@@ -36,10 +37,12 @@ void AppManager::applicationWillEnterForeground() {
 
 void AppManager::runOnMainThread(std::function<void()> task) {
     ULockGuard hold(s_taskLock);
-    if (s_tasks.size() < kMaxTasks)
+    if (s_tasks.size() < kMaxTasks) {
         s_tasks.push_back(std::move(task));
-    else
+        engine::FrameHooks::requestFrame();
+    } else {
         noteLostHostWork("host callback"); // a lost one may be the background's give-up
+    }
 }
 
 void AppManager::runMainThreadTasks() {

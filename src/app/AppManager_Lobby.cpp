@@ -53,6 +53,7 @@ void AppManager::onSetData(const std::string& text) {
         break;
     case RoomEvent::Kind::OppOut:
     case RoomEvent::Kind::DisconRoom:
+        m_roomEndedEarly = m_roomReady;
         m_roomReady = false;
         break;
     default:

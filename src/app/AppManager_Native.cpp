@@ -33,6 +33,16 @@ public:
         AppManager::runOnMainThread([] { engine::Director::getInstance()->end(); });
     }
 
+    void onCloseRequested() override {
+        AppManager::runOnMainThread([] {
+            AppManager* core = AppManager::sharedAppManager();
+            LayerListener* main =
+                core && engine::Director::getInstance()->getRunningScene() ? core->getMainLayer() : nullptr;
+            if (main && main->onCloseRequested()) return;
+            engine::Director::getInstance()->end();
+        });
+    }
+
     // The cloud-reset flag is read back by the host at once, so it is written on its thread
     // (the settings store is safe there).
     void onSetCloudReset(bool value) override { AppManager::setCloudRest(value); }

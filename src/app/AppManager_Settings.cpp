@@ -2,9 +2,11 @@
 // app being killed right afterwards.
 #include "app/AppManager.h"
 
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/SettingsStore.h"
 #include "util/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -135,4 +137,40 @@ int AppManager::getStageFirstLvIdx() {
 }
 void AppManager::setStageFirstLvIdx(int index) {
     writeInt("STGFRSTLVIDX", index);
+}
+
+namespace {
+int percent(int value) {
+    value = std::clamp(value, 0, 100);
+    return value - value % AppManager::kVolumeStep;
+}
+} // namespace
+
+int AppManager::getMusicVolume() {
+    return percent(readInt("music_vol", 100));
+}
+void AppManager::setMusicVolume(int value) {
+    writeInt("music_vol", percent(value));
+    engine::AudioEngine::getInstance()->setMusicVolume(static_cast<float>(getMusicVolume()) / 100.0f);
+}
+int AppManager::getEffectVolume() {
+    return percent(readInt("snd_vol", 100));
+}
+void AppManager::setEffectVolume(int value) {
+    writeInt("snd_vol", percent(value));
+    engine::AudioEngine::getInstance()->setEffectsVolume(static_cast<float>(getEffectVolume()) / 100.0f);
+}
+std::string AppManager::getLanguageChoice() {
+    return store()->getText("lang", "");
+}
+void AppManager::setLanguageChoice(const std::string& language) {
+    store()->setText("lang", language);
+    flushAfter("lang");
+}
+
+bool AppManager::getOnlineOn() {
+    return readBool("online_on", false);
+}
+void AppManager::setOnlineOn(bool on) {
+    writeBool("online_on", on);
 }

@@ -11,6 +11,9 @@ std::string soundPath(const std::string& file) {
 
 bool AppManager::soundLoad() {
     if (m_effectFiles) return true;
+    // The loudness the player chose, before anything plays.
+    m_audio->setMusicVolume(static_cast<float>(getMusicVolume()) / 100.0f);
+    m_audio->setEffectsVolume(static_cast<float>(getEffectVolume()) / 100.0f);
     m_effectFiles = std::make_unique<std::unordered_map<std::string, std::string>>();
     auto* files = engine::FileUtils::getInstance();
     const std::string path = files->fullPathForFilename(kEffectTable);
@@ -20,10 +23,13 @@ bool AppManager::soundLoad() {
     }
     if (!m_effectLoaded) {
         m_effectLoaded = std::make_unique<std::map<std::string, bool>>();
+        std::vector<std::string> paths;
         for (const auto& [id, file] : *m_effectFiles) {
-            m_audio->preloadEffect(soundPath(file));
+            paths.push_back(soundPath(file));
             (*m_effectLoaded)[id] = true;
         }
+        // Decoded off the main thread: the first picture does not wait for the sounds.
+        m_audio->preloadEffectsInBackground(paths);
     }
     return true;
 }

@@ -137,6 +137,24 @@ void GameApp::rememberWindow() {
     SettingsStore::getInstance()->flush();
 }
 
+void GameApp::windowPlaceChanged() {
+    // A drag reports many moves; the place is written once the window has stood still a moment.
+    constexpr float kQuietSeconds = 0.5f;
+    m_placeQuiet = 0;
+    if (m_placeHook) return;
+    m_placeHook = Director::addFrameHook([this](float dt) {
+        if (m_placeQuiet < 0) return;
+        m_placeQuiet += dt;
+        if (m_placeQuiet < kQuietSeconds) return;
+        m_placeQuiet = -1;
+        rememberWindow();
+    });
+}
+
+void GameApp::mainLoopEnded() {
+    rememberWindow();
+}
+
 void GameApp::setUpHeadless() {
     // Nothing is drawn between screenshots: a frame of a scripted run costs only the game's work.
     Director::getInstance()->setView(View::createHeadless(kDesignWidth, kDesignHeight));
@@ -186,6 +204,9 @@ bool GameApp::claimFolders() {
         std::fprintf(stderr, "velumi: %s\n", m_instanceLock.message().c_str());
         return false;
     }
+    // What the start writes (the start count, the country, a first device id) is committed once
+    // the first picture is up (the frame hook below), in one transaction.
+    if (!files->getWritablePath().empty()) SettingsStore::getInstance()->holdFlushes();
     return true;
 }
 
@@ -195,7 +216,10 @@ void GameApp::startHost() {
     if (m_options.headless) ::setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     std::vector<const char*> hostArgv{"velumi"};
+    // --lang wins; otherwise the language the player chose in the options, if any.
+    const std::string chosen = m_options.language.empty() ? AppManager::getLanguageChoice() : std::string();
     if (!m_options.language.empty()) hostArgv.insert(hostArgv.end(), {"--lang", m_options.language.c_str()});
+    if (!chosen.empty()) hostArgv.insert(hostArgv.end(), {"--lang", chosen.c_str()});
     if (!m_options.country.empty()) hostArgv.insert(hostArgv.end(), {"--country", m_options.country.c_str()});
     for (const auto& arg : m_options.hostArgs)
         hostArgv.push_back(arg.c_str());
@@ -273,6 +297,7 @@ void GameApp::watchFirstFrame() {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - m_createdAt);
         Log::info("app", "first frame drawn %lld ms after start", static_cast<long long>(ms.count()));
+        SettingsStore::getInstance()->releaseFlushes();
         Director::removeFrameHook(m_frameHook);
         m_frameHook = 0;
     });
@@ -320,7 +345,8 @@ void GameApp::shutdown() {
     m_shutDown = true;
     if (m_shotHook) Director::removeFrameHook(m_shotHook);
     if (m_frameHook) Director::removeFrameHook(m_frameHook);
-    m_shotHook = m_frameHook = 0;
+    if (m_placeHook) Director::removeFrameHook(m_placeHook);
+    m_shotHook = m_frameHook = m_placeHook = 0;
     if (m_started) {
         rememberWindow();
         // The running screen goes first: its exit and destructor still talk to the core (music,

@@ -61,6 +61,10 @@ public:
     void enteringForeground() override;
     engine::ContextAttributes contextAttributes() const override;
     void screenSizeChanged(int width, int height) override;
+    // The desktop host hears the close button and lets the running screen ask first.
+    void closeRequested() override {}
+    void windowPlaceChanged() override;
+    void mainLoopEnded() override;
 
     // The whole program after the command line: a window, or a headless run. Exit status.
     int runProgram();
@@ -103,6 +107,8 @@ private:
     std::string m_tempDataDir; // a headless run without --data-dir plays in a fresh folder
     int m_shotHook = 0;
     int m_frameHook = 0;
+    int m_placeHook = 0;
+    float m_placeQuiet = -1; // seconds since the window last moved; below 0: nothing to write
     int m_framesSeen = 0;
     std::chrono::steady_clock::time_point m_createdAt;
     bool m_started = false;

@@ -75,9 +75,15 @@ const std::vector<std::string>& GameFiles::soundIds() {
 }
 
 const std::vector<std::string>& GameFiles::stringKeys() {
-    static const std::vector<std::string> keys = {"appname",     "gamegiveup", "gameprotocolversionerror",
-                                                  "gameretry",   "oppout",     "pausegametimeerror",
-                                                  "pingerror",   "playerme",   "playgameerror",
-                                                  "quitMessage", "reviewpop",  "roomdisconnected"};
+    static const std::vector<std::string> keys = {
+        "appname", "gamegiveup", "gameprotocolversionerror", "gameretry", "oppout", "pausegametimeerror",
+        "pingerror", "playerme", "playgameerror", "quitMessage", "reviewpop", "roomdisconnected", "resumeAsk",
+        "stats_title", "stats_chart", "motion_reduced",
+        // The title's online entry and the service's failures.
+        "title_online", "svc_err_unreachable", "svc_err_certificate", "svc_err_tls", "svc_err_refused",
+        "svc_err_connectionlost", "svc_err_elsewhere", "svc_err_unavailable",
+        // Options and arcade.
+        "opt_music", "opt_effects", "opt_language", "arc_newbest", "opt_audiolang", "opt_langsystem",
+        "opt_langnext"};
     return keys;
 }

@@ -98,7 +98,8 @@ const std::vector<Option> kOptions = {
      [](GameOptions& o, Text v) -> std::string {
          return v.empty() ? "--assets needs a folder" : (o.assetDir = fromHere(v), std::string());
      }},
-    {"--window", "WxH", "window size in pixels (default 480x800, then the size and place it had last)",
+    {"--window", "WxH",
+     "window size in pixels (default 450x800 or what fits the screen, then the size and place it had last)",
      [](GameOptions& o, Text v) -> std::string {
          o.windowGiven = true;
          return parseWindow(v, o.windowWidth, o.windowHeight)
@@ -156,7 +157,7 @@ const std::vector<Option> kOptions = {
      [](GameOptions& o, Text v) -> std::string {
          return v.empty() ? std::string("--server-ca needs a file") : forHost(o, "--server-ca", v);
      }},
-    {"--name", "NAME", "the display name a new online player registers with",
+    {"--name", "NAME", "the name other players see online (kept; otherwise asked at the first sign-in)",
      [](GameOptions& o, Text v) -> std::string { return forHost(o, "--name", v); }},
     {"--store-url", "URL", "the page Rate us opens (a package sets it)",
      [](GameOptions& o, Text v) -> std::string { return forHost(o, "--store-url", v); }},

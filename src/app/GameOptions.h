@@ -12,7 +12,7 @@ struct GameOptions {
     std::string country;   // --country: region code ("us", "de"); empty: the locale's
     std::string dataDir;   // --data-dir: saves and settings; empty: the player's own folder
     std::string assetDir;  // --assets: asset root; empty: searched
-    int windowWidth = 480; // --window WxH
+    int windowWidth = 450; // --window WxH; the default is 9:16, the game's own shape
     int windowHeight = 800;
     bool windowGiven = false; // --window was on the command line (else the last size is used)
     bool keepAspect = false;  // --keep-aspect: letterbox at 9:16 instead of stretching
@@ -46,6 +46,7 @@ struct GameOptions {
     // made absolute against the current folder, as a shell user means them.
     static Parsed parse(int argc, const char* const* argv);
     static std::string usage();
+    // The one version number: --version and the options screen both show it.
     static constexpr const char* kVersion = "1.2.5";
 
     // Bounds of what the command line may ask for.

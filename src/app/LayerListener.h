@@ -7,4 +7,7 @@ public:
     virtual ~LayerListener() = default;
     virtual void onResume() = 0;
     virtual void onPause() = 0;
+    // The window is being closed: true when the layer asks the player instead (as its back key
+    // would); false lets the program end.
+    virtual bool onCloseRequested() { return false; }
 };

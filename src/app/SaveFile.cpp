@@ -22,24 +22,22 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// "kvgames.sav.bad" is the newest unreadable file, "kvgames.sav.bad.1" the one before, and so
-// on: a second bad file never overwrites the first, and only the oldest beyond the few kept goes.
-void keepAside() {
-    auto slot = [](int n) {
-        return inWritable(n == 0 ? std::string(SaveFile::kBadFileName)
-                                 : std::string(SaveFile::kBadFileName) + "." + std::to_string(n));
-    };
+// "NAME.bad" is the newest unreadable file, "NAME.bad.1" the one before, and so on: a second
+// bad file never overwrites the first, and only the oldest beyond the few kept goes.
+bool keepAside(const std::string& fileName) {
+    const std::string bad = fileName + ".bad";
+    auto slot = [&bad](int n) { return inWritable(n == 0 ? bad : bad + "." + std::to_string(n)); };
     ::unlink(slot(SaveFile::kKeptBadFiles - 1).c_str());
     for (int n = SaveFile::kKeptBadFiles - 2; n >= 0; --n)
         if (exists(slot(n)) && std::rename(slot(n).c_str(), slot(n + 1).c_str()) != 0) break;
-    const std::string path = inWritable(SaveFile::kFileName);
+    const std::string path = inWritable(fileName);
     if (!exists(slot(0)) && std::rename(path.c_str(), slot(0).c_str()) == 0) {
         AtomicFile::syncDirectory(kvutils::getWritablePath());
-        Log::warn("save", "%s could not be read; kept as %s, starting from a fresh record",
-                  SaveFile::kFileName, SaveFile::kBadFileName);
-    } else {
-        Log::warn("save", "%s could not be read and could not be moved aside", SaveFile::kFileName);
+        Log::warn("save", "%s could not be read; kept as %s", fileName.c_str(), bad.c_str());
+        return true;
     }
+    Log::warn("save", "%s could not be read and could not be moved aside", fileName.c_str());
+    return false;
 }
 } // namespace
 
@@ -93,7 +91,7 @@ SaveFile::LoadResult SaveFile::load(SaveData& data) {
                                                                   : nullptr;
     if (!bytes || length == 0) {
         // Present but unreadable (or far bigger than any record): not something to overwrite.
-        keepAside();
+        keepAside(kFileName);
         return LoadResult::Bad;
     }
     mask(bytes.get(), length);
@@ -108,6 +106,36 @@ SaveFile::LoadResult SaveFile::load(SaveData& data) {
     case SaveData::ApplyResult::Invalid:
         break;
     }
-    keepAside();
+    keepAside(kFileName);
     return LoadResult::Bad;
+}
+
+bool SaveFile::setAside(const std::string& fileName) {
+    if (kvutils::getWritablePath().empty()) return false;
+    return keepAside(fileName);
+}
+
+bool SaveFile::removeOwnFile(const std::string& fileName) {
+    const std::string dir = kvutils::getWritablePath();
+    if (dir.empty()) return false;
+    if (::unlink(inWritable(fileName).c_str()) != 0) return !exists(inWritable(fileName));
+    AtomicFile::syncDirectory(dir);
+    return true;
+}
+
+SaveFile::ReadResult SaveFile::readOwnFile(const std::string& fileName, size_t maxBytes, std::string& bytes) {
+    bytes.clear();
+    const std::string dir = kvutils::getWritablePath();
+    if (dir.empty()) return ReadResult::Missing;
+    AtomicFile::removeLeftovers(dir, fileName);
+    struct stat st {};
+    if (::lstat(inWritable(fileName).c_str(), &st) != 0) return ReadResult::Missing;
+    // Only a plain file of a sane size is read: never a link, a device or something huge.
+    if (!S_ISREG(st.st_mode) || st.st_size <= 0 || static_cast<size_t>(st.st_size) > maxBytes)
+        return ReadResult::Unreadable;
+    size_t length = 0;
+    auto data = kvutils::loadFile(fileName, "rb", length);
+    if (!data || length == 0 || length > maxBytes) return ReadResult::Unreadable;
+    bytes.assign(reinterpret_cast<const char*>(data.get()), length);
+    return ReadResult::Read;
 }

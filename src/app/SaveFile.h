@@ -40,6 +40,16 @@ public:
     // the new file is in place, even when only the directory sync after the rename failed.
     static bool writeDurably(const std::string& fileName, const std::string& bytes);
 
+    // The game's other own files (a game to resume, the statistics) are read the same way: the
+    // temporary files of dead writers are cleared, and a file longer than `maxBytes` is refused.
+    enum class ReadResult { Missing, Read, Unreadable };
+    static ReadResult readOwnFile(const std::string& fileName, size_t maxBytes, std::string& bytes);
+    // Moves an unreadable file aside as "NAME.bad" (older ones to "NAME.bad.1" ...), so it is
+    // never overwritten; false when it could not be moved.
+    static bool setAside(const std::string& fileName);
+    // Removes the file (and makes the removal durable); true when it is gone.
+    static bool removeOwnFile(const std::string& fileName);
+
     // Runs after the new content is on disk and before it replaces the old file; tests use it
     // to crash at the worst moment.
     static void setBeforeRenameHook(std::function<void()> hook);

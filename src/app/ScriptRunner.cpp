@@ -110,6 +110,7 @@ const std::vector<ScriptRunner::CommandInfo>& ScriptRunner::commands() {
         {"drag", Kind::Drag, Args::Drag, "X1 Y1 X2 Y2 SECONDS",
          "press at the first point, move to the second, release there"},
         {"key", Kind::Key, Args::Key, "NAME", "press and release a key (names below)"},
+        {"type", Kind::Type, Args::Text, "TEXT", "type text into the field that takes it (the online name)"},
         {"shot", Kind::Shot, Args::Word, "FILE.png", "write the screen"},
         {"expect-scene", Kind::ExpectScene, Args::Word, "NAME",
          "the screen on show must be NAME (Logo, AgreeScene, TitleScene, StageScene, PlayScene)"},
@@ -268,6 +269,10 @@ bool ScriptRunner::run(const std::vector<Command>& commands, const Hooks& hooks,
         }
         case Command::Kind::Key:
             if (hooks.key) hooks.key(c.text);
+            frames(1);
+            break;
+        case Command::Kind::Type:
+            d->textInput(c.text);
             frames(1);
             break;
         case Command::Kind::Shot:

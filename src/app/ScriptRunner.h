@@ -13,11 +13,23 @@
 class ScriptRunner {
 public:
     struct Command {
-        enum class Kind { Wait, Tap, Drag, Key, Shot, ExpectScene, ExpectText, WaitScene, WaitText, Quit };
+        enum class Kind {
+            Wait,
+            Tap,
+            Drag,
+            Key,
+            Type,
+            Shot,
+            ExpectScene,
+            ExpectText,
+            WaitScene,
+            WaitText,
+            Quit
+        };
         Kind kind = Kind::Wait;
         int line = 0;
         float args[5] = {0, 0, 0, 0, 0};
-        std::string text; // key name, file, scene name or label text
+        std::string text; // key name, typed text, file, scene name or label text
     };
 
     // What follows a command's word on its line.

@@ -3,6 +3,8 @@
 #include "app/GameOptions.h"
 #include "engine/platform/SettingsStore.h"
 
+#include <algorithm>
+
 namespace {
 
 bool sideOk(int side) {
@@ -24,12 +26,22 @@ WindowPlace::Geometry WindowPlace::choose(const GameOptions& options, const engi
     g.width = options.windowWidth;
     g.height = options.windowHeight;
     if (options.windowGiven) return g;
+    // The default keeps its shape and shrinks to fit the first screen's usable area.
+    if (!displays.empty()) {
+        const Rect& d = displays.front();
+        const double fit = std::min({1.0, 0.9 * d.w / g.width, 0.9 * d.h / g.height});
+        if (fit < 1.0) {
+            g.width = std::max(GameOptions::kMinWindowSide, static_cast<int>(g.width * fit));
+            g.height = std::max(GameOptions::kMinWindowSide, static_cast<int>(g.height * fit));
+        }
+    }
     const int w = store.getInt(kWidthKey, 0), h = store.getInt(kHeightKey, 0);
     if (!sideOk(w) || !sideOk(h)) return g;
     bool fits = displays.empty();
     for (const Rect& d : displays)
         fits = fits || (w <= d.w && h <= d.h);
     if (!fits) return g;
+    g = Geometry{};
     g.width = w;
     g.height = h;
     if (store.has(kXKey) && store.has(kYKey)) {

@@ -30,8 +30,8 @@ public:
 
     // The window to open: the command line's size when it gave one, else the stored one when it
     // is within the allowed sides and fits on one of `displays` (usable areas, in screen
-    // coordinates), else the default. A stored position is kept only when the whole title bar
-    // area of the window (its top edge) lies on one display.
+    // coordinates), else the default (shrunk, in its shape, to fit the first display). A stored position is
+    // kept only when the whole title bar area of the window (its top edge) lies on one display.
     static Geometry choose(const GameOptions& options, const engine::SettingsStore& store,
                            const std::vector<Rect>& displays);
     // Remembers a windowed (not full-screen) size and position; flushed by the caller.

@@ -1,6 +1,7 @@
 #include "host/DesktopHost.h"
 
 #include "engine/app/Director.h"
+#include "engine/base/FrameHooks.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
@@ -11,8 +12,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <pwd.h>
 #include <random>
 #include <sys/random.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +44,20 @@ bool isPackageName(const std::string& name) {
         if (!std::isalnum(c) && c != '.' && c != '_') return false;
     }
     return true;
+}
+
+// What this machine calls its user: the full name of the account when it has one, else the
+// login name; what the name question offers at the first sign-in.
+std::string systemUserName() {
+    std::string name;
+    if (const passwd* pw = ::getpwuid(::getuid())) {
+        if (pw->pw_gecos) name = std::string(pw->pw_gecos).substr(0, std::string(pw->pw_gecos).find(','));
+        if (!RelayGameService::cleanName(name) && pw->pw_name) name = pw->pw_name;
+    }
+    if (!RelayGameService::cleanName(name))
+        if (const char* user = std::getenv("USER")) name = user;
+    const auto clean = RelayGameService::cleanName(name);
+    return clean ? *clean : std::string();
 }
 
 std::string optionValue(const char* arg, const char* option, int& i, int argc, const char* const* argv,
@@ -168,6 +185,15 @@ void DesktopHost::install() {
         open(m_config.shareUrl);
         return HostValue{};
     });
+    add(J, "linkUnavailable", "(Ljava/lang/String;)Z", [this](const HostOps::Args& a) {
+        const std::string which = textArg(a, 0);
+        const std::string target = which == "market"    ? storeAddress(HostOps::kGamePackage)
+                                   : which == "maker"   ? m_config.makerUrl
+                                   : which == "channel" ? m_config.channelUrl
+                                   : which == "share"   ? m_config.shareUrl
+                                                        : std::string("unknown: not ours to judge");
+        return HostValue{target.empty()};
+    });
     add(J, "sendTrackerInfo", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;J)V",
         [this](const HostOps::Args& a) {
             m_analytics.event(textArg(a, 0), textArg(a, 1), textArg(a, 2), textArg(a, 3), longArg(a, 4));
@@ -243,6 +269,7 @@ void DesktopHost::attachToasts() {
     if (!m_toastHook) {
         m_toastHook = engine::Director::addFrameHook([this](float dt) {
             if (m_toasts.update(dt)) m_toastView->show(m_toasts.current());
+            if (m_toasts.current()) engine::FrameHooks::requestFrame(); // its time runs out in frames
         });
     }
 }
@@ -287,7 +314,8 @@ bool DesktopHost::startNetworkService() {
     options.device = deviceId();
     options.caFile =
         m_config.serverCa.empty() ? settings->getText(RelayGameService::kCaFileKey, "") : m_config.serverCa;
-    if (!m_config.playerName.empty()) options.displayName = m_config.playerName;
+    options.displayName = m_config.playerName;
+    options.suggestedName = systemUserName();
     if (m_overlay) {
         m_overlayRoot->removeChild(m_overlay->node());
         m_overlay.reset();
@@ -324,21 +352,25 @@ std::string DesktopHost::deviceId() {
 void DesktopHost::onMuteKey() {
     // A phone host silences its own audio output along with telling the game; here the running
     // music is paused and resumed the same way.
-    if (engine::SettingsStore::getInstance()->getBool("snd_on", true)) {
+    const bool muting = engine::SettingsStore::getInstance()->getBool("snd_on", true);
+    if (muting) {
         Java_com_kelvra_util_NativeMethods_NativeSetSoundMuteOn();
         engine::AudioEngine::getInstance()->pauseBackgroundMusic();
     } else {
         Java_com_kelvra_util_NativeMethods_NativeSetSoundMuteOff();
         engine::AudioEngine::getInstance()->resumeBackgroundMusic();
     }
+    // A key press with nothing to see or hear would leave the player guessing.
+    const std::string said = m_serviceTexts ? m_serviceTexts(muting ? "soundoff" : "soundon") : std::string();
+    m_toasts.push(said.empty() ? (muting ? "Sound off" : "Sound on") : said);
 }
 
-void DesktopHost::onFocusLost() {
+void DesktopHost::onHidden() {
     Java_com_kelvra_util_NativeMethods_NativeSetPause();
 }
 void DesktopHost::onRestored() {
     Java_com_kelvra_util_NativeMethods_NativeSetSoundResume();
 }
 void DesktopHost::onCloseRequested() {
-    Java_com_kelvra_util_NativeMethods_NativeGoEnd();
+    NativeMethods::closeRequested();
 }

@@ -81,11 +81,11 @@ public:
 
     // Window events, reported the way a phone host reports them.
     void onMuteKey();        // toggles both sound settings
-    void onFocusLost();      // pause
-    void onCloseRequested(); // end
+    void onHidden();         // minimised or hidden: pause
+    void onCloseRequested(); // the window's close button: the game asks or ends
     void onRestored();       // back from the background: the music may play again
-    // Starts hearing the window: M mutes and unmutes, losing focus or minimising pauses, closing
-    // ends. Stops when the host is destroyed.
+    // Starts hearing the window: M mutes and unmutes, minimising or hiding pauses (losing the
+    // focus does not), closing asks the game. Stops when the host is destroyed.
     void attachWindow();
     void onSdlEvent(const SDL_Event& event);
 

@@ -2,6 +2,8 @@
 // it is queued, alongside the engine's own handling.
 #include "host/DesktopHost.h"
 
+#include "engine/app/Director.h"
+
 #include <SDL.h>
 
 void DesktopHost::attachWindow() {
@@ -27,14 +29,19 @@ void DesktopHost::onSdlEvent(const SDL_Event& event) {
         onCloseRequested();
         break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-            event.window.event == SDL_WINDOWEVENT_MINIMIZED)
-            onFocusLost();
-        else if (event.window.event == SDL_WINDOWEVENT_RESTORED)
+        // On a desktop the game is in the background only when it cannot be seen: a click on
+        // another window or Alt-Tab leaves it on show, and must not pause or give up a match.
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN)
+            onHidden();
+        else if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                 event.window.event == SDL_WINDOWEVENT_SHOWN)
             onRestored();
         break;
     case SDL_KEYDOWN:
-        if (event.key.keysym.sym == SDLK_m && !event.key.repeat) onMuteKey();
+        // While a name is typed, M is a letter.
+        if (event.key.keysym.sym == SDLK_m && !event.key.repeat &&
+            !engine::Director::getInstance()->wantsText())
+            onMuteKey();
         break;
     default:
         break;

@@ -119,6 +119,7 @@ const std::vector<HostOps::OpName>& HostOps::operations() {
         {kJniMethods, "goGoogleKelvra", "()V"},
         {kJniMethods, "goKelvraYouTube", "()V"},
         {kJniMethods, "goshare", "(I)V"},
+        {kJniMethods, "linkUnavailable", "(Ljava/lang/String;)Z"},
         {kJniMethods, "sendTrackerInfo",
          "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;J)V"},
         {kJniMethods, "sendTrackerScreenInfo", "(Ljava/lang/String;)V"},

@@ -79,6 +79,9 @@ public:
     static void goGoogleKelvra();
     static void goKelvraYouTube();
     static void goshare(int32_t kind);
+    // True when the host knows it has nowhere to send a link ("market", "maker", "channel",
+    // "share"), so the game hides its button; a host without this question answers false.
+    static bool linkUnavailable(const std::string& which);
     static void sendTrackerInfo(const std::string& screen, const std::string& area, const std::string& action,
                                 const std::string& label, int64_t count = 1);
     static void sendTrackerScreenInfo(const std::string& screen);

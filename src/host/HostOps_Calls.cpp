@@ -51,6 +51,10 @@ void HostOps::goGoogleKelvra() {
 void HostOps::goKelvraYouTube() {
     ops().callVoid(kJniMethods, "goKelvraYouTube", "()V");
 }
+bool HostOps::linkUnavailable(const std::string& which) {
+    return ops().callBool(kJniMethods, "linkUnavailable", "(Ljava/lang/String;)Z", {which});
+}
+
 void HostOps::goshare(int32_t kind) {
     ops().callVoid(kJniMethods, "goshare", "(I)V", {kind});
 }

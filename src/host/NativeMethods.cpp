@@ -18,6 +18,9 @@ void NativeMethods::setReceiver(NativeReceiver* receiver) {
 NativeReceiver* NativeMethods::getReceiver() {
     return g_receiver.load();
 }
+void NativeMethods::closeRequested() {
+    if (NativeReceiver* receiver = g_receiver.load()) receiver->onCloseRequested();
+}
 
 extern "C" {
 

@@ -8,6 +8,8 @@ public:
     // The game installs its receiver once at load; tests install their own. Thread-safe.
     static void setReceiver(NativeReceiver* receiver);
     static NativeReceiver* getReceiver();
+    // The desktop window's close button (a phone has none): the receiver may ask first.
+    static void closeRequested();
 };
 
 extern "C" {

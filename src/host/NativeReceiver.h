@@ -13,6 +13,8 @@ public:
     virtual void onSoundResume() = 0;
     virtual void onPause() = 0;
     virtual void onGoEnd() = 0;
+    // The window's close button; without a screen that asks first it ends as onGoEnd.
+    virtual void onCloseRequested() { onGoEnd(); }
     virtual void onSetCloudReset(bool value) = 0;
     virtual bool onGetCloudReset() = 0;
 };

@@ -1,5 +1,7 @@
 #include "host/RelayGameService.h"
+#include "engine/base/FrameHooks.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/Utf8.h"
 #include "host/RelayGameService_Link.h"
 
 #include "online/RelayWire.h"
@@ -75,9 +77,37 @@ std::string RelayGameService::asideKey(const Address& server, const std::string&
     return "RELAY_ASIDE@" + server.text() + "#" + code;
 }
 
+std::optional<std::string> RelayGameService::cleanName(const std::string& typed) {
+    const size_t from = typed.find_first_not_of(' ');
+    if (from == std::string::npos) return std::nullopt;
+    const std::string name = typed.substr(from, typed.find_last_not_of(' ') - from + 1);
+    if (name.size() > kMaxNameBytes || engine::utf8::encode(engine::utf8::decode(name)) != name)
+        return std::nullopt;
+    for (char32_t cp : engine::utf8::decode(name))
+        if (!isNameCharacter(cp)) return std::nullopt;
+    return name;
+}
+
+std::string RelayGameService::failureReason(const std::string& linkError) {
+    if (linkError.find("certificate") != std::string::npos) return "certificate";
+    if (linkError.find("TLS") != std::string::npos && linkError.find("timed out") == std::string::npos)
+        return "tls";
+    return "unreachable";
+}
+
 RelayGameService::RelayGameService(Address server, engine::SettingsStore& settings, Options options)
     : m_server(std::move(server)), m_settings(settings), m_options(std::move(options)),
       m_backoff(m_options.firstBackoff) {
+    // A name given at start is the player's choice; otherwise the one chosen before, if any.
+    if (auto given = cleanName(m_options.displayName)) {
+        m_name = *given;
+        if (m_settings.getText(kNameKey, "") != m_name) {
+            m_settings.setText(kNameKey, m_name);
+            m_settings.flush();
+        }
+    } else if (auto kept = cleanName(m_settings.getText(kNameKey, ""))) {
+        m_name = *kept;
+    }
     if (::pipe2(m_wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) m_wakeFds[0] = m_wakeFds[1] = -1;
     m_thread = std::thread([this] { run(); });
 }
@@ -129,6 +159,7 @@ void RelayGameService::changed(int view) {
         ++m_state.revision;
         listener = m_viewListener;
     }
+    engine::FrameHooks::requestFrame(); // the overlay reads the new state in the next frame
     if (listener) listener(view);
 }
 
@@ -153,16 +184,26 @@ std::string RelayGameService::handleCommand(const Json::Value& command) {
             wake = true;
         };
         if (cmd == "googlelogin") {
-            m_wantOnline = true;
             m_state.unknownPlayer = false; // asked again: the kept player is tried again
-            if (signedIn)
+            if (signedIn) {
+                m_wantOnline = true;
                 answerNow = {"googlelogin", "0"};
-            else
+                m_toldSignedIn = true;
+            } else if (m_name.empty()) {
+                // Nobody plays as "Player": the first sign-in asks for a name before going on.
                 m_loginReply = true;
+                m_state.askName = true;
+                view = 4;
+            } else {
+                m_wantOnline = true;
+                m_loginReply = true;
+            }
             wake = true;
         } else if (cmd == "googlelogout") {
             m_wantOnline = false;
             m_loginReply = false;
+            m_state.askName = false;
+            m_toldSignedIn = false;
             wake = true;
             answerNow = {"googlelogout", "0"};
         } else if (cmd == "googleachivement" || cmd == "googleleaderboard") {
@@ -261,6 +302,48 @@ void RelayGameService::answerInvitation(bool accept) {
     }
     post(line);
     changed();
+}
+
+bool RelayGameService::setDisplayName(const std::string& typed) {
+    const std::optional<std::string> name = cleanName(typed);
+    if (!name) return false;
+    m_settings.setText(kNameKey, *name);
+    m_settings.flush();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_name = *name;
+        if (m_state.askName) {
+            m_state.askName = false;
+            m_wantOnline = true;
+        }
+        if (m_state.signedIn) {
+            Json::Value line;
+            line["cmd"] = RelayWire::kSetName;
+            line["name"] = *name;
+            m_outbox.push_back(line);
+        }
+    }
+    if (m_wakeFds[1] >= 0) (void)!::write(m_wakeFds[1], "x", 1);
+    changed();
+    return true;
+}
+
+void RelayGameService::cancelName() {
+    bool reply = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_state.askName) return;
+        m_state.askName = false;
+        reply = m_loginReply;
+        m_loginReply = false;
+    }
+    if (reply) deliver("googlelogin", "1", "cancelled");
+    changed();
+}
+
+std::string RelayGameService::displayName() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_name.empty() ? m_options.suggestedName : m_name;
 }
 
 void RelayGameService::refreshBoards() {

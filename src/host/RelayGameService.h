@@ -36,7 +36,10 @@ public:
         std::string text() const;
     };
     struct Options {
-        std::string displayName = "Player";
+        // The name other players see, decided by whoever starts the game (--name); empty: the
+        // player chooses it at the first sign-in, offered `suggestedName`, and it is kept.
+        std::string displayName;
+        std::string suggestedName;
         std::string device; // this machine's id, so the relay knows when a save comes from elsewhere
         std::chrono::milliseconds heartbeat{5000};
         std::chrono::milliseconds idleTimeout{12000};
@@ -53,7 +56,8 @@ public:
         bool waiting = false; // in the quick-match queue
         bool inRoom = false;
         std::string code;
-        std::string name;
+        std::string name;        // as the relay has it
+        bool askName = false;    // a sign-in waits for the player to choose a name
         std::string status;      // the relay's last word on a match request
         std::string inviterCode; // a pending invitation, or empty
         std::string inviterName;
@@ -69,11 +73,24 @@ public:
     // plain address moves to the TLS one the first time a verified TLS relay answers there.
     static constexpr const char* kServerKey = "RELAY_SERVER";
     static constexpr const char* kCaFileKey = "RELAY_CA_FILE";
+    static constexpr const char* kNameKey = "RELAY_NAME"; // the name the player chose
+    static constexpr size_t kMaxNameBytes = 32;
+    // A name as typed, with blanks trimmed; nothing when it is empty, too long or holds control
+    // characters or broken UTF-8.
+    static std::optional<std::string> cleanName(const std::string& typed);
+    // Whether a character may stand in a name: no control characters and no replacement mark.
+    static bool isNameCharacter(char32_t cp) {
+        return cp >= 0x20 && !(cp >= 0x7f && cp < 0xa0) && cp != 0xfffd;
+    }
     static std::string codeKey(const Address& server);
     static std::string secretKey(const Address& server);
     // Where a refused player's secret is kept when the player registers anew, under its code: a
     // relay whose data comes back knows it again, and nothing of the player is thrown away.
     static std::string asideKey(const Address& server, const std::string& code);
+    // Why a sign-in failed, as the "rmsg" of a failed "googlelogin": "unreachable" (no relay
+    // answers), "certificate" (a TLS relay whose certificate failed the check), "tls" (no secure
+    // connection could be made) or "refused" (the relay turned the player away).
+    static std::string failureReason(const std::string& linkError);
 
     RelayGameService(Address server, engine::SettingsStore& settings, Options options);
     ~RelayGameService() override;
@@ -95,6 +112,13 @@ public:
     void keepPlayer();
     // The player code kept for this relay (empty when none).
     std::string keptCode() const;
+    // The name other players see: kept, sent to the relay when signed in, and a sign-in that
+    // waited for it goes on. False (nothing changes) when the name does not read.
+    bool setDisplayName(const std::string& typed);
+    // The player closed the name question: the sign-in that waited for it fails.
+    void cancelName();
+    // The chosen name, or what to offer when there is none yet.
+    std::string displayName() const;
 
     Snapshot snapshot() const;
     // Called on the connection thread whenever the snapshot changes, or when the game asks for
@@ -128,7 +152,9 @@ private:
     void deliver(const std::string& cmd, const std::string& code, const std::string& rmsg = "");
     bool connectOnce();
     void adoptPlainPlayer();
-    void disconnect(bool roomLost);
+    // `why` is what the game is told when it believed the player signed in: the link went away
+    // ("connectionlost") or the same player signed in on another machine ("elsewhere").
+    void disconnect(bool roomLost, const char* why = "connectionlost");
     // One line from the relay, handed to its command's handler (RelayGameService_Lines.cpp).
     void onLine(const std::string& line);
     void onIgnored(const std::string& cmd, const Json::Value& msg);
@@ -152,10 +178,12 @@ private:
     std::condition_variable m_wake;
     HostTextSink m_sink;
     std::function<void(int)> m_viewListener;
+    std::string m_name;                // chosen and kept; empty until then
     std::deque<Json::Value> m_outbox;  // to the relay, in order
     std::deque<Json::Value> m_records; // scores, achievements and saves kept while offline
     bool m_wantOnline = false;
-    bool m_loginReply = false; // the game waits for a "googlelogin" answer
+    bool m_loginReply = false;   // the game waits for a "googlelogin" answer
+    bool m_toldSignedIn = false; // the game was last told the player is signed in
     bool m_stop = false;
     int m_wakeFds[2] = {-1, -1};
     Snapshot m_state;

@@ -86,7 +86,8 @@ bool RelayGameService::connectOnce() {
         hello["secret"] = secret;
     } else {
         hello["cmd"] = RelayWire::kRegister;
-        hello["name"] = m_options.displayName;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        hello["name"] = m_name;
     }
     hello["device"] = m_options.device;
     sendNow(hello);
@@ -112,14 +113,18 @@ void RelayGameService::adoptPlainPlayer() {
     m_settings.flush();
 }
 
-void RelayGameService::disconnect(bool roomLost) {
+void RelayGameService::disconnect(bool roomLost, const char* why) {
     m_link.reset();
     m_inBuffer.clear();
     m_outBuffer.clear();
-    bool wasInRoom = false;
+    bool wasInRoom = false, tellLost = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         wasInRoom = m_state.inRoom;
+        // The game hears that it is signed out unless it asked for that itself; back-off brings
+        // the player back, and the game hears that too.
+        tellLost = m_toldSignedIn && (m_wantOnline || std::string(why) != "connectionlost");
+        if (tellLost) m_toldSignedIn = false;
         m_state.connected = m_state.signedIn = m_state.waiting = m_state.inRoom = false;
         // What was queued for a room that is gone now goes nowhere.
         std::erase_if(m_outbox, [](const Json::Value& l) {
@@ -132,6 +137,7 @@ void RelayGameService::disconnect(bool roomLost) {
         event["setdatacom"] = RelayWire::kEventRoomLost;
         deliver(RelayWire::kRoomEvent, "0", JsonText::write(event));
     }
+    if (tellLost) deliver("googlelogout", "0", why);
     changed();
 }
 
@@ -177,7 +183,7 @@ bool RelayGameService::reconnect() {
         reply = m_loginReply;
         m_loginReply = false;
     }
-    if (reply) deliver("googlelogin", "1");
+    if (reply) deliver("googlelogin", "1", failureReason(m_lastLinkError));
     // Back-off with jitter, so a relay coming back is not met by every client at once.
     thread_local std::mt19937 jitter(std::random_device{}());
     const auto wait = m_backoff + std::chrono::milliseconds(jitter() % (m_backoff.count() / 4 + 1));

@@ -1,4 +1,5 @@
 // What each line from the relay does on the client: one handler per command, in one table.
+#include "engine/base/FrameHooks.h"
 #include "engine/platform/SettingsStore.h"
 #include "host/RelayGameService.h"
 #include "online/RelayWire.h"
@@ -41,6 +42,7 @@ void RelayGameService::onLine(const std::string& line) {
         {W::kDeclined, &RelayGameService::onState},
         {W::kLeaderboard, &RelayGameService::onState},
         {W::kAchievements, &RelayGameService::onState},
+        {W::kNamed, &RelayGameService::onState},
     };
     Json::Value msg;
     if (!JsonText::parse(line, msg) || !msg.isObject()) return;
@@ -93,8 +95,17 @@ void RelayGameService::onSignedIn(const std::string&, const Json::Value& msg) {
         m_state.signedIn = true;
         m_state.code = code;
         m_state.name = text(msg, "name", 64);
-        reply = m_loginReply;
+        // A name chosen since (or while this relay knew the player by another) goes to it.
+        if (!m_name.empty() && m_state.name != m_name) {
+            Json::Value rename;
+            rename["cmd"] = RelayWire::kSetName;
+            rename["name"] = m_name;
+            m_outbox.push_front(rename);
+        }
+        // Also when the game did not ask just now: back-off found the relay again.
+        reply = m_loginReply || !m_toldSignedIn;
         m_loginReply = false;
+        m_toldSignedIn = true;
         while (!m_records.empty()) {
             m_outbox.push_back(m_records.front());
             m_records.pop_front();
@@ -120,7 +131,7 @@ void RelayGameService::onSignInFailed(const std::string&, const Json::Value&) {
     Log::warn("online", "the game service at %s does not know the kept player; its code and secret are kept",
               m_server.text().c_str());
     disconnect(true);
-    if (reply) deliver("googlelogin", "1");
+    if (reply) deliver("googlelogin", "1", "refused");
 }
 
 void RelayGameService::onBye(const std::string&, const Json::Value&) {
@@ -134,8 +145,7 @@ void RelayGameService::onRelayError(const std::string&, const Json::Value& msg) 
             std::lock_guard<std::mutex> lock(m_mutex);
             m_wantOnline = false;
         }
-        disconnect(true);
-        deliver("onerror", "0", reason);
+        disconnect(true, "elsewhere");
         return;
     }
     std::fprintf(stderr, "game service: the relay refused a request (%s)\n", reason.c_str());
@@ -156,6 +166,8 @@ void RelayGameService::onState(const std::string& cmd, const Json::Value& msg) {
     } else if (cmd == RelayWire::kLeaderboard) {
         const std::string board = text(msg, "board", 32);
         if (RelayWire::isBoard(board)) m_state.leaderboards[board] = msg;
+    } else if (cmd == RelayWire::kNamed) {
+        m_state.name = text(msg, "name", 64);
     } else if (cmd == RelayWire::kAchievements) {
         m_state.achievements = msg["list"].isArray() ? msg["list"] : Json::Value(Json::arrayValue);
     } else {
@@ -165,5 +177,6 @@ void RelayGameService::onState(const std::string& cmd, const Json::Value& msg) {
     ++m_state.revision;
     auto listener = m_viewListener;
     lock.unlock();
+    engine::FrameHooks::requestFrame(); // the overlay reads the new state in the next frame
     if (listener) listener(0);
 }

@@ -9,9 +9,11 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/FontSelector.h"
 #include "engine/render/Label.h"
 #include "engine/render/NineSliceSprite.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Utf8.h"
 
 #include <algorithm>
 
@@ -23,8 +25,8 @@ constexpr const char* kPanelPicture = "common/popup_0.webp";
 const engine::Rect kPanelInsets(31, 31, 34, 34);
 constexpr const char* kButtonPicture = "common/popup_1.webp";
 const engine::Rect kButtonInsets(34, 32, 332, 38);
-// The heavy face the game's pictures are lettered in; scripts it lacks fall back per character.
-constexpr const char* kHeavyFont = "Noto Sans Black";
+// The heavy face the game's pictures are lettered in, in the face of each language's script.
+constexpr const char* kHeavyFont = engine::FontSelector::kHeaviestSans;
 // The game's browns: cocoa for headings and button words, the darkest for running text.
 const engine::Color4B kTitleColour(107, 63, 36, 255);
 const engine::Color4B kBodyColour(61, 42, 30, 255);
@@ -50,7 +52,9 @@ constexpr float kMinPanelHeight = 420.0f;
 const engine::Size kPanelButton(260, 84);
 // A pair of buttons sits this far left and right of the middle; a lone one in the middle.
 constexpr float kButtonSpread = 145.0f;
-const engine::Size kBarButton(220, 70);
+const engine::Size kBarButton(170, 70);
+constexpr int kBarButtons = 4;
+constexpr float kBarTopAir = 24.0f;
 // Space kept free inside a button around its label.
 constexpr float kButtonPadX = 20.0f;
 constexpr float kButtonPadY = 10.0f;
@@ -111,13 +115,13 @@ void fit(engine::Label* label, float width, float height) {
 const std::vector<std::string>& ServiceOverlay::textKeys() {
     static const std::vector<std::string> keys = [] {
         std::vector<std::string> k = {
-            "svc_quickmatch",   "svc_invite",        "svc_boards",       "svc_searching",
-            "svc_signedout",    "svc_cancel",        "svc_invitetitle",  "svc_yourcode",
-            "svc_theircode",    "svc_invitefailed",  "svc_invitesent",   "svc_declined",
-            "svc_close",        "svc_invitation",    "svc_invitegone",   "svc_aplayer",
-            "svc_invites",      "svc_decline",       "svc_accept",       "svc_leaderboards",
-            "svc_you",          "svc_noscore",       "svc_achievements", "svc_noachievements",
-            "svc_unknowntitle", "svc_unknownplayer", "svc_later",        "svc_registernew"};
+            "svc_quickmatch", "svc_invite",      "svc_boards",       "svc_searching",      "svc_signedout",
+            "svc_cancel",     "svc_invitetitle", "svc_yourcode",     "svc_theircode",      "svc_invitefailed",
+            "svc_invitesent", "svc_declined",    "svc_close",        "svc_invitation",     "svc_invitegone",
+            "svc_aplayer",    "svc_invites",     "svc_decline",      "svc_accept",         "svc_leaderboards",
+            "svc_you",        "svc_noscore",     "svc_achievements", "svc_noachievements", "svc_nametitle",
+            "svc_namebody",   "svc_namesave",    "svc_unknowntitle", "svc_unknownplayer",  "svc_later",
+            "svc_registernew"};
         for (const char* board : kBoards)
             k.push_back(std::string("svc_board_") + board);
         for (const char* id : kAchievements)
@@ -136,10 +140,12 @@ ServiceOverlay::ServiceOverlay(RelayGameService& service, TextLookup texts)
     m_bar = engine::Node::create();
     m_bar->setVisible(false);
     m_root->addChild(m_bar);
-    const float barY = origin.y + visible.height - 50;
-    for (int i = 0; i < 3; ++i)
-        m_barButtons.push_back(
-            makeButton(m_bar, {origin.x + visible.width * (i * 2 + 1) / 6, barY}, kBarButton));
+    // The bar's plates keep clear of the screen's top edge.
+    const float barY = origin.y + visible.height - kBarButton.height / 2 - kBarTopAir;
+    for (int i = 0; i < kBarButtons; ++i)
+        m_barButtons.push_back(makeButton(
+            m_bar, {origin.x + visible.width * static_cast<float>(i * 2 + 1) / (2 * kBarButtons), barY},
+            kBarButton));
     labelBar();
 
     m_panelNode = engine::Node::create();
@@ -158,7 +164,7 @@ ServiceOverlay::ServiceOverlay(RelayGameService& service, TextLookup texts)
     m_title->setTextColor(kTitleColour);
     m_panelNode->addChild(m_title, 1);
     m_body =
-        engine::Label::createWithSystemFont("", "", kBodyFont, engine::Size(kTextWidth, 0),
+        engine::Label::createWithSystemFont("", kHeavyFont, kBodyFont, engine::Size(kTextWidth, 0),
                                             engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     m_body->setTextColor(kBodyColour);
     m_panelNode->addChild(m_body, 1);
@@ -200,6 +206,7 @@ ServiceOverlay::ServiceOverlay(RelayGameService& service, TextLookup texts)
 
 ServiceOverlay::~ServiceOverlay() {
     m_service.setViewListener(nullptr);
+    if (m_panel == Panel::Name) engine::Director::getInstance()->setTextReceiver(nullptr);
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     dispatcher->removeEventListener(m_touch.get());
     dispatcher->removeEventListener(m_keys.get());
@@ -256,13 +263,16 @@ void ServiceOverlay::labelBar() {
         m_service.refreshBoards();
         open(Panel::Leaderboards);
     });
+    // The player's own name, which opens the panel that changes it.
+    const std::string name = m_service.snapshot().name;
+    setButton(m_barButtons[3], name.empty() ? text("svc_nametitle") : name, [this] { open(Panel::Name); });
 }
 
 const ServiceOverlay::Button* ServiceOverlay::button(int index) const {
-    if (index >= 0 && index < static_cast<int>(m_barButtons.size()))
-        return &m_barButtons[static_cast<size_t>(index)];
-    if (index == 3) return &m_left;
-    if (index == 4) return &m_right;
+    if (index >= 0 && index < 3) return &m_barButtons[static_cast<size_t>(index)];
+    if (index == kNameButton) return &m_barButtons[3];
+    if (index == kLeft) return &m_left;
+    if (index == kRight) return &m_right;
     return nullptr;
 }
 
@@ -289,7 +299,8 @@ bool ServiceOverlay::barShown() const {
 
 void ServiceOverlay::setButtonsVisible(bool visible) {
     if (visible) dress();
-    m_bar->setVisible(visible);
+    m_wantBar = visible;
+    m_bar->setVisible(visible && m_service.snapshot().signedIn);
 }
 
 void ServiceOverlay::dress() {
@@ -378,6 +389,21 @@ void ServiceOverlay::playClick() {
 
 bool ServiceOverlay::key(engine::KeyCode code) {
     if (m_panel == Panel::None) return false;
+    if (m_panel == Panel::Name) {
+        // Letters and digits arrive as typed text; these keys edit and answer.
+        if (code == engine::KeyCode::BACKSPACE && !m_typed.empty()) {
+            size_t cut = m_typed.size() - 1;
+            while (cut > 0 && (static_cast<unsigned char>(m_typed[cut]) & 0xC0) == 0x80)
+                --cut;
+            m_typed.erase(cut);
+            refresh();
+        } else if (code == engine::KeyCode::ENTER) {
+            click(m_right);
+        } else if (code == engine::KeyCode::BACK) {
+            closeName();
+        }
+        return true;
+    }
     const int k = static_cast<int>(code);
     if (m_panel == Panel::Invite && k >= static_cast<int>(engine::KeyCode::DIGIT_0) &&
         k <= static_cast<int>(engine::KeyCode::DIGIT_9)) {
@@ -400,10 +426,36 @@ bool ServiceOverlay::key(engine::KeyCode code) {
 
 void ServiceOverlay::open(Panel panel) {
     if (panel != Panel::None) dress();
+    auto* director = engine::Director::getInstance();
+    if (m_panel == Panel::Name && panel != Panel::Name) director->setTextReceiver(nullptr);
+    const bool naming = panel == Panel::Name && m_panel != Panel::Name;
     m_panel = panel;
     if (panel != Panel::Invite) m_typed.clear();
+    if (naming) {
+        m_typed = m_service.displayName();
+        director->setTextReceiver([this](const std::string& utf8) { typeText(utf8); });
+    }
     m_panelNode->setVisible(panel != Panel::None);
     refresh();
+}
+
+void ServiceOverlay::typeText(const std::string& utf8) {
+    if (m_panel != Panel::Name) return;
+    // Whole characters only, up to what the relay keeps; control characters are dropped.
+    for (char32_t cp : engine::utf8::decode(utf8)) {
+        if (!RelayGameService::isNameCharacter(cp)) continue;
+        std::string next = m_typed;
+        engine::utf8::append(next, cp);
+        if (next.size() > RelayGameService::kMaxNameBytes) break;
+        m_typed = next;
+    }
+    refresh();
+}
+
+void ServiceOverlay::closeName() {
+    // A sign-in that waited for the name does not go on.
+    m_service.cancelName();
+    open(Panel::None);
 }
 
 void ServiceOverlay::update() {
@@ -411,10 +463,14 @@ void ServiceOverlay::update() {
         if (view == 1) open(Panel::Achievements);
         if (view == 2) open(Panel::Leaderboards);
         if (view == 3) open(Panel::Invitation);
+        if (view == 4) open(Panel::Name);
     }
     const RelayGameService::Snapshot s = m_service.snapshot();
+    // The bar is for a signed-in player: it goes while the link is down and comes back with it.
+    m_bar->setVisible(m_wantBar && s.signedIn);
     if (s.revision == m_revision) return;
     m_revision = s.revision;
+    labelBar();
     // A room opened: the game takes over from here.
     if (s.unknownPlayer && m_panel != Panel::UnknownPlayer)
         open(Panel::UnknownPlayer);
@@ -500,6 +556,15 @@ void ServiceOverlay::refresh() {
                              : text("svc_noscore") + "\n\n";
         }
         setButton(m_left, text("svc_close"), close);
+        break;
+    case Panel::Name:
+        title = text("svc_nametitle");
+        body = text("svc_namebody") + "\n\n" + m_typed + "_";
+        setButton(m_left, text("svc_cancel"), [this] { closeName(); });
+        if (RelayGameService::cleanName(m_typed))
+            setButton(m_right, text("svc_namesave"), [this] {
+                if (m_service.setDisplayName(m_typed)) open(Panel::None);
+            });
         break;
     case Panel::UnknownPlayer: {
         // The player's code goes in where the text has its "%s".

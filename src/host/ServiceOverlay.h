@@ -28,7 +28,7 @@ class NineSliceSprite;
 
 class ServiceOverlay {
 public:
-    enum class Panel { None, Waiting, Invite, Invitation, Leaderboards, Achievements, UnknownPlayer };
+    enum class Panel { None, Waiting, Invite, Invitation, Leaderboards, Achievements, Name, UnknownPlayer };
     // The localised text of a key, with "|" for a line break; empty when there is none.
     using TextLookup = std::function<std::string(const std::string& key)>;
 
@@ -58,11 +58,12 @@ public:
     std::string panelText() const; // title and body, for tests
     engine::Label* titleLabel() const { return m_title; }
     engine::Label* bodyLabel() const { return m_body; }
-    // The label of a shown button (null when hidden) and where it takes touches: the bar's three
-    // (0-2), then the panel's left and right (3, 4).
+    // The label of a shown button (null when hidden) and where it takes touches: the bar's quick
+    // match, invite and boards (0-2), the panel's left and right (3, 4), the bar's name (5).
     engine::Label* buttonLabel(int index) const;
     engine::Rect buttonRect(int index) const;
     const std::string& typedCode() const { return m_typed; }
+    static constexpr int kLeft = 3, kRight = 4, kNameButton = 5;
 
 private:
     struct Button {
@@ -86,6 +87,9 @@ private:
     void click(const Button& b);
     void playClick();
     void open(Panel panel);
+    // The name panel takes typed text while it is open.
+    void typeText(const std::string& utf8);
+    void closeName();
     void refresh();
     // Sizes the panel to its title, body and buttons and places them on it.
     void layOut();
@@ -112,6 +116,7 @@ private:
     std::vector<engine::KeyCode> m_heldKeys;
     std::atomic<int> m_requestedView{0};
     uint64_t m_revision = ~0ull;
+    bool m_wantBar = false; // the game asks for the host's buttons
     engine::RefPtr<engine::EventListenerTouchOneByOne> m_touch;
     engine::RefPtr<engine::EventListenerKeyboard> m_keys;
 };

@@ -16,10 +16,6 @@ ToastView::ToastView() {
     m_panel->setColor(engine::Color3B(40, 40, 44));
     m_panel->setOpacity(220);
     m_root->addChild(m_panel);
-    m_label = engine::Label::createWithSystemFont(
-        "", "", kFontSize, engine::Size(), engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
-    m_label->setTextColor(engine::Color4B(255, 255, 255, 255));
-    m_root->addChild(m_label, 1);
 }
 
 ToastView::~ToastView() = default;
@@ -28,6 +24,15 @@ void ToastView::show(const std::optional<std::string>& text) {
     if (!text) {
         m_root->setVisible(false);
         return;
+    }
+    if (!m_label) {
+        // Made with the first toast: a system-font label brings the font set-up, which a start
+        // that shows no toast should not wait for.
+        m_label = engine::Label::createWithSystemFont("", "", kFontSize, engine::Size(),
+                                                      engine::TextHAlignment::CENTER,
+                                                      engine::TextVAlignment::CENTER);
+        m_label->setTextColor(engine::Color4B(255, 255, 255, 255));
+        m_root->addChild(m_label, 1);
     }
     // One line as wide as it needs, wrapped only past the panel's widest.
     m_label->setDimensions(0, 0);

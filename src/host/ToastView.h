@@ -28,7 +28,7 @@ public:
     void show(const std::optional<std::string>& text);
     bool isShown() const;
     engine::Node* node() const { return m_root.get(); }
-    engine::Label* label() const { return m_label; }
+    engine::Label* label() const { return m_label; } // null until the first toast
 
 private:
     engine::RefPtr<engine::Node> m_root;

@@ -53,7 +53,8 @@ void OnlineMatch::update(int64_t nowMs) {
         if (m_matchOver && m_myRetry && m_oppRetry) rematch();
     }
     if (m_paused) return; // the link check waits while the game is paused
-    if (m_linkCheck && m_nextPingAt >= 0 && nowMs >= m_nextPingAt) {
+    // A room that is gone has nobody to answer pings: its own notice has said so already.
+    if (m_linkCheck && !m_roomGone && m_nextPingAt >= 0 && nowMs >= m_nextPingAt) {
         m_nextPingAt = nowMs + kPingMs;
         linkTick(nowMs);
     }

@@ -31,6 +31,8 @@ inline constexpr char kUnlockAchievement[] = "unlockachivement";
 inline constexpr char kSubmitScorePrefix[] = "changeleaderboard_"; // followed by the board
 inline constexpr char kGetLeaderboard[] = "getleaderboard";
 inline constexpr char kGetAchievements[] = "getachievements";
+// The name other players see, changed after registration ("name"); answered by kNamed.
+inline constexpr char kSetName[] = "setname";
 
 // Relay to client.
 inline constexpr char kSignedIn[] = "signedin";
@@ -48,6 +50,7 @@ inline constexpr char kRoomEvent[] = "onsetdata";    // "rmsg" holds a room even
 inline constexpr char kMatchMessage[] = "onmessage"; // "rmsg" holds the opponent's message
 inline constexpr char kLeaderboard[] = "leaderboard";
 inline constexpr char kAchievements[] = "achievements";
+inline constexpr char kNamed[] = "named"; // the new name is kept, in "name"
 inline constexpr char kError[] = "error"; // with a "reason"
 inline constexpr char kBye[] = "bye";     // the relay is stopping
 // The reason of the error a connection gets when its player signs in on another.

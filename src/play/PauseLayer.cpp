@@ -133,7 +133,7 @@ void PauseLayer::confirm(const char* textKey, void (PlayScene::*onYes)(), bool y
     pop->addNoBtn("common/no.webp", size.width * 0.25f, 75, this, &PauseLayer::popCancel);
     if (Node* bg = pop->getPopBg()) {
         bg->setAnchorPoint(Vec2(0.5f, 0.5f));
-        bg->setPosition(360, 320);
+        bg->setPosition(360, 640);
     }
     pop->setName("pauseConfirm");
     addLayer(pop, true, 0);

@@ -4,6 +4,7 @@
 #include "play/PauseLayer.h"
 
 #include "app/AppManager.h"
+#include "app/ResumeGame.h"
 #include "app/SaveData.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/app/Director.h"
@@ -20,6 +21,7 @@
 #include "ui/NodeUtils.h"
 #include "ui/ProgressTimerProc.h"
 #include "ui/TiledSprite.h"
+#include "ui/TouchSprite.h"
 #include "ui/finishCreate.h"
 
 using namespace engine;
@@ -269,6 +271,7 @@ void PlayScene::restartClocks() {
 }
 
 void PlayScene::zeroOnlineCounters() {
+    m_lostInBackground = false;
     m_reportCount = 0;
     m_lastReport = 0;
     m_pingMisses = 0;
@@ -289,7 +292,10 @@ void PlayScene::initGame() {
         m_gameData->player(seat)->m_isSecond = m_gameData->player(seat)->m_playerId;
     m_gameData->m_turn = 0;
     m_gameData->m_stateChanged = true;
-    if (localMode(m_gamemode)) initBoard();
+    if (localMode(m_gamemode) && !restoreResume()) {
+        dropResume(); // a new game of this mode replaces the one kept
+        initBoard();
+    }
     zeroOnlineCounters();
 }
 
@@ -312,6 +318,8 @@ void PlayScene::resetGame() {
         banner->setVisible(false);
     }
     if (localMode(m_gamemode)) {
+        dropResume();
+        m_continued = false;
         m_gameData->m_stateChanged = true;
         m_gameData->m_turn = 0;
         initBoard();
@@ -382,6 +390,8 @@ void PlayScene::tick(float dt) {
 }
 
 void PlayScene::checkGameStateChangeTimer(float dt) {
+    // Behind a result panel the pause button is dimmed and does nothing: no keyboard target.
+    if (m_pauseBtn && m_resultLayer) m_pauseBtn->setTouchEnable(!m_resultLayer->isVisible());
     if (!m_gameData->m_stateChanged) return;
     m_gameData->m_stateChanged = false;
     checkGameSt();
@@ -444,6 +454,7 @@ void PlayScene::changeGameSt(float dt) {
         if (m_gamemode == MODE_ONLINE && !onlineMayStart()) break;
         player_data_refresh();
         setState(STATE_PLAY, false);
+        m_playStartMs = m_elapsedMs;
         m_gameData->gameStart(m_gamemode);
         if (AppManager::getReviewClicked()) {
             int points = 3;
@@ -451,6 +462,12 @@ void PlayScene::changeGameSt(float dt) {
             AppManager::setFullAdPoint(AppManager::getFullAdPoint() + points);
         }
         startGame();
+        // Starting opens the hint again; a continued game keeps it used if it was.
+        if (m_continued && m_lastTurn) {
+            m_solver->m_hintReady = !m_lastTurn->hintUsed;
+            player_data_refresh();
+        }
+        m_continued = false;
         break;
     }
     case STATE_GAME_END:
@@ -467,6 +484,10 @@ void PlayScene::changeGameSt(float dt) {
 void PlayScene::showStartEffectEnd(Node* effect) {
     hideAllEffectLayers();
     if (effect) effect->removeFromParent();
+    if (m_continued) {
+        scheduleOnce(&PlayScene::changeGameSt, 0);
+        return;
+    }
     scheduleOnce(&PlayScene::changeGameSt, kPreviewSeconds);
     m_solver->stageShowCard(0, 0, true, 0, kPreviewSeconds);
 }
@@ -529,7 +550,18 @@ void PlayScene::onPause() {
     }
     const int state = m_gameData->m_state;
     if (state == STATE_GAME_END || state == STATE_GAME_RESULT || state == STATE_DONE) return;
+    // The system may end a game in the background without a word: keep its last turn on disk.
+    if (m_lastTurn) m_lastTurn->save();
     setPaues(true);
+}
+
+bool PlayScene::onCloseRequested() {
+    if (!isRunning() || !isKeyInputEnabled() || getState() != STATE_PLAY || m_leaving) return false;
+    if (m_gamemode == MODE_ONLINE)
+        onlineBackKey();
+    else
+        setPaues(true);
+    return true;
 }
 
 void PlayScene::onResume() {
@@ -589,6 +621,8 @@ void PlayScene::showEffectLayer(int type, int kind) {
         }
         return;
     }
+    // The keyboard starts on the result panel's first button (shown at once or after a count).
+    KeyFocus::preferFirst(type == EFFECT_ONLINE ? m_onlineMenuBtn : m_resultMenuBtn);
     if (type == EFFECT_ONLINE) {
         showOnlineResult(kind);
         return;

@@ -38,6 +38,7 @@ class Touch;
 } // namespace engine
 class GameData;
 class PauseLayer;
+class ResumeGame;
 class ProgressTimerProc;
 class SaveData;
 class StageSolver;
@@ -121,6 +122,9 @@ public:
     void setPaues(bool pause);
     void onPause() override;
     void onResume() override;
+    // Closing the window during a game asks as the back key does (pause menu, or the give-up
+    // question online); otherwise, or when that question is already up, the program ends.
+    bool onCloseRequested() override;
     void setState(int state, bool changed);
     int getState() const;
 
@@ -155,6 +159,22 @@ public:
     void showTurnChange();
     void P2PChangeTurnProcEnd();
     void refreshTurnIndicators();
+
+    // --- continuing an interrupted game (PlayScene_Resume.cpp) ------------------------------
+    // The next play screen of the record's mode continues it instead of dealing a new game.
+    static void continueGame(const ResumeGame& record);
+    static bool hasPendingContinue();
+    void turnResolved() override;
+    // Writes the game as it stands after its last resolved turn (local modes).
+    void keepForResume();
+    // The game ended by its rules or was given up: nothing to continue.
+    void dropResume();
+    // Builds the pending record's board and counters; false when there is none for this mode or
+    // it does not fit the board it names (it is then set aside).
+    bool restoreResume();
+
+    // Adds the finished game to the player's statistics (PlayScene_Stats.cpp).
+    void recordStats(bool won);
 
     // --- results (PlayScene_Result.cpp) -----------------------------------------------------
     void processLocalResult();
@@ -267,6 +287,12 @@ public:
     bool m_timeWarnOn = false;
     float m_timeWarnPhase = 0;
     bool m_leaving = false;
+    // The game was continued from a record: its start shows no preview (a quit must not buy a
+    // second look at the board).
+    bool m_continued = false;
+    std::unique_ptr<ResumeGame> m_lastTurn;
+    // m_elapsedMs when the current game's play began (time played).
+    int64_t m_playStartMs = 0;
 
     // What a pause found, so resuming puts it back as it was.
     struct PausedInput {
@@ -374,6 +400,11 @@ public:
     engine::Sprite* m_arcadeResultPanel = nullptr;
     engine::Label* m_arcadeResultScoreLabel = nullptr;
     engine::Label* m_arcadeResultBestLabel = nullptr;
+    // "New best!" on the arcade result, shown once the count-up ends when the run beat the best.
+    engine::Label* m_arcadeNewBestLabel = nullptr;
+    bool m_arcadeNewBest = false;
+    // The arcade clock's whole seconds left, on the time gauge.
+    engine::Label* m_timeLeftLabel = nullptr;
 
     // Two-player result panel.
     engine::Sprite* m_p2pResultSpin = nullptr;
@@ -408,6 +439,9 @@ public:
     engine::Sprite* m_onlineResultIcon = nullptr;
     TouchSprite* m_onlineMenuBtn = nullptr;
     TouchSprite* m_onlineRetryBtn = nullptr;
+    // Under the lost result: why it was lost, when the player did not see it happen.
+    engine::Label* m_onlineLostReason = nullptr;
+    bool m_lostInBackground = false; // this side gave the game up by leaving the screen
 
     // Online match fields (used by PlayScene_Online.cpp).
     std::vector<int> m_kindList;

@@ -49,6 +49,7 @@ void PlayScene::ArcadeMidClearProcEnd() {
     for (int seat = 0; seat < 2; ++seat)
         m_gameData->player(seat)->addGameTime(kArcadeBonusSeconds);
     if (!m_solver->m_hintReady) setHintEnable();
+    keepForResume(); // the new level is where a continued run starts
 }
 
 void PlayScene::arcadeNewLevelCardShowEnd(float dt) {

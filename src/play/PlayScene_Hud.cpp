@@ -96,6 +96,10 @@ void PlayScene::checkTimer() {
         Rect r = m_timeGaugeFill->getTextureRect();
         r.size.width = me->getRemainTimePercent(me->m_playerId) * kTimeGaugeWidth;
         m_timeGaugeFill->setTextureRect(r);
+        // Whole seconds, rounded up: "1" until the clock is out.
+        if (m_timeLeftLabel)
+            m_timeLeftLabel->setString(
+                format("%lld", static_cast<long long>((remainMs(remain) + 999) / 1000)));
     }
     const int64_t ms = remainMs(remain);
     if (ms > 0 && ms < 10000 && !m_timeWarnOn) {

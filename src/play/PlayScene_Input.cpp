@@ -79,6 +79,7 @@ void PlayScene::OnClick_Stage_End() {
     m_leaving = true;
     m_solver->stopGame();
     if (m_gamemode == MODE_ONLINE) onlineLeave();
+    dropResume(); // a game the player leaves is given up, not interrupted
     leaveTo(m_gamemode == MODE_STAGE, 1.0f);
 }
 
@@ -88,6 +89,7 @@ void PlayScene::OnClick_Menu_End() {
     m_leaving = true;
     m_solver->stopGame();
     if (m_gamemode == MODE_ONLINE) onlineLeave();
+    dropResume();
     leaveTo(false, 1.0f);
 }
 

@@ -85,7 +85,8 @@ TouchSprite* hintButton(PlayScene* scene, Node* parent) {
 
 void PlayScene::buildStageHud() {
     m_stageBar = sprite("game/stage_bar.webp", m_topBase, 360, 160);
-    m_stageNumLabel = bmLabel("fonts/num8.fnt", "1", m_stageBar, 270, 56);
+    // In the middle of the bar's number well (x 218 to 364), so "500" keeps off the STAGE tag.
+    m_stageNumLabel = bmLabel("fonts/num8.fnt", "1", m_stageBar, 291, 55);
     m_scoreBg = sprite("game/stage_score_bg.webp", m_topBase, 117, 78);
     m_scoreIcon = sprite("ani/ani_stage_0.webp", m_scoreBg, 38, 24);
     m_scoreIcon->setScale(0.7f);
@@ -106,8 +107,9 @@ void PlayScene::buildStageHud() {
 
 void PlayScene::buildArcadeHud() {
     m_arcadeBar = sprite("game/arcadebar.webp", m_topBase, 360, 160);
-    m_scoreLabel = bmLabel("fonts/num9.fnt", "0", m_arcadeBar, 210, 71, Vec2(0, 0.5f));
-    m_stageNumLabel = bmLabel("fonts/num9.fnt", "1", m_arcadeBar, 210, 41, Vec2(0, 0.5f));
+    // Centred in the bar's number well (x 204 to 404), each on its word's row.
+    m_scoreLabel = bmLabel("fonts/num9.fnt", "0", m_arcadeBar, 304, 71);
+    m_stageNumLabel = bmLabel("fonts/num9.fnt", "1", m_arcadeBar, 304, 41);
     m_stageNumLabel->setScale(0.81f);
     // No picture: the level-clear movement of the banner shows nothing.
     m_bannerSprite = Sprite::create();
@@ -118,6 +120,10 @@ void PlayScene::buildArcadeHud() {
     m_timeGaugeFill = sprite("game/timeguage0.webp", m_timeGauge, 18, 21);
     m_timeGaugeFill->setAnchorPoint(Vec2(0, 0.5f));
     m_timeIcon = sprite("game/time.webp", m_timeGauge, 5, 35);
+    // The seconds left in figures at the gauge's right end, where the bar alone said too little.
+    m_timeLeftLabel =
+        bmLabel("fonts/num6.fnt", "60", m_timeGauge, 18 + kTimeGaugeWidth - 8, 21, Vec2(1, 0.5f));
+    if (m_timeLeftLabel) m_timeLeftLabel->setScale(0.6f);
     buildWarningSprite();
     m_hintBtn = hintButton(this, m_topBase);
 }
@@ -225,6 +231,17 @@ void PlayScene::buildArcadeResult() {
     glows(m_resultGlow1, m_resultGlow2, m_arcadeResultPanel, 300, 437);
     m_arcadeResultScoreLabel = bmLabel("fonts/num2.fnt", "0", m_arcadeResultPanel, 300, 290);
     m_arcadeResultBestLabel = bmLabel("fonts/num4.fnt", "0", m_arcadeResultPanel, 300, 150);
+    if (AppManager* app = AppManager::sharedAppManager())
+        m_arcadeNewBestLabel =
+            Label::createWithSystemFont(app->getstringDataStr("arc_newbest"), "Noto Sans Black", 36);
+    if (m_arcadeNewBestLabel) {
+        m_arcadeNewBestLabel->setTextColor(Color4B(230, 70, 40, 255));
+        // A sticker on the corner of the score box, clear of the "best" heading.
+        m_arcadeNewBestLabel->setPosition(470, 345);
+        m_arcadeNewBestLabel->setRotation(12);
+        m_arcadeNewBestLabel->setVisible(false);
+        m_arcadeResultPanel->addChild(m_arcadeNewBestLabel, 2);
+    }
     m_resultMenuBtn = resultButton(this, 0, m_arcadeResultLayer, 195, 279,
                                    &PlayScene::OnClick_playerresult_menu, "resultMenuBtn");
     m_resultRetryBtn = resultButton(this, 3, m_arcadeResultLayer, 530, 279,

@@ -296,6 +296,13 @@ void PlayScene::buildOnlineResult() {
     m_onlineRetryBtn->setPosition(530, 279);
     m_onlineRetryBtn->setName("onlineRetryBtn");
     m_onlineResultLayer->addChild(m_onlineRetryBtn);
+    m_onlineLostReason = Label::createWithSystemFont(text("onlinelostbackground"), "", 26, Size(600, 0),
+                                                     TextHAlignment::CENTER, TextVAlignment::CENTER);
+    if (m_onlineLostReason) {
+        m_onlineLostReason->setPosition(360, 375);
+        m_onlineLostReason->setVisible(false);
+        m_onlineResultLayer->addChild(m_onlineLostReason);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -317,7 +324,8 @@ void PlayScene::refreshOnlineHud() {
     const auto fill = [&](Sprite* gauge, int64_t score) {
         if (!gauge) return;
         Rect r = gauge->getTextureRect();
-        r.size.width = kGaugeWidth * static_cast<float>(std::clamp<int64_t>(score, 0, cards)) / cards;
+        r.size.width = kGaugeWidth * static_cast<float>(std::clamp<int64_t>(score, 0, cards)) /
+                       static_cast<float>(cards);
         gauge->setTextureRect(r);
     };
     fill(m_myGaugeFill, m_solver->m_pairScore[0]);
@@ -377,6 +385,7 @@ void PlayScene::showOnlineResult(int kind) {
     if (m_oppResultName) m_oppResultName->setColor(won ? kNameColour : kWinnerColour);
     m_onlineResultIcon->setPosition(won ? Vec2(89, 291) : Vec2(328, 291));
     m_onlineRetryBtn->setVisible(m_match ? m_match->canRematch() : !m_localLeft && !m_oppLeft);
+    if (m_onlineLostReason) m_onlineLostReason->setVisible(!won && m_lostInBackground);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -449,6 +458,7 @@ void PlayScene::recordOnlineResult(bool won) {
     AppManager* app = AppManager::sharedAppManager();
     SaveData* save = saveData();
     if (!app || !save) return;
+    recordStats(won);
     PlayerGameInfo* seat = m_gameData->player(0);
     if (won) {
         save->setWin(save->getWin() + 1);
@@ -519,6 +529,7 @@ void PlayScene::onlineAppPause() {
     // Going to the background gives a started game up; an online game is never paused this way.
     if (!m_match || !m_match->matchStarted()) return;
     m_match->giveUp();
+    m_lostInBackground = true;
     syncMatchFlags();
 }
 

@@ -86,8 +86,8 @@ void PlayScene::processLocalResult() {
     }
     case MODE_ARCADE:
         if (!save || !app) break;
-        if (m_solver->m_arcadeScore > save->getSingleStageScore(MODE_ARCADE, 0, 0))
-            save->setSingleStageScore(MODE_ARCADE, 0, 0, m_solver->m_arcadeScore);
+        m_arcadeNewBest = m_solver->m_arcadeScore > save->getSingleStageScore(MODE_ARCADE, 0, 0);
+        if (m_arcadeNewBest) save->setSingleStageScore(MODE_ARCADE, 0, 0, m_solver->m_arcadeScore);
         app->saveSaveData();
         app->setMyWinLose();
         sendLeaderBoardScore_SingleScore();
@@ -102,6 +102,9 @@ void PlayScene::processLocalResult() {
     default:
         break;
     }
+    recordStats(m_gameData->m_matchWon);
+    // Only now that the result is kept: a crash before this offers the last turn again.
+    dropResume();
     checkReviewRequest();
 }
 
@@ -230,6 +233,7 @@ void PlayScene::showArcadeResult() {
     const int64_t best = saveData() ? saveData()->getSingleStageScore(MODE_ARCADE, 0, 0) : 0;
     m_arcadeResultScoreLabel->setString("0");
     m_arcadeResultBestLabel->setString(format("%lld", static_cast<long long>(best)));
+    if (m_arcadeNewBestLabel) m_arcadeNewBestLabel->setVisible(false);
     m_resultMenuBtn->setVisible(false);
     m_resultRetryBtn->setVisible(false);
     const float duration = score < 5000 ? 0.3f : (score < 10000 ? 0.6f : 1.0f);
@@ -247,6 +251,14 @@ void PlayScene::arcadeCountStep(Node* node, int64_t* value) {
 
 void PlayScene::arcadeCountEnd(Node* node, int64_t* value) {
     arcadeCountStep(node, value);
+    if (m_arcadeNewBest && m_arcadeNewBestLabel) {
+        // The beaten best is a moment of its own: the words pop in over the new figures.
+        m_arcadeNewBestLabel->setVisible(true);
+        m_arcadeNewBestLabel->setScale(0.2f);
+        m_arcadeNewBestLabel->runAction(
+            Sequence::create({ScaleTo::create(0.18f, 1.25f), ScaleTo::create(0.12f, 1.0f)}));
+        playSound("MULTI_WIN");
+    }
     if (m_resultMenuBtn) m_resultMenuBtn->setVisible(true);
     if (m_resultRetryBtn) m_resultRetryBtn->setVisible(true);
 }

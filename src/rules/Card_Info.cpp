@@ -57,6 +57,7 @@ void Card_Info::setData(StageSolver* solver, int kind, int index) {
     m_solver = solver;
     m_scheduler = Director::getInstance()->getScheduler();
     m_kind = kind;
+    m_index = index;
     const Board_Coord& coord = solver->coord();
     const CardPlace place = coord.cardPlace(index);
     m_row = place.row;

@@ -74,6 +74,7 @@ public:
     bool m_alive = true;
     int m_kind = 0;
     int m_row = 0, m_col = 0;
+    int m_index = 0; // place in the deal, card order
     float m_scaleX = 1, m_scaleY = 1;
     float m_autoHide = 0;
     bool m_turning = false;

@@ -53,4 +53,6 @@ public:
     virtual void showHintFocus() = 0;
     // Removes a node that finished its effect (a burst) from its parent, with clean-up.
     virtual void removeObject(engine::Node* node) = 0;
+    // A turn of two cards has been resolved (pair or mismatch) and cards remain on the board.
+    virtual void turnResolved() {}
 };

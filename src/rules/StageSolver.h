@@ -86,6 +86,11 @@ public:
     // A list that is not a whole board - fewer kinds than cards, a kind outside 1..28, or a kind
     // on an odd number of cards, which could never be cleared - creates nothing and gives false.
     bool setBoard(const std::vector<int>& kinds);
+    // Builds a board that was dealt earlier (setBoard) and takes the `taken` cards off it at once,
+    // counted as found, without bursts: a game continued where it was left.
+    bool restoreBoard(const std::vector<int>& kinds, const std::vector<bool>& taken);
+    // The current board's kinds in card order, as dealt or set.
+    const std::vector<int>& boardKinds() const { return m_boardKinds; }
     // Empties the board layer and drops every card, bursting ones included.
     void resetBoard();
     // The live card at (row, col); null when there is none or no board is set.
@@ -159,6 +164,8 @@ public:
     float m_showAllHold = 0;
     int m_turnHolder = 0;
     bool m_hintReady = false;
+    // Resolved turns (two cards) of this game.
+    int64_t m_turns = 0;
 
 private:
     void clearSelections();
@@ -188,5 +195,6 @@ private:
 
     std::vector<engine::RefPtr<Card_Info>> m_cards;
     std::vector<engine::RefPtr<Card_Info>> m_bursting;
+    std::vector<int> m_boardKinds;
     engine::RefPtr<engine::Scheduler> m_scheduler;
 };

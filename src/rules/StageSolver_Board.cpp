@@ -10,6 +10,7 @@
 void StageSolver::initBoard() {
     m_boardActive = true;
     const std::vector<int> kinds = dealKinds();
+    m_boardKinds = kinds;
     for (size_t i = 0; i < kinds.size(); ++i)
         createCard(kinds[i], static_cast<int>(i));
 }
@@ -27,8 +28,32 @@ bool StageSolver::setBoard(const std::vector<int>& kinds) {
     for (int n : copies)
         if (n % 2 != 0) return false;
     m_boardActive = true;
+    m_boardKinds.assign(kinds.begin(), kinds.begin() + count);
     for (int i = 0; i < count; ++i)
         createCard(kinds[static_cast<size_t>(i)], i);
+    return true;
+}
+
+bool StageSolver::restoreBoard(const std::vector<int>& kinds, const std::vector<bool>& taken) {
+    const auto count = static_cast<size_t>(std::max(m_stageData->cardCount, 0));
+    if (kinds.size() != count || taken.size() != count) return false;
+    int takenOfKind[StageData::kMaxKinds + 1] = {};
+    for (size_t i = 0; i < count; ++i)
+        if (taken[i] && kinds[i] >= 1 && kinds[i] <= StageData::kMaxKinds) ++takenOfKind[kinds[i]];
+    for (int n : takenOfKind)
+        if (n % 2 != 0) return false;
+    if (!setBoard(kinds)) return false;
+    for (auto it = m_cards.begin(); it != m_cards.end();) {
+        if (!taken[static_cast<size_t>((*it)->m_index)]) {
+            ++it;
+            continue;
+        }
+        engine::RefPtr<Card_Info> card = std::move(*it);
+        it = m_cards.erase(it);
+        card->discard();
+        m_clearedCards += 1;
+        m_removedCards += 1;
+    }
     return true;
 }
 

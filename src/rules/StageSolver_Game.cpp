@@ -27,6 +27,7 @@ void StageSolver::zeroGame() {
     m_showAllHold = 0;
     m_turnHolder = 0;
     m_hintReady = true;
+    m_turns = 0;
 }
 
 void StageSolver::startGame() {

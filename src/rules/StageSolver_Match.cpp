@@ -66,11 +66,13 @@ void StageSolver::resolveSelection() {
     Card_Info* second = getCardInfo(m_sel2Row, m_sel2Col);
     ++m_moves;
     if (m_scene) m_scene->player_CardOpenAni();
+    ++m_turns;
     if (first->m_kind == second->m_kind)
         takePair(first, second);
     else
         takeMismatch(first, second);
     clearSelections();
+    if (m_scene && m_clearedCards < m_stageData->cardCount) m_scene->turnResolved();
 }
 
 void StageSolver::countMiss() {

@@ -2,6 +2,7 @@
 
 #include "app/AppManager.h"
 #include "app/SaveData.h"
+#include "engine/actions/Actions.h"
 #include "engine/app/Director.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Label.h"
@@ -15,7 +16,9 @@
 #include "scenes/TitleScene.h"
 #include "ui/TouchSprite.h"
 #include "ui/finishCreate.h"
+#include "util/kvutils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -56,7 +59,8 @@ Vec2 StageScene::stagePosition(int index) {
     const int row = index / kColumns;
     int column = index % kColumns;
     if (row % 2 == 1) column = kColumns - 1 - column;
-    return Vec2(column * kColumnStep + kFirstX, row * kRowStep + kFirstY);
+    return Vec2(static_cast<float>(column) * kColumnStep + kFirstX,
+                static_cast<float>(row) * kRowStep + kFirstY);
 }
 
 float StageScene::scrollYFor(int q) {
@@ -176,7 +180,13 @@ void StageScene::decorate(int level, int stage) {
     if (!button) return;
     SaveData* data = save();
     if (!data || data->getSingleStageLocked(0, level, stage) != 0) {
-        button->setEnabled(false);
+        // Locked tiles keep their number, dimmed, so the player can tell where they are; they
+        // still take a tap, which tells what opens them.
+        if (Label* number = Label::createWithBMFont("fonts/num2.fnt", std::to_string(stage + 1))) {
+            number->setPosition(button->getPosition() + Vec2(0, 36));
+            number->setOpacity(150);
+            content->addChild(number, 20);
+        }
         return;
     }
     const int stars = std::max(0, data->getSingleStageStarPoint(0, level, stage));
@@ -255,9 +265,7 @@ bool StageScene::onClick_Stage(Ref* sender, Touch* touch, tagCLICK_EVENT_ID phas
 
     switch (phase) {
     case CLICK_EVENT_BEGAN:
-        // A locked stage never starts, even before its button has been switched off: the touch
-        // goes on to the list, which scrolls with it.
-        if (isLocked(tag)) return false;
+        // A locked stage never starts; a tap on it says why (lockedFeedback), a drag scrolls.
         view->onTouchBegan(touch, nullptr);
         m_touchStart = m_touchNow = here;
         return true;
@@ -272,11 +280,36 @@ bool StageScene::onClick_Stage(Ref* sender, Touch* touch, tagCLICK_EVENT_ID phas
         view->onTouchEnded(touch, nullptr);
         m_touchEnd = here;
         if (std::fabs(m_touchNow.x - m_touchStart.x) <= half.width &&
-            std::fabs(m_touchNow.y - m_touchStart.y) <= half.height)
-            goSingleGame(tag);
+            std::fabs(m_touchNow.y - m_touchStart.y) <= half.height) {
+            if (isLocked(tag))
+                lockedFeedback(tag);
+            else
+                goSingleGame(tag);
+        }
         return true;
     }
     return false;
+}
+
+void StageScene::lockedFeedback(int stage) {
+    ColorLayer* content = m_stageLayers[m_level];
+    if (Node* button = content ? content->getChildByTag(stage) : nullptr) {
+        button->stopAllActions();
+        button->setPosition(stagePosition(stage));
+        button->runAction(
+            Sequence::create({MoveBy::create(0.05f, Vec2(10, 0)), MoveBy::create(0.1f, Vec2(-20, 0)),
+                              MoveBy::create(0.1f, Vec2(20, 0)), MoveBy::create(0.05f, Vec2(-10, 0))}));
+    }
+    AppManager* core = AppManager::sharedAppManager();
+    if (!core) return;
+    core->playSoundEffect("POP_WARN");
+    SaveData* data = save();
+    const int next = std::clamp(data ? data->getQuestIndex(0, m_level) : 0, 0, kStages - 1);
+    std::string text = core->getstringDataStr("stagelocked");
+    kvutils::ReplaceString(text, "{stage}", std::to_string(stage + 1));
+    kvutils::ReplaceString(text, "{next}", std::to_string(next + 1));
+    std::replace(text.begin(), text.end(), '|', '\n');
+    HostOps::makeToast(text);
 }
 
 void StageScene::goSingleGame(int stage) {

@@ -53,6 +53,9 @@ public:
     void decorationTimer(float dt);
     void backKeyStep(float dt);
     void goSingleGame(int stage);
+    // A tap on a locked stage: the tile shakes, the warning sounds and a toast names the stage
+    // that opens the way on.
+    void lockedFeedback(int stage);
 
     bool onClick_Stage(engine::Ref* sender, engine::Touch* touch, tagCLICK_EVENT_ID phase, int tag,
                        bool inside);

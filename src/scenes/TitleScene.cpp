@@ -13,6 +13,7 @@
 #include "host/HostOps.h"
 #include "scenes/PlayLink.h"
 #include "scenes/StageScene.h"
+#include "ui/KeyFocus.h"
 #include "ui/PopLayer.h"
 #include "ui/TiledSprite.h"
 #include "ui/TouchSprite.h"
@@ -78,19 +79,29 @@ bool TitleScene::init() {
     }
 
     buildMainScreen();
+    buildOnlineButton();
+    addStatsButton();
     buildSlideMenu();
     buildOptionPanel();
+    buildAudioPanel();
 
     AppManager* core = AppManager::sharedAppManager();
     const bool promoHidden = !core || core->m_promoHidden;
     if (m_moreGamesBtn) m_moreGamesBtn->setVisible(!promoHidden);
     if (m_moreBtn) m_moreBtn->setVisible(!promoHidden);
 
-    // The social button and the video button take turns from one visit to the next.
-    const bool video = AppManager::getYoutubeShowOn();
-    if (m_facebookBtn) m_facebookBtn->setVisible(!video);
-    if (m_youtubeBtn) m_youtubeBtn->setVisible(video);
-    AppManager::setYoutubeShowOn(!video);
+    // The social button and the video button take turns from one visit to the next. A button
+    // with nowhere to go on this platform is not shown at all: it would do nothing.
+    const bool social = hasSocialPage(), channel = !HostOps::linkUnavailable("channel");
+    const bool video = social && channel ? AppManager::getYoutubeShowOn() : channel;
+    if (m_facebookBtn) m_facebookBtn->setVisible(social && !video);
+    if (m_youtubeBtn) m_youtubeBtn->setVisible(channel && video);
+    AppManager::setYoutubeShowOn(!AppManager::getYoutubeShowOn());
+    if (m_shareBtn) m_shareBtn->setVisible(!HostOps::linkUnavailable("share"));
+    if (m_reviewBtn) m_reviewBtn->setVisible(!HostOps::linkUnavailable("market"));
+    if (m_optionSocialBtn) m_optionSocialBtn->setVisible(social);
+    if (m_helpBtn) m_helpBtn->setVisible(!SettingsStore::getInstance()->getText(kHelpSiteKey, "").empty());
+    stackOptionRows();
 
     const bool sound = AppManager::getSoundOn();
     if (m_soundOnIcon) m_soundOnIcon->setVisible(sound);
@@ -182,11 +193,14 @@ void TitleScene::onEnterTransitionFinished() {
         core->setMainLayer(this);
     }
     HostOps::showAd(0);
+    // The keyboard starts on the main choice, not on the quit arrow in the corner.
+    KeyFocus::preferFirst(m_stageBtn);
     checkGoogleLogin();
     // Back from a match (or any screen) still signed in: the service bar shows again; leaving the
-    // title hid it.
+    // title hid it. A popup already open keeps it shown but out of the way.
     AppManager* core = AppManager::sharedAppManager();
-    if (core && core->m_signedIn && !isUpLayerExistAndModal()) HostOps::plusBtn_visible(true, true);
+    if (core && core->m_signedIn) HostOps::plusBtn_visible(true, !isUpLayerExistAndModal());
+    resumeLogin();
 }
 
 void TitleScene::onExitTransitionStarted() {
@@ -238,9 +252,7 @@ bool TitleScene::onClick_Single1(Ref*, Touch*, tagCLICK_EVENT_ID phase, int, boo
     if (!act) return true;
     clickSound();
     track("MAIN_GAME_SINGLE1");
-    AppManager::setStageTotalMapCnt(0, 500);
-    setTouchInputEnabled(false);
-    Director::getInstance()->replaceScene(TransitionFade::create(0.5f, StageScene::scene()));
+    if (!offerContinue(0)) openMode(0);
     return true;
 }
 
@@ -250,10 +262,7 @@ bool TitleScene::onClick_Single2(Ref*, Touch*, tagCLICK_EVENT_ID phase, int, boo
     if (!act) return true;
     clickSound();
     track("MAIN_GAME_SINGLE2");
-    setTouchInputEnabled(false);
-    HostOps::hideAd();
-    if (AppManager* core = AppManager::sharedAppManager()) core->m_isDealer = true;
-    PlayLink::open(1, 0, 0);
+    if (!offerContinue(1)) openMode(1);
     return true;
 }
 
@@ -263,10 +272,7 @@ bool TitleScene::onClick_P2P(Ref*, Touch*, tagCLICK_EVENT_ID phase, int, bool in
     if (!act) return true;
     clickSound();
     track("MAIN_GAME_P2P");
-    HostOps::hideAd();
-    if (AppManager* core = AppManager::sharedAppManager()) core->m_isDealer = true;
-    setTouchInputEnabled(false);
-    PlayLink::open(2, 0, 0);
+    if (!offerContinue(2)) openMode(2);
     return true;
 }
 
@@ -294,6 +300,10 @@ bool TitleScene::onClick_GoShare(Ref*, Touch*, tagCLICK_EVENT_ID phase, int, boo
     track("SHARED");
     HostOps::goshare(4);
     return true;
+}
+
+bool TitleScene::hasSocialPage() {
+    return !SettingsStore::getInstance()->getText(kSocialPageKey, "").empty();
 }
 
 void TitleScene::openSocialPage() const {
@@ -346,8 +356,13 @@ void TitleScene::showNotice(const std::string& text) {
     PopLayer* pop = PopLayer::create();
     if (!pop) return;
     pop->setMessage(text);
-    pop->addOkBtn("common/ok.webp", PopLayer::kDefaultWidth / 2, 75, pop, &PopLayer::OnClick_Hide_End);
+    pop->addOkBtn("common/ok.webp", PopLayer::kDefaultWidth / 2, 75, this, &TitleScene::OnClick_Notice_Ok);
     addLayer(pop, true, 0);
     if (AppManager* core = AppManager::sharedAppManager()) core->playSoundEffect("POP_WARN");
     panelOpened();
+}
+
+void TitleScene::OnClick_Notice_Ok() {
+    // The service bar comes back from behind the popup.
+    panelClosed();
 }

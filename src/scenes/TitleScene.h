@@ -31,7 +31,6 @@ public:
     static constexpr float kSwipeCloseDistance = 70;
     static constexpr int64_t kSwipeCloseMs = 499;
     static constexpr float kLoginLockSeconds = 3.0f;
-    static constexpr const char* kVersion = "1.2.5";
     static constexpr const char* kBuildTag = "AGGF";
     // Settings holding the addresses the title opens; empty: the button opens nothing.
     static constexpr const char* kSocialPageKey = "SOCIAL_PAGE_URL";
@@ -77,6 +76,11 @@ public:
     bool onClick_OptionCard(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
     bool onClick_Privacy(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
     void hideOption();
+    // The volume and language panel over the options.
+    bool onClick_AudioPanel(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
+    bool onClick_AudioStep(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
+    void showAudioPanel(bool show);
+    void refreshAudioPanel();
     // The encyclopedia article about the card game for a device language (path only).
     static std::string helpArticlePath(const std::string& language);
     // --- quit confirmation ------------------------------------------------------------------
@@ -90,6 +94,14 @@ public:
     void checkGoogleInvite();
     void changeTouchEnable(float dt);
     void startLogin();
+    // The labelled way online: signs in when signed out (the host asks for a name the first
+    // time), opens the side menu with sign-out when signed in.
+    bool onClick_Online(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
+    // Signs in quietly at the first title of a run when the player was signed in last time.
+    void resumeLogin();
+    // The player's words for why the service failed a sign-in or signed the player out; empty
+    // when the player needs no message (a question closed, a sign-out asked for).
+    static std::string serviceNoteText(const std::string& note);
     static bool strCompareLeftBig(const std::string& a, const std::string& b);
     void onLoginSuccess() override;
     void onLoginFail() override;
@@ -108,6 +120,7 @@ public:
     bool m_slideMoving = false;
     bool m_optionOpen = false;
     bool m_quitOpen = false;
+    bool m_audioOpen = false; // the volume and language panel is shown over the options
 
     engine::Sprite* m_titleBg = nullptr;
     engine::Sprite* m_bottomBar = nullptr;
@@ -131,6 +144,10 @@ public:
     TouchSprite* m_slideLeaderBtn = nullptr;
     TouchSprite* m_loginBtn = nullptr;
     TouchSprite* m_logoutBtn = nullptr;
+    TouchSprite* m_onlineBtn = nullptr;
+    engine::Label* m_onlineLabel = nullptr;
+    // The running sign-in was started by the title itself, not the player: a failure is a toast.
+    bool m_quietLogin = false;
 
     engine::NineSliceSprite* m_optionPanel = nullptr;
     TouchSprite* m_soundBtn = nullptr;
@@ -142,9 +159,19 @@ public:
     TiledSprite* m_closeIcon = nullptr;
     TiledSprite* m_gdprIcon = nullptr;
     TouchSprite* m_gdprBtn = nullptr;
+    // Options that open a page; hidden where the platform has no page for them.
+    TouchSprite* m_reviewBtn = nullptr;
+    TouchSprite* m_optionSocialBtn = nullptr;
+    TouchSprite* m_helpBtn = nullptr;
     std::array<TouchSprite*, 4> m_themeBtns{};
     engine::Sprite* m_themeSelect = nullptr;
     engine::Label* m_versionLabel = nullptr;
+    TouchSprite* m_audioBtn = nullptr;
+    engine::NineSliceSprite* m_audioPanel = nullptr;
+    engine::Label* m_musicValue = nullptr;
+    engine::Label* m_effectsValue = nullptr;
+    engine::Label* m_languageValue = nullptr;
+    engine::Label* m_languageNote = nullptr;
 
     // Swipe on the slide panel.
     int64_t m_swipeStartMs = 0;
@@ -156,6 +183,13 @@ protected:
     void buildMainScreen();
     void buildSlideMenu();
     void buildOptionPanel();
+    void buildOnlineButton();
+    void buildAudioPanel();
+    // Closes the options' column up under the sound button, so hidden rows leave no gaps.
+    void stackOptionRows();
+    // A honey plate of `size` with words on it; `tag` tells buttons sharing a handler apart.
+    TouchSprite* addPlateButton(engine::Node* parent, const engine::Vec2& at, const engine::Size& size,
+                                const std::string& words, int tag, Click TitleScene::*click);
     TouchSprite* addButton(engine::Node* parent, const char* normal, const char* pressed, float x, float y,
                            bool (TitleScene::*click)(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int,
                                                      bool));
@@ -169,7 +203,7 @@ protected:
     // Guards of the three button groups.
     bool mainAllowed() const { return !m_slideOpen && !m_slideMoving && !m_optionOpen; }
     bool serviceAllowed() const { return !m_slideMoving && !m_optionOpen; }
-    bool optionAllowed() const { return m_optionOpen && !m_slideOpen && !m_slideMoving; }
+    bool optionAllowed() const { return m_optionOpen && !m_slideOpen && !m_slideMoving && !m_audioOpen; }
     bool slideAllowed() const { return m_slideOpen && !m_slideMoving && !m_optionOpen; }
     // An icon shows frame 1 while its button is pressed with the finger inside.
     static void pressLook(TiledSprite* icon, tagCLICK_EVENT_ID phase, bool inside);
@@ -180,7 +214,23 @@ protected:
     void panelClosed() const;
     void moveThemeSelect(int theme);
     void openSocialPage() const;
+    static bool hasSocialPage();
     void openMoreGames();
     // A popup with one OK button that only closes it.
     void showNotice(const std::string& text);
+    void OnClick_Notice_Ok();
+
+    // --- an interrupted game of the mode (TitleScene_Resume.cpp)
+    // Asks "Continue your game?" when `mode` has a kept game; false when there is none.
+    bool offerContinue(int mode);
+    void onContinueYes();
+    void onContinueNo();
+    // What the mode's button does when there is nothing to continue.
+    void openMode(int mode);
+    int m_continueMode = -1;
+
+    // --- the statistics screen (TitleScene_Stats.cpp)
+    void addStatsButton();
+    bool onClick_Stats(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
+    TouchSprite* m_statsBtn = nullptr;
 };

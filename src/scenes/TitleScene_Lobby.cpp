@@ -1,6 +1,7 @@
 // The title screen's side of the game service: sign-in and sign-out, the leaderboard and
 // achievement buttons, invitations, errors, and the messages that lead into an online match.
 #include "app/AppManager.h"
+#include "engine/render/Label.h"
 #include "host/HostOps.h"
 #include "online/MatchMessage.h"
 #include "online/MatchRules.h"
@@ -35,6 +36,56 @@ bool signedIn() {
     return core && core->m_signedIn;
 }
 } // namespace
+
+void TitleScene::buildOnlineButton() {
+    // Between the achievements and the leaderboards: a plate with words, where the side menu's
+    // pad icon alone was hard to find.
+    m_onlineBtn = addButton(m_titleBg, "common/popup_1.webp", nullptr, 360, 345, &TitleScene::onClick_Online);
+    if (!m_onlineBtn) return;
+    const Size size = m_onlineBtn->getContentSize();
+    m_onlineLabel = Label::createWithSystemFont(lineText("title_online"), "Noto Sans Black", 40);
+    if (!m_onlineLabel) return;
+    m_onlineLabel->setTextColor(Color4B(107, 63, 36, 255));
+    m_onlineLabel->setPosition(size.width / 2, size.height / 2);
+    const Size text = m_onlineLabel->getContentSize();
+    if (text.width > size.width - 60 && text.width > 0)
+        m_onlineLabel->setScale((size.width - 60) / text.width);
+    m_onlineBtn->addChild(m_onlineLabel, 1);
+}
+
+bool TitleScene::onClick_Online(Ref*, Touch*, tagCLICK_EVENT_ID phase, int, bool inside) {
+    bool act = false;
+    if (!gate(phase, inside, mainAllowed(), act)) return false;
+    if (!act) return true;
+    clickSound();
+    track("MAIN_ONLINE");
+    if (signedIn()) {
+        showGplus();
+    } else {
+        m_quietLogin = false;
+        startLogin();
+    }
+    return true;
+}
+
+void TitleScene::resumeLogin() {
+    AppManager* core = AppManager::sharedAppManager();
+    if (!core || core->m_loginResumed) return;
+    core->m_loginResumed = true;
+    if (!AppManager::getOnlineOn() || core->m_signedIn) return;
+    m_quietLogin = true;
+    sendCommand("googlelogin");
+}
+
+std::string TitleScene::serviceNoteText(const std::string& note) {
+    if (note == "cancelled") return {};
+    static const char* const kKnown[] = {"unreachable", "certificate",    "tls",
+                                         "refused",     "connectionlost", "elsewhere"};
+    for (const char* known : kKnown)
+        if (note == known) return lineText((std::string("svc_err_") + known).c_str());
+    // No reason given: the game has no service to ask (no relay is set up).
+    return lineText("svc_err_unavailable");
+}
 
 void TitleScene::checkGoogleLogin() {
     const bool in = signedIn();
@@ -76,6 +127,7 @@ bool TitleScene::onClick_Logout(Ref*, Touch*, tagCLICK_EVENT_ID phase, int, bool
     if (!act) return true;
     clickSound();
     track("SIDE_LOGOUT", "SIDEBAR");
+    AppManager::setOnlineOn(false); // signed out by choice: the next start stays offline
     setTouchInputEnabled(false);
     scheduleOnce(&TitleScene::changeTouchEnable, kLoginLockSeconds);
     sendCommand("googlelogout");
@@ -137,7 +189,12 @@ bool TitleScene::strCompareLeftBig(const std::string& a, const std::string& b) {
 }
 
 void TitleScene::onLoginSuccess() {
+    m_quietLogin = false;
+    AppManager::setOnlineOn(true);
     checkGoogleLogin();
+    // Signed in from the title (its button, or again at start): the service bar shows now.
+    if (m_isActive)
+        HostOps::plusBtn_visible(true, !isUpLayerExistAndModal() && !m_slideOpen && !m_optionOpen);
     if (m_afterLogin && signedIn()) {
         if (m_afterLoginAction == 2) sendCommand("googleleaderboard");
         if (m_afterLoginAction == 1) sendCommand("googleachivement");
@@ -150,10 +207,25 @@ void TitleScene::onLoginFail() {
     checkGoogleLogin();
     m_afterLogin = false;
     m_afterLoginAction = -1;
+    AppManager* core = AppManager::sharedAppManager();
+    const std::string why = serviceNoteText(core ? core->m_serviceNote : std::string());
+    if (why.empty()) return;
+    // The sign-in the player asked for says why it failed; the one the title made at start only
+    // mentions it.
+    if (m_quietLogin)
+        HostOps::makeToast(why);
+    else
+        showNotice(why);
+    m_quietLogin = false;
 }
 
 void TitleScene::onLogoutSuccess() {
     checkGoogleLogin();
+    // Signed out without asking: the link went or another machine took over.
+    AppManager* core = AppManager::sharedAppManager();
+    const std::string note = core ? core->m_serviceNote : std::string();
+    if (note == "connectionlost") HostOps::makeToast(serviceNoteText(note));
+    if (note == "elsewhere") showNotice(serviceNoteText(note));
 }
 
 void TitleScene::onLogoutFail() {
@@ -212,6 +284,9 @@ void TitleScene::onSetData(const std::string& text) {
     if (!core || !core->m_titleActive) return;
     const auto event = RoomEvent::read(text);
     if (!event) return;
+    // Only about a room on its way to a match: the end of a room whose match has been played
+    // (both players pressed Menu at once) is old news here.
+    if (!core->m_roomEndedEarly) return;
     if (event->kind == RoomEvent::Kind::DisconRoom) showNotice(lineText("roomdisconnected"));
     if (event->kind == RoomEvent::Kind::OppOut) showNotice(lineText("oppout"));
 }

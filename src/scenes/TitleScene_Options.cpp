@@ -1,5 +1,6 @@
 // The options panel: sound, card theme, review, the social page, help and the privacy options.
 #include "app/AppManager.h"
+#include "app/GameOptions.h"
 #include "app/VarList.h"
 #include "engine/actions/Actions.h"
 #include "engine/platform/SettingsStore.h"
@@ -12,6 +13,10 @@
 #include "ui/TiledSprite.h"
 #include "ui/TouchSprite.h"
 #include "util/kvutils.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
 
 using namespace engine;
 
@@ -55,11 +60,12 @@ void TitleScene::buildOptionPanel() {
         m_soundOffIcon->setPosition(size.width / 2, size.height / 2);
         m_soundBtn->addChild(m_soundOffIcon);
     }
-    addPanelButton(360, 540, m_reviewIcon, "menu/review_0.webp", "menu/review_1.webp",
-                   &TitleScene::onClick_GameReview);
-    addPanelButton(360, 435, m_facebookIcon, "menu/facebook_0.webp", "menu/facebook_1.webp",
-                   &TitleScene::onClick_OptionGoFaceUrl);
-    addPanelButton(360, 330, m_helpIcon, "menu/info_0.webp", "menu/info_1.webp", &TitleScene::onClick_Help);
+    m_reviewBtn = addPanelButton(360, 540, m_reviewIcon, "menu/review_0.webp", "menu/review_1.webp",
+                                 &TitleScene::onClick_GameReview);
+    m_optionSocialBtn = addPanelButton(360, 435, m_facebookIcon, "menu/facebook_0.webp",
+                                       "menu/facebook_1.webp", &TitleScene::onClick_OptionGoFaceUrl);
+    m_helpBtn = addPanelButton(360, 330, m_helpIcon, "menu/info_0.webp", "menu/info_1.webp",
+                               &TitleScene::onClick_Help);
     addPanelButton(360, 120, m_closeIcon, "menu/continue_0.webp", "menu/continue_1.webp",
                    &TitleScene::onClick_OptionExit);
 
@@ -90,7 +96,7 @@ void TitleScene::buildOptionPanel() {
     // Privacy options are offered only to players the host's consent rules apply to.
     if (m_gdprBtn) m_gdprBtn->setVisible(HostOps::getConsentOn());
 
-    const std::string version = std::string(kVersion) + std::string(kBuildTag).substr(1, 2);
+    const std::string version = std::string(GameOptions::kVersion) + std::string(kBuildTag).substr(1, 2);
     if ((m_versionLabel = Label::createWithSystemFont(version, "", 18))) {
         m_versionLabel->setAnchorPoint(Vec2(0, 0));
         m_versionLabel->setPosition(31, 31);
@@ -224,4 +230,19 @@ bool TitleScene::onClick_Privacy(Ref*, Touch*, tagCLICK_EVENT_ID phase, int, boo
     hideOption();
     HostOps::showPrivacyOptions();
     return true;
+}
+
+void TitleScene::stackOptionRows() {
+    std::vector<Node*> shown;
+    for (Node* row : std::initializer_list<Node*>{m_soundBtn, m_audioBtn, m_reviewBtn, m_optionSocialBtn,
+                                                  m_helpBtn, m_gdprBtn})
+        if (row && row->isVisible()) shown.push_back(row);
+    // From the sound button's place down to above Continue; a full column stands closer.
+    constexpr float kTop = 645, kLowest = 225, kStep = 105, kButton = 100;
+    const float step =
+        shown.size() > 1 ? std::min(kStep, (kTop - kLowest) / static_cast<float>(shown.size() - 1)) : kStep;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        shown[i]->setPosition(360, kTop - step * static_cast<float>(i));
+        shown[i]->setScale(std::min(1.0f, step / kButton));
+    }
 }

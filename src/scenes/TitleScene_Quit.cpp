@@ -25,18 +25,20 @@ void TitleScene::showQuitPopup() {
 
     const float width = PopLayer::kDefaultWidth + 150, height = PopLayer::kDefaultHeight;
     pop->setPopSize(width, height);
-    pop->addYesBtn("common/yes.webp", width * 0.75f + 60, 75, this, &TitleScene::OnClick_Quit_End);
+    // The popup keeps both answers inside its frame, at the ends of the row.
+    TouchSprite* yes =
+        pop->addYesBtn("common/yes.webp", width * 0.75f + 60, 75, this, &TitleScene::OnClick_Quit_End);
     pop->addNoBtn("common/no.webp", width * 0.25f - 60, 75, this, &TitleScene::OnClick_Quit_Cancel);
     pop->setMessagePositionY(0.65f);
     if (pop->getPopBg()) {
         pop->getPopBg()->setAnchorPoint(Vec2(0.5f, 0.5f));
-        pop->getPopBg()->setPosition(360, 320);
+        pop->getPopBg()->setPosition(360, 640);
     }
     if (!(core && core->m_promoHidden) && pop->getPopBg()) {
         if (TouchSprite* more = TouchSprite::create("common/matching_more_btn.webp", nullptr, nullptr, this,
                                                     &TitleScene::onClick_MoreQuit)) {
             more->setSelectedImageAutoCreate();
-            more->setPosition(325, 75);
+            more->setPosition(325, yes ? yes->getPositionY() : 75);
             pop->getPopBg()->addChild(more);
         }
     }
@@ -72,6 +74,8 @@ void TitleScene::onKeyReleased(KeyCode code, Event*) {
     if (!isTouchInputEnabled() || !isKeyInputEnabled() || !m_isActive || m_slideMoving || m_quitOpen) return;
     if (m_slideOpen)
         hideGplus();
+    else if (m_audioOpen)
+        showAudioPanel(false);
     else if (m_optionOpen)
         hideOption();
     else

@@ -31,6 +31,18 @@ std::vector<SourceEntry>& sources() {
     return list;
 }
 
+RefPtr<Node>& preferred() {
+    static RefPtr<Node> node;
+    return node;
+}
+
+// The layer a target takes its touches through.
+KvLayer* layerOf(const Node* node) {
+    for (Node* p = node ? node->getParent() : nullptr; p; p = p->getParent())
+        if (auto* layer = dynamic_cast<KvLayer*>(p)) return layer;
+    return nullptr;
+}
+
 Vec2 centreOf(const Node* node) {
     const Rect box = KeyFocus::worldBox(node);
     return {box.getMidX(), box.getMidY()};
@@ -186,6 +198,10 @@ void KeyFocus::removeSource(Node* owner) {
         list.end());
 }
 
+void KeyFocus::preferFirst(Node* node) {
+    preferred() = node;
+}
+
 Rect KeyFocus::worldBox(const Node* node) {
     const Size& size = node->getContentSize();
     return node->getNodeToWorldTransform().apply(Rect(0, 0, size.width, size.height));
@@ -209,6 +225,8 @@ void KeyFocus::onEnter() {
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_keyListener, this);
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_touchListener, this);
     scheduleUpdate();
+    // The frame follows what moves: it needs no frames of its own.
+    getScheduler()->setUpdateFollowsFrames(this, true);
 }
 
 void KeyFocus::onExit() {
@@ -220,7 +238,34 @@ void KeyFocus::onExit() {
 
 bool KeyFocus::settle(const std::vector<Node*>& list) {
     const auto offered = [&](Node* n) { return n && std::find(list.begin(), list.end(), n) != list.end(); };
-    if (offered(m_focused.get())) return true;
+    if (RefPtr<Node>& wanted = preferred(); wanted && offered(wanted.get())) {
+        m_focused = wanted;
+        wanted = nullptr;
+    }
+    if (offered(m_focused.get())) {
+        m_focusLayer = layerOf(m_focused.get());
+        m_focusCentre = centreOf(m_focused.get());
+        return true;
+    }
+    auto* layer = dynamic_cast<KvLayer*>(m_focusLayer.get());
+    if (m_focused && layer && layer->isRunning() && layer->isTouchInputEnabled()) {
+        // The target went from a layer still in play (a card turned or burst): the nearest one
+        // of that layer, so the frame stays where the player was.
+        Node* nearest = nullptr;
+        float best = std::numeric_limits<float>::max();
+        for (Node* n : list) {
+            if (layerOf(n) != layer || !inSight(n)) continue;
+            const float d = centreOf(n).distance(m_focusCentre);
+            if (d < best) {
+                best = d;
+                nearest = n;
+            }
+        }
+        if (nearest) {
+            m_focused = nearest;
+            return true;
+        }
+    }
     if (m_focused) {
         // Lost for now (covered by a popup): remembered, so it comes back when the popup goes.
         m_history.erase(std::remove(m_history.begin(), m_history.end(), m_focused), m_history.end());
@@ -247,6 +292,8 @@ void KeyFocus::focus(Node* node) {
         if (m_history.size() > kHistory) m_history.erase(m_history.begin());
     }
     m_focused = node;
+    m_focusLayer = layerOf(node);
+    m_focusCentre = centreOf(node);
     reveal(node);
 }
 
@@ -339,12 +386,22 @@ void KeyFocus::refreshFrame() {
     }
     const float pad = kFrameWidth;
     const Rect box = worldBox(m_focused.get());
+    m_focusCentre = Vec2(box.getMidX(), box.getMidY());
     m_frame =
         Rect(box.getMinX() - pad, box.getMinY() - pad, box.size.width + 2 * pad, box.size.height + 2 * pad);
     m_frameShown = true;
 }
 
 void KeyFocus::update(float) {
+    if (RefPtr<Node>& wanted = preferred()) {
+        if (!wanted->isRunning()) {
+            wanted = nullptr;
+        } else if (wanted.get() != m_focused.get()) {
+            const std::vector<Node*> list = targets();
+            if (std::find(list.begin(), list.end(), wanted.get()) != list.end()) focus(wanted.get());
+        }
+        if (wanted.get() == m_focused.get()) wanted = nullptr;
+    }
     if (m_hidden || !m_focused) {
         m_frameShown = false;
         return;

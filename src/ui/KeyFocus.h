@@ -12,8 +12,10 @@
 //
 // Left and Right step through that order; Up and Down go to the nearest target above or below.
 // The first arrow or Enter only shows the frame. A touch from the mouse hides it until the next
-// key. When the framed target goes away (a popup closed, a screen changed) the frame comes back
-// to the most recent earlier target still on offer, else to the first.
+// key. When the framed target goes away from a layer that still takes touches (a card turned
+// or burst) the frame moves to the nearest target of that layer; when its layer went or was
+// covered (a popup closed or opened, a screen changed) it comes back to the most recent earlier
+// target still on offer, else to the screen's preferred first target, else to the first.
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
 #include "engine/input/KeyCode.h"
@@ -43,6 +45,10 @@ public:
     using Source = std::function<void(std::vector<engine::Node*>& out)>;
     static void addSource(engine::Node* owner, Source source);
     static void removeSource(engine::Node* owner);
+    // The target the frame should be on as soon as it is on offer (a screen's main choice, a
+    // result panel's first button); a later call replaces it, one that is never on offer is
+    // dropped once it leaves the scene.
+    static void preferFirst(engine::Node* node);
 
     // What can be focused under `root` now, in focus order.
     static std::vector<engine::Node*> collectTargets(engine::Node* root);
@@ -75,6 +81,8 @@ private:
     void refreshFrame();
 
     engine::RefPtr<engine::Node> m_focused;
+    engine::RefPtr<engine::Node> m_focusLayer;           // the layer the focused target belongs to
+    engine::Vec2 m_focusCentre;                          // where the focused target was last seen
     std::vector<engine::RefPtr<engine::Node>> m_history; // earlier focus, most recent last
     engine::EventListenerKeyboard* m_keyListener = nullptr;
     engine::EventListenerTouchAllAtOnce* m_touchListener = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/PopLayer.h"
 
 #include "app/AppManager.h"
+#include "engine/render/FontSelector.h"
 #include "engine/render/Label.h"
 #include "engine/render/NineSliceSprite.h"
 #include "engine/scene/Scene.h"
@@ -17,14 +18,23 @@ constexpr const char* kClosePicture = "common/close.webp";
 const Rect kPanelInsets(31, 31, 34, 34);
 constexpr std::uint8_t kDimOpacity = 196;
 constexpr float kMessageFontSize = 30;
-// The language's default face: the messages' "|" line breaks are set for its width (the heavy
-// face is wider and would wrap "The connection to the match" once more).
-constexpr const char* kMessageFont = "";
+// Heavy cocoa lettering, as on every picture and on the service overlay's panels.
+constexpr const char* kMessageFont = FontSelector::kHeaviestSans;
+const Color4B kMessageColour(107, 63, 36, 255);
 // The message keeps 31 px of panel border plus some air on each side.
 constexpr float kMessageMargin = 62;
 constexpr float kMessageRise = 40;
 constexpr float kCloseInset = 35;
+// A button keeps this far from the panel's edges: the 6 px rim, its shadow and some air.
+constexpr float kButtonInset = 36;
 constexpr int kPanelZ = 1, kBackgroundZ = 5, kMessageZ = 7, kYesZ = 20, kNoZ = 30, kOkZ = 40, kCloseZ = 100;
+
+// A button's centre moved just far enough that the whole button lies inside the panel's frame;
+// one too large for the panel stays where it was asked to be.
+float inside(float centre, float extent, float panel) {
+    const float lo = kButtonInset + extent / 2, hi = panel - kButtonInset - extent / 2;
+    return lo > hi ? centre : std::clamp(centre, lo, hi);
+}
 
 // f spreads the label over the panel between its 31 px borders, with 15 px of air more.
 float spread(float f, float size) {
@@ -68,7 +78,7 @@ bool PopLayer::init() {
                                                  Size(kDefaultWidth - kMessageMargin, 0),
                                                  TextHAlignment::CENTER, TextVAlignment::TOP);
     if (!m_messageLabel) return false;
-    m_messageLabel->setTextColor(Color4B(0, 0, 0, 255));
+    m_messageLabel->setTextColor(kMessageColour);
     m_popBg->addChild(m_messageLabel, kMessageZ);
 
     setPopSize(kDefaultWidth, kDefaultHeight);
@@ -137,7 +147,8 @@ TouchSprite* PopLayer::addButton(const char* picture, const char* pressed, float
         button->setSelectedImageAutoCreate();
         if (Node* look = button->getSelectedImage()) look->setColor(Color3B(200, 200, 200));
     }
-    button->setPosition(x, y);
+    button->setPosition(inside(x, button->getContentSize().width, m_popSize.width),
+                        inside(y, button->getContentSize().height, m_popSize.height));
     m_popBg->addChild(button, z);
     return button;
 }

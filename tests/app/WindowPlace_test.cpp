@@ -26,16 +26,16 @@ TEST(WindowPlace, TheStoredWindowIsUsedOnlyWhenItIsSaneAndOnAScreen) {
         int w, h;
         std::optional<int> x, y;
     } cases[] = {
-        {"nothing stored", {}, false, 480, 800, {}, {}},
+        {"nothing stored", {}, false, 450, 800, {}, {}},
         {"size and place", {600, 1000, 100, 20}, false, 600, 1000, 100, 20},
         {"on the second screen", {600, 1000, 2000, -100}, false, 600, 1000, 2000, -100},
         {"place off every screen", {600, 1000, -5000, 20}, false, 600, 1000, {}, {}},
         {"top edge hanging off", {600, 1000, 1500, 20}, false, 600, 1000, {}, {}},
         {"size only", {600, 1000, {}, {}}, false, 600, 1000, {}, {}},
-        {"too small", {50, 1000, 10, 10}, false, 480, 800, {}, {}},
-        {"absurd", {100000, -3, 10, 10}, false, 480, 800, {}, {}},
-        {"larger than any screen", {3000, 3000, 0, 0}, false, 480, 800, {}, {}},
-        {"the command line wins", {600, 1000, 100, 20}, true, 480, 800, {}, {}},
+        {"too small", {50, 1000, 10, 10}, false, 450, 800, {}, {}},
+        {"absurd", {100000, -3, 10, 10}, false, 450, 800, {}, {}},
+        {"larger than any screen", {3000, 3000, 0, 0}, false, 450, 800, {}, {}},
+        {"the command line wins", {600, 1000, 100, 20}, true, 450, 800, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,6 +52,26 @@ TEST(WindowPlace, TheStoredWindowIsUsedOnlyWhenItIsSaneAndOnAScreen) {
         EXPECT_EQ(g.height, c.h);
         EXPECT_EQ(g.x, c.x);
         EXPECT_EQ(g.y, c.y);
+    }
+}
+
+TEST(WindowPlace, TheDefaultWindowIsNineBySixteenAndFitsTheScreen) {
+    testsupport::TempDir dir;
+    engine::SettingsStore store(dir.file("settings.db"));
+    const struct {
+        std::vector<WindowPlace::Rect> screens;
+        int w, h;
+    } cases[] = {
+        {{}, 450, 800},
+        {{{0, 0, 1920, 1050}}, 450, 800},
+        {{{0, 0, 1366, 728}}, 368, 655}, // a small laptop: 90 % of its height, same shape
+        {{{0, 0, 1024, 600}, {1024, 0, 1920, 1080}}, 303, 540},
+    };
+    for (const auto& c : cases) {
+        const WindowPlace::Geometry g = WindowPlace::choose(GameOptions{}, store, c.screens);
+        EXPECT_EQ(g.width, c.w);
+        EXPECT_EQ(g.height, c.h);
+        EXPECT_NEAR(static_cast<double>(g.width) / g.height, 9.0 / 16.0, 0.005);
     }
 }
 

@@ -63,10 +63,33 @@ inline const std::vector<Language>& languages() {
 }
 
 inline const std::vector<std::string>& stringKeys() {
-    static const std::vector<std::string> keys = {"appname",     "gamegiveup", "gameprotocolversionerror",
-                                                  "gameretry",   "oppout",     "pausegametimeerror",
-                                                  "pingerror",   "playerme",   "playgameerror",
-                                                  "quitMessage", "reviewpop",  "roomdisconnected"};
+    static const std::vector<std::string> keys = {"appname",
+                                                  "gamegiveup",
+                                                  "gameprotocolversionerror",
+                                                  "gameretry",
+                                                  "oppout",
+                                                  "pausegametimeerror",
+                                                  "pingerror",
+                                                  "playerme",
+                                                  "playgameerror",
+                                                  "quitMessage",
+                                                  "reviewpop",
+                                                  "roomdisconnected",
+                                                  "title_online",
+                                                  "svc_err_unreachable",
+                                                  "svc_err_certificate",
+                                                  "svc_err_tls",
+                                                  "svc_err_refused",
+                                                  "svc_err_connectionlost",
+                                                  "svc_err_elsewhere",
+                                                  "svc_err_unavailable",
+                                                  "opt_music",
+                                                  "opt_effects",
+                                                  "opt_language",
+                                                  "arc_newbest",
+                                                  "opt_audiolang",
+                                                  "opt_langsystem",
+                                                  "opt_langnext"};
     return keys;
 }
 
@@ -97,6 +120,9 @@ inline const std::vector<std::string>& overlayStringKeys() {
         "svc_noscore",
         "svc_achievements",
         "svc_noachievements",
+        "svc_nametitle",
+        "svc_namebody",
+        "svc_namesave",
         "svc_unknowntitle",
         "svc_unknownplayer",
         "svc_later",

@@ -5,10 +5,10 @@
 
 namespace {
 
-// Title: the first key shows the frame on the top-left button, the next goes down to the stage
-// button. Stage select: down to the bottom of the list's left column, stage 1.
+// Title: the first key shows the frame on the main choice, the stage button. Stage select: down
+// to the bottom of the list's left column, stage 1.
 const std::string kToStageOne = e2e::toTitle() +
-                                "key down\nkey down\nkey enter\nwait 1.5\nexpect-scene StageScene\n"
+                                "key down\nkey enter\nwait 1.5\nexpect-scene StageScene\n"
                                 "key down\nkey down\nkey down\nkey down\nkey down\nkey down\nkey down\n"
                                 "key down\nkey enter\nwait 4\nexpect-scene PlayScene\n";
 
@@ -16,13 +16,16 @@ const std::string kToStageOne = e2e::toTitle() +
 
 TEST(KeyboardPlay, StageOneIsPlayedToItsEndByKeys) {
     testsupport::TempDir data;
-    // The seed fixes the deal: pairs at cards 2-3, 4-5 and 1-6 in reading order. The frame
-    // starts on the pause button; after a pair bursts it comes back to card 1, the earlier focus.
-    const std::string nextTwo = "key right\nkey enter\nkey right\nkey space\nwait 2.3\n";
-    const std::string lastTwo = "key enter\nkey right\nkey space\nwait 3\n";
+    // The seed fixes the deal on two columns of three: pairs at cards 2-3, 4-5 and 1-6 in
+    // reading order. The frame starts on the pause button. It stays on a card that Enter turned,
+    // and after a pair bursts it goes to the nearest live card: 1 after 2-3, 6 after 5-4.
+    const std::string first = "key right\nkey enter\nkey right\nkey space\nwait 2.3\n";
+    const std::string second = "key down\nkey enter\nkey left\nkey space\nwait 2.3\n";
+    const std::string last = "key enter\nkey left\nkey space\nwait 3\n";
     const auto run = e2e::runGame(data, {},
-                                  kToStageOne + "key right\nkey right\n" + nextTwo + nextTwo + lastTwo +
-                                      "expect-scene PlayScene\n");
+                                  kToStageOne + "key right\nkey right\n" + first + second + last +
+                                      // The result's first button, not the dimmed pause button.
+                                      "expect-scene PlayScene\nkey enter\nwait 2\nexpect-scene StageScene\n");
     ASSERT_EQ(run.status, 0) << run.output;
     const e2e::Stored disk = e2e::stored(data);
     EXPECT_TRUE(disk.cleared(0));

@@ -121,7 +121,7 @@ TEST(LaunchTest, BackOnTheTitleAsksToQuitAndYesEndsTheProgram) {
     auto run =
         runGame(data, {},
                 e2e::toTitle() + "key back\nwait 0.3\nkey back\nwait 0.3\nexpect-scene TitleScene\n"
-                                 "key escape\nwait 0.3\ntap 582 190\nwait 0.3\nexpect-scene NeverShown\n");
+                                 "key escape\nwait 0.3\ntap 564 511\nwait 0.3\nexpect-scene NeverShown\n");
     EXPECT_EQ(run.status, 0) << run.output;
 }
 
@@ -227,4 +227,24 @@ TEST(LaunchTest, ASecondGameOnTheSameDataFolderSaysSoAndEndsWithoutTouchingIt) {
     EXPECT_EQ(saveBytes(), before);
     firstGame.release();
     EXPECT_EQ(runGame(data, {}, "wait 0.1\nquit\n").status, 0);
+}
+
+TEST(LaunchTest, TheWindowsSizeAndPlaceAreKeptForTheNextStart) {
+    // Windowed runs (the offscreen video driver) that end on the title screen's picture.
+    TempDir data;
+    const std::string shot = data.file("title.png");
+    auto run = runGame(data, {"--screenshot", shot});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const int w = stored(data).settingInt("WINDOW_WIDTH", 0), h = stored(data).settingInt("WINDOW_HEIGHT", 0);
+    ASSERT_GT(w, 0) << "the first start keeps its default window";
+    EXPECT_NEAR(static_cast<double>(w) / h, 9.0 / 16.0, 0.005) << w << "x" << h;
+    EXPECT_TRUE(stored(data).settingInt("WINDOW_X", -1) >= 0);
+
+    // A size the player chose is kept, and the next start without one opens it again.
+    run = runGame(data, {"--screenshot", shot, "--window", "300x560"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    run = runGame(data, {"--screenshot", shot});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(stored(data).settingInt("WINDOW_WIDTH", 0), 300);
+    EXPECT_EQ(stored(data).settingInt("WINDOW_HEIGHT", 0), 560);
 }

@@ -52,7 +52,7 @@ inline const std::string kGiveUp = "key back\nwait 1\ntap 485 510\n";
 
 // The service bar's Invite button; the title's leaderboards button, which opens the overlay's
 // leaderboards view.
-inline const std::string kInviteButton = "tap 360 1230\n";
+inline const std::string kInviteButton = "tap 270 1230\n";
 inline const std::string kLeaderboards = "wait-scene 10 TitleScene\nwait 0.5\ntap 633 323\n";
 
 } // namespace e2e::match

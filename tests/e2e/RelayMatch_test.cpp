@@ -391,6 +391,56 @@ TEST_F(RelayMatchTest, BothAskForARematchAndTheSecondBoardAlsoCounts) {
 #endif
 }
 
+// With no relay answering, the title's Play online says so in words and stays usable; the player
+// signed in last time is signed in again at the next start without touching anything.
+TEST_F(RelayMatchTest, SigningInWithNoRelaySaysWhyAndAPlayerSignedInBeforeIsSignedInAtTheNextStart) {
+#ifndef VELUMI_RELAY_BINARY
+    GTEST_SKIP() << "velumi-relay is not built";
+#else
+    const int nobody = e2e::freeLoopbackPort();
+    ASSERT_GT(nobody, 0);
+    const std::string tapOnline = "wait-scene 10 TitleScene\nwait 0.5\ntap 360 323\n";
+    const Side alone{"A", dataA, server(nobody),
+                     tapOnline + "wait-text 10 The game service cannot be reached\nshot " +
+                         work.file("no-relay.png") + "\n" + steps::kOk + "expect-scene TitleScene\n"};
+    auto game = start(alone);
+    ASSERT_TRUE(game->started());
+    finish(*game, alone, std::chrono::steady_clock::now() + 60s);
+
+    int port = 0;
+    e2e::Process* relay = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startRelay(port, &relay));
+    const Side first{"B", dataB, server(port), tapOnline + "wait-text 10 Quick match\n"};
+    game = start(first);
+    ASSERT_TRUE(game->started());
+    finish(*game, first, std::chrono::steady_clock::now() + 60s);
+    const Side again{"B", dataB, server(port), "wait-scene 10 TitleScene\nwait-text 10 Quick match\n"};
+    game = start(again);
+    ASSERT_TRUE(game->started());
+    finish(*game, again, std::chrono::steady_clock::now() + 60s);
+    relay->stop();
+#endif
+}
+
+// A gives the match up; B is told, takes the result's Menu, and on the title the service bar is
+// there for the next match on both sides.
+TEST_F(RelayMatchTest, AfterTheOpponentLeftTheServiceBarIsBackOnTheTitle) {
+#ifndef VELUMI_RELAY_BINARY
+    GTEST_SKIP() << "velumi-relay is not built";
+#else
+    int port = 0;
+    e2e::Process* relay = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startRelay(port, &relay));
+    const std::string both = steps::signIn() + steps::quickMatch();
+    play({"A", dataA, server(port),
+          both + steps::kGiveUp + "wait-scene 10 TitleScene\nwait-text 10 Quick match\n"},
+         {"B", dataB, server(port),
+          both + "wait-text 60 opponent has left\n" + steps::kOk + steps::kMenu +
+              "wait-scene 10 TitleScene\nwait-text 10 Quick match\nshot " + work.file("b-back.png") + "\n"});
+    relay->stop();
+#endif
+}
+
 // A already has a player code (registered before, kept in its settings) and shows it in the
 // invite panel; B types that code and invites; A accepts the invitation, they play, and both
 // find A's win at the top of the online-wins board in the overlay's leaderboards view.

@@ -1,4 +1,6 @@
+#include "engine/actions/ActionManager.h"
 #include "engine/actions/Actions.h"
+#include "engine/app/Director.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -254,4 +256,25 @@ TEST_F(ActionsTest, ActionsStartedFromACallbackStartOnTheNextFrameForEveryNode) 
     step(2);
     for (Node* n : movers)
         EXPECT_NEAR(n->getPosition().x, 30, 1e-3f);
+}
+
+// A wait inside a running chain tells how long nothing will change; a move says "now".
+TEST_F(ActionsTest, WaitsTellHowLongNothingChanges) {
+    ActionManager* manager = Director::getInstance()->getActionManager();
+    EXPECT_GT(manager->timeToNextChange(), 1e6f) << "no action: nothing changes";
+    node->runAction(RepeatForever::create(Sequence::create(
+        {MoveBy::create(0.1f, Vec2(10, 0)), DelayTime::create(0.5f), MoveBy::create(0.1f, Vec2(-10, 0))})));
+    step(); // moving
+    EXPECT_EQ(manager->timeToNextChange(), 0.0f);
+    for (int i = 0; i < 6; ++i) // past the move, into the wait
+        step();
+    const float quiet = manager->timeToNextChange();
+    EXPECT_GT(quiet, 0.35f);
+    EXPECT_LT(quiet, 0.5f);
+    // Stepping the whole wait at once reaches the next move exactly as small steps would.
+    Director::getInstance()->stepFrames(1, quiet);
+    EXPECT_EQ(manager->timeToNextChange(), 0.0f);
+    EXPECT_NEAR(node->getPositionX(), 10.0f, 1e-4);
+    step();
+    EXPECT_LT(node->getPositionX(), 10.0f) << "the way back has begun";
 }

@@ -31,6 +31,11 @@ struct TestApp : Application {
     }
     void enteredBackground() override { calls.push_back("background"); }
     void enteringForeground() override { calls.push_back("foreground"); }
+    void windowPlaceChanged() override { calls.push_back("place"); }
+    void closeRequested() override {
+        calls.push_back("close");
+        Application::closeRequested();
+    }
     void screenSizeChanged(int w, int h) override {
         calls.push_back("size " + std::to_string(w) + "x" + std::to_string(h));
         Application::screenSizeChanged(w, h);
@@ -88,13 +93,20 @@ TEST_F(ApplicationTest, WindowEventsReachTheApplicationOnce) {
     app.handleEvent(windowEvent(SDL_WINDOWEVENT_RESTORED));
     app.handleEvent(windowEvent(SDL_WINDOWEVENT_RESTORED));
     app.handleEvent(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 360, 640));
-    EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground", "size 360x640"}));
+    // Hidden and shown again is the background too; losing the keyboard focus is not.
+    app.handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    app.handleEvent(windowEvent(SDL_WINDOWEVENT_HIDDEN));
+    app.handleEvent(windowEvent(SDL_WINDOWEVENT_SHOWN));
+    app.handleEvent(windowEvent(SDL_WINDOWEVENT_MOVED, 10, 20));
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground", "size 360x640", "place",
+                                                   "background", "foreground", "place"}));
     EXPECT_EQ(director()->getView()->getFrameSize(), Size(360, 640));
     EXPECT_EQ(director()->getVisibleSize(), Size(720, 1280));
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     app.handleEvent(quit);
+    EXPECT_EQ(app.calls.back(), "close");
     EXPECT_TRUE(director()->isEnded());
 }
 
@@ -152,4 +164,27 @@ TEST_F(ApplicationTest, WindowViewFollowsItsFrameSize) {
     EXPECT_EQ(w, 240);
     EXPECT_EQ(h, 400);
     EXPECT_TRUE(view->windowToDesign(Vec2(120, 100)).fuzzyEquals(Vec2(360, 960), 1e-3f));
+}
+
+TEST_F(ApplicationTest, AWindowResizedWithoutAnEventStillLaysTheViewOut) {
+    // A full-screen switch with no window manager changes the window's size and may send no
+    // event for it; the loop's size check gives the view the new size all the same.
+    TestApp app;
+    View* view = View::createWithWindow("Velumi test", 450, 800);
+    if (!view) GTEST_SKIP() << "no video driver";
+    director()->setView(view);
+    view->setDesignResolutionSize(720, 1280, ResolutionPolicy::ShowAll);
+    SDL_SetWindowSize(view->getWindow(), 900, 800);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(view->getWindow(), &w, &h);
+    ASSERT_EQ(w, 900) << "the video driver did not resize the window";
+    EXPECT_EQ(view->getFrameSize(), Size(450, 800));
+    app.syncWindowSize();
+    EXPECT_EQ(view->getFrameSize(), Size(900, 800));
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"size 900x800"}));
+    // Letterboxed across the wider window: the design's middle is the window's middle.
+    EXPECT_TRUE(view->designToWindow(Vec2(360, 640)).fuzzyEquals(Vec2(450, 400), 1e-3f));
+    app.syncWindowSize(); // nothing changed: no second lay-out
+    EXPECT_EQ(app.calls.size(), 1u);
 }

@@ -1,3 +1,4 @@
+#include "engine/actions/DelayTime.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
 #include "engine/input/EventDispatcher.h"
@@ -272,4 +273,29 @@ TEST_F(DirectorTest, ChildAddedDuringTheEnteringTransitionHearsItsEndOnce) {
     step(5);
     EXPECT_EQ(log.back(), "late.entered");
     EXPECT_EQ(std::count(log.begin(), log.end(), "early.entered"), 1);
+}
+
+// The real-time turn the desktop and browser loops call: the first frame at once, then a frame
+// only when something is due, input asking for one at the frame rate.
+TEST_F(DirectorTest, ARealTimeTurnStepsOnlyWhenSomethingIsDue) {
+    Director* d = Director::getInstance();
+    Scene* scene = Scene::create();
+    d->runWithScene(scene);
+    const auto start = d->getTotalFrames();
+    double wait = d->runOnce();
+    EXPECT_EQ(d->getTotalFrames(), start + 1) << "the first frame does not wait";
+    EXPECT_GT(wait, Director::kLongestWait / 2) << "a still scene has nothing due";
+    wait = d->runOnce();
+    EXPECT_EQ(d->getTotalFrames(), start + 1);
+    EXPECT_GT(wait, 0.0);
+
+    d->requestFrame();
+    EXPECT_LE(d->runOnce(), d->getAnimationInterval()) << "input is answered at the frame rate";
+
+    scene->runAction(DelayTime::create(0.3f));
+    while (d->getTotalFrames() == start + 1) // the requested frame, within one interval
+        d->runOnce();
+    wait = d->runOnce();
+    EXPECT_LE(wait, 0.3 + 1e-3) << "the end of a wait is due";
+    EXPECT_GT(wait, d->getAnimationInterval());
 }

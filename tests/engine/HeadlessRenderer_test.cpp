@@ -30,9 +30,10 @@ protected:
         scene->addChild(ColorLayer::create(Color4B(30, 60, 90, 255)));
         for (int i = 0; i < 12; ++i) {
             Sprite* s = Sprite::create(m_dir.file("grad.png"));
-            s->setPosition(60.0f + 50 * i, 100.0f + 90 * i);
-            s->setScale(1.0f + 0.2f * i);
-            s->setRotation(17.0f * i);
+            const float f = static_cast<float>(i);
+            s->setPosition(60.0f + 50 * f, 100.0f + 90 * f);
+            s->setScale(1.0f + 0.2f * f);
+            s->setRotation(17.0f * f);
             s->setRotationY(i % 3 == 0 ? 40.0f : 0.0f);
             s->setOpacity(static_cast<std::uint8_t>(255 - 15 * i));
             scene->addChild(s);

@@ -361,6 +361,39 @@ TEST_F(LabelRasterTest, ADenseTargetGetsTextAtItsDensityInTheSamePlace) {
     Label::setRasterScale(1);
 }
 
+TEST_F(LabelTest, TheHeaviestFacePatternIsHeavierInEveryScript) {
+    // A fontconfig pattern picks the boldest face of each language's own family: the Japanese,
+    // Thai and Hindi words come out heavier than in their regular faces, not in a Latin fallback.
+    struct Case {
+        const char* language;
+        const char* text;
+    };
+    const Case cases[] = {{"ja", "ゲームを終了"}, {"th", "ต้องการออก"}, {"hi", "खेल छोड़ें"}, {"ru", "Выйти"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        const FontFace heavy = FontSelector::faceForLanguage(c.language, FontSelector::kHeaviestSans);
+        const FontFace regular = FontSelector::faceForLanguage(c.language);
+        ASSERT_FALSE(heavy.file.empty());
+        // fonts-noto-core and fonts-noto-cjk carry a bold face for each of these scripts.
+        EXPECT_NE(heavy.file, regular.file);
+        Label* bold = Label::createWithSystemFont(c.text, FontSelector::kHeaviestSans, 40);
+        Label* plain = Label::createWithSystemFont(c.text, "", 40);
+        bold->setLanguage(c.language);
+        plain->setLanguage(c.language);
+        for (Label* l : {bold, plain})
+            l->setColor(Color3B(0, 0, 0));
+        bold->setPosition(360, 300);
+        plain->setPosition(360, 600);
+        m_scene->addChild(bold);
+        m_scene->addChild(plain);
+        draw();
+        const int boldInk = ink(60, 250, 660, 350), plainInk = ink(60, 550, 660, 650);
+        EXPECT_GT(boldInk, plainInk * 12 / 10) << boldInk << " vs " << plainInk;
+        bold->removeFromParent();
+        plain->removeFromParent();
+    }
+}
+
 TEST_F(LabelTest, ANamedFaceDrawsItsLanguagesCharactersAndOthersFallBack) {
     // The heavy face has far more ink than the regular one for the same words; a Thai word in the
     // same label still comes from a face that has Thai.

@@ -193,3 +193,38 @@ TEST_F(SchedulerTest, TimersStartedByOneCallbackFireOnTheSameFrame) {
     // Started during frame 1, three frames of 1/60 s reach 0.05 s on frame 4.
     EXPECT_EQ(firedOn, (std::vector<int>{4, 4, 4}));
 }
+
+// What a loop that sleeps until the next due moment is told: timers count down with the frame
+// time, per-frame updates and frame-following work are told apart, paused targets wait.
+TEST_F(SchedulerTest, TheNextDueMomentComesFromTimersAndUpdates) {
+    EXPECT_GT(s->timeToNextDue(), 1e6f) << "nothing scheduled: nothing due";
+    s->schedule([](float) {}, &targetA, "slow", 0.5f, false);
+    s->schedule([](float) {}, &targetA, "once", 0.0f, 0, 0.2f, false);
+    EXPECT_NEAR(s->timeToNextDue(), 0.2f, 1e-6);
+    frames(6); // 0.1 s
+    EXPECT_NEAR(s->timeToNextDue(), 0.1f, 1e-5);
+    frames(6); // the one-shot fired and went
+    EXPECT_NEAR(s->timeToNextDue(), 0.3f, 1e-5);
+
+    s->schedule([](float) {}, &targetB, "clock", kFrame, false);
+    EXPECT_NEAR(s->timeToNextDue(), kFrame, 1e-6);
+    s->setFollowsFrames("clock", &targetB, true);
+    EXPECT_NEAR(s->timeToNextDue(), 0.3f, 1e-5) << "a frame-following timer asks for no frame";
+    s->pauseTarget(&targetA);
+    EXPECT_GT(s->timeToNextDue(), 1e6f) << "a paused target's timers are not due";
+    s->resumeTarget(&targetA);
+
+    s->scheduleUpdate([](float) {}, &targetB, 0, false);
+    EXPECT_EQ(s->timeToNextDue(), 0.0f) << "a per-frame update wants every frame";
+    s->setUpdateFollowsFrames(&targetB, true);
+    EXPECT_NEAR(s->timeToNextDue(), 0.3f, 1e-5);
+    s->scheduleUpdate([](float) {}, &targetA, Scheduler::kSystemPriority, false);
+    EXPECT_NEAR(s->timeToNextDue(), 0.3f, 1e-5) << "the system's update (the actions) speaks for itself";
+
+    // Sleeping the whole time and stepping once fires the timer on time, with the time collected.
+    std::vector<float> got;
+    s->schedule([&](float dt) { got.push_back(dt); }, &targetB, "late", 0.25f, false);
+    s->update(0.25f);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_FLOAT_EQ(got[0], 0.25f);
+}

@@ -312,3 +312,20 @@ TEST_F(SettingsStoreTest, ADatabaseOfAnotherLayoutIsMovedAside) {
         EXPECT_EQ(SettingsStore(dbPath()).getText("RELAY_SECRET@127.0.0.1:7700", ""), "secret");
     }
 }
+
+// A start holds its flushes until its first picture: nothing reaches the file until the release,
+// which writes everything in one go; what was set reads back meanwhile.
+TEST_F(SettingsStoreTest, HeldFlushesWaitForTheRelease) {
+    SettingsStore s(dbPath());
+    s.holdFlushes();
+    s.setInt("plcnt", 1);
+    EXPECT_TRUE(s.flush());
+    s.setText("GDPR_COUNTRY", "KR");
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(s.getInt("plcnt", 0), 1);
+    EXPECT_FALSE(SettingsStore(dbPath()).has("plcnt")) << "written before the release";
+    EXPECT_TRUE(s.releaseFlushes());
+    SettingsStore reread(dbPath());
+    EXPECT_EQ(reread.getInt("plcnt", 0), 1);
+    EXPECT_EQ(reread.getText("GDPR_COUNTRY", ""), "KR");
+}

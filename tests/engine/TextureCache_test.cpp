@@ -65,8 +65,9 @@ TEST_F(TextureCacheTest, BadPicturesGiveAnEmptySpriteAndNoCacheEntry) {
                                       0,    1,   0x86, 0xa0, 8,    6,    0,    0,    0};
         png.assign(reinterpret_cast<const char*>(head), sizeof head);
     }
-    ASSERT_TRUE(testsupport::writePng(m_dir.file("good.png"), 64, 64,
-                                      [](int x, int y) { return Color4B(x * 4, y * 4, 0, 255); }));
+    ASSERT_TRUE(testsupport::writePng(m_dir.file("good.png"), 64, 64, [](int x, int y) {
+        return Color4B(static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 4), 0, 255);
+    }));
     std::string goodPng = readAll(m_dir.file("good.png"));
     // A WebP header announcing 100 x 100 pixels, followed by vector text of the same size: it
     // must never reach a vector decoder, which would draw it at whatever size the text asks.

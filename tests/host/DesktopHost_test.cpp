@@ -103,6 +103,19 @@ TEST_F(DesktopHostTest, NoAdvertsConsentFinishedAndNoGameService) {
     EXPECT_EQ(HostOps::kvPlayGameMessage(Json::Value())["ret_code"].asString(), "50001");
 }
 
+TEST_F(DesktopHostTest, ALinkWithoutATargetIsReportedSoItsButtonCanGo) {
+    auto c = config();
+    c.shareUrl = "https://example.org/share";
+    c.storeUrl = "https://example.org/app/{package}";
+    DesktopHost host(c);
+    host.install();
+    EXPECT_FALSE(HostOps::linkUnavailable("share"));
+    EXPECT_FALSE(HostOps::linkUnavailable("market"));
+    EXPECT_TRUE(HostOps::linkUnavailable("channel"));
+    EXPECT_TRUE(HostOps::linkUnavailable("maker"));
+    EXPECT_FALSE(HostOps::linkUnavailable("something else")) << "not the host's to hide";
+}
+
 TEST_F(DesktopHostTest, DeviceIdIsMadeOnceAndKeptInTheSettings) {
     std::string first;
     {
@@ -240,6 +253,10 @@ TEST_F(DesktopHostTest, WindowEventsBecomeNativeCallbacks) {
         push(window);
         window.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
         push(window);
+        window.window.event = SDL_WINDOWEVENT_HIDDEN;
+        push(window);
+        window.window.event = SDL_WINDOWEVENT_SHOWN;
+        push(window);
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         push(quit);
@@ -250,7 +267,9 @@ TEST_F(DesktopHostTest, WindowEventsBecomeNativeCallbacks) {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
     NativeMethods::setReceiver(previous);
-    EXPECT_EQ(sink.seen, (std::vector<std::string>{"muteOn", "muteOff", "pause", "pause", "resume", "end"}));
+    // Losing the focus (a click on another window) is not going to the background.
+    EXPECT_EQ(sink.seen,
+              (std::vector<std::string>{"muteOn", "muteOff", "pause", "resume", "pause", "resume", "end"}));
 }
 
 TEST(ToastQueue, ShowsEachToastForTwoSecondsInOrder) {

@@ -109,6 +109,7 @@ TEST_F(HostOpsTest, RecordingHostSeesEveryWrapperWithItsArguments) {
         [] { HostOps::goGoogleKelvra(); },
         [] { HostOps::goKelvraYouTube(); },
         [] { HostOps::goshare(4); },
+        [] { HostOps::linkUnavailable("share"); },
         [] { HostOps::sendTrackerInfo("a", "b", "c", "d"); },
         [] { HostOps::sendTrackerScreenInfo("s"); },
         [] { HostOps::getCountry(); },

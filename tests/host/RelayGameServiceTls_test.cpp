@@ -249,7 +249,9 @@ TEST(RelayGameServiceTls, RefusesARelayWhoseCertificateFailsTheCheck) {
         {
             Player p(tlsAt(relay->port(), c.host), "Ann", store, c.trusted);
             p.command("googlelogin");
-            EXPECT_EQ(p.inbox.waitFor("googlelogin")["ret_code"].asString(), "1");
+            const Json::Value answer = p.inbox.waitFor("googlelogin");
+            EXPECT_EQ(answer["ret_code"].asString(), "1");
+            EXPECT_EQ(answer["rmsg"].asString(), "certificate"); // the game tells the player why
             // It keeps trying with back-off, and keeps failing the same way (a client that cannot
             // read its authority file never gets as far as the relay).
             if (c.trusted.empty() || std::filesystem::exists(c.trusted)) {

@@ -159,12 +159,16 @@ TEST(RelayGameService, WithoutARelayTheSignInFailsAndAReturningRelayIsFoundAgain
     engine::SettingsStore storeA(""), storeB("");
     Player a(port, "Ann", storeA);
     a.command("googlelogin");
-    EXPECT_EQ(a.inbox.waitFor("googlelogin")["ret_code"].asString(), "1");
+    const Json::Value failed = a.inbox.waitFor("googlelogin");
+    EXPECT_EQ(failed["ret_code"].asString(), "1");
+    EXPECT_EQ(failed["rmsg"].asString(), "unreachable"); // the game tells the player why
 
     RelayConfig config = testConfig();
     config.port = port;
     auto relay = std::make_unique<LocalRelay>(config);
     ASSERT_TRUE(eventually([&] { return a.service.snapshot().signedIn; })) << "back-off reconnects";
+    // ... and the game hears it, so what it shows follows.
+    EXPECT_EQ(a.inbox.waitFor("googlelogin")["ret_code"].asString(), "0");
     Player b(port, "Bob", storeB);
     ASSERT_TRUE(b.signIn());
     a.service.quickMatch();
@@ -179,6 +183,10 @@ TEST(RelayGameService, WithoutARelayTheSignInFailsAndAReturningRelayIsFoundAgain
     const std::string oldSecret = storeA.getText(RelayGameService::secretKey(server), "");
     relay.reset();
     EXPECT_FALSE(a.inbox.waitFor("onsetdata", "disconroom").isNull());
+    // The player is no longer signed in, and the game is told why.
+    const Json::Value lost = a.inbox.waitFor("googlelogout");
+    EXPECT_EQ(lost["ret_code"].asString(), "0");
+    EXPECT_EQ(lost["rmsg"].asString(), "connectionlost");
     relay = std::make_unique<LocalRelay>(config);
     ASSERT_TRUE(eventually([&] { return a.service.snapshot().unknownPlayer; }));
     EXPECT_FALSE(a.service.snapshot().signedIn);
@@ -216,6 +224,43 @@ TEST(RelayGameService, AnUnknownPlayerKeepsItsCodeUntilThePlayerChooses) {
     settings.setText(RelayGameService::secretKey(server), secret);
     ASSERT_TRUE(a.signIn());
     EXPECT_EQ(a.service.snapshot().code, code);
+}
+
+TEST(RelayGameService, TheFirstSignInWaitsForANameWhichIsKeptAndCanBeChanged) {
+    LocalRelay relay;
+    engine::SettingsStore store("");
+    {
+        Player p(relay.port(), "", store);
+        p.command("googlelogin");
+        ASSERT_TRUE(eventually([&] { return p.service.snapshot().askName; }));
+        EXPECT_FALSE(p.service.snapshot().connected) << "nothing goes out before the name";
+        // Names that do not read change nothing; the question stays.
+        for (const char* bad : {"", "   ", "a\tb", "\xff\xfe", "0123456789012345678901234567890123"})
+            EXPECT_FALSE(p.service.setDisplayName(bad)) << bad;
+        EXPECT_TRUE(p.service.snapshot().askName);
+        ASSERT_TRUE(p.service.setDisplayName("  Zoë  "));
+        EXPECT_EQ(p.inbox.waitFor("googlelogin")["ret_code"].asString(), "0");
+        EXPECT_EQ(p.service.snapshot().name, "Zoë");
+        ASSERT_TRUE(p.service.setDisplayName("Zed"));
+        EXPECT_TRUE(eventually([&] { return p.service.snapshot().name == "Zed"; })) << "the relay took it";
+    }
+    // The next start asks nothing and signs in under the kept name.
+    Player again(relay.port(), "", store);
+    ASSERT_TRUE(again.signIn());
+    EXPECT_EQ(again.service.snapshot().name, "Zed");
+}
+
+TEST(RelayGameService, ClosingTheNameQuestionFailsThatSignIn) {
+    LocalRelay relay;
+    engine::SettingsStore store("");
+    Player p(relay.port(), "", store);
+    p.command("googlelogin");
+    ASSERT_TRUE(eventually([&] { return p.service.snapshot().askName; }));
+    p.service.cancelName();
+    const Json::Value answer = p.inbox.waitFor("googlelogin");
+    EXPECT_EQ(answer["ret_code"].asString(), "1");
+    EXPECT_EQ(answer["rmsg"].asString(), "cancelled");
+    EXPECT_FALSE(p.service.snapshot().askName);
 }
 
 // A relay that signs the game in, then reads nothing until its socket is full, so the game's

@@ -132,7 +132,7 @@ protected:
     std::vector<ServiceOverlay*> overlays;
     ServiceOverlay::TextLookup english;
     // The bar's buttons, at the top of the screen.
-    const engine::Vec2 quickMatchAt{120, 1230}, inviteAt{360, 1230};
+    const engine::Vec2 quickMatchAt{120, 1230}, inviteAt{270, 1230};
 };
 
 TEST_F(ServiceOverlayTest, TheBarShowsWithTheHostButtonsAndStartsAQuickMatch) {
@@ -515,6 +515,56 @@ TEST_F(ServiceOverlayTest, ListsOfTheWrongShapeFromTheRelayShowWhatTheyCan) {
     ASSERT_TRUE(waitUntil([&] { return overlay.panel() == ServiceOverlay::Panel::Achievements; }));
     EXPECT_EQ(overlay.panelText(),
               "Achievements\n  (0)\n  (0)\n10 online wins  (12)\nachievement_unknown  (1)");
+}
+
+TEST_F(ServiceOverlayTest, TheFirstSignInAsksForANameTypedInAnyScriptAndTheBarChangesItLater) {
+    LocalRelay relay;
+    engine::SettingsStore store("");
+    RelayGameService::Options o = options("");
+    o.suggestedName = "Kim";
+    RelayGameService a({"127.0.0.1", relay.port()}, store, o);
+    backdrop();
+    ServiceOverlay overlay(a, english);
+    overlays = {&overlay};
+    director()->setOverlayNode(overlay.node());
+    overlay.setButtonsVisible(true);
+    EXPECT_FALSE(overlay.barShown()) << "signed out: no bar";
+
+    Json::Value login;
+    login["cmd"] = "googlelogin";
+    a.handleCommand(login);
+    ASSERT_TRUE(waitUntil([&] { return overlay.panel() == ServiceOverlay::Panel::Name; }));
+    EXPECT_NE(overlay.panelText().find("Kim_"), std::string::npos) << "the account's name is offered";
+    // Typed text arrives whole, Backspace takes a whole character, control characters are dropped.
+    key(engine::KeyCode::BACKSPACE);
+    key(engine::KeyCode::BACKSPACE);
+    key(engine::KeyCode::BACKSPACE);
+    director()->textInput("Mía 李");
+    key(engine::KeyCode::BACKSPACE);
+    director()->textInput("\x01");
+    EXPECT_NE(overlay.panelText().find("Mía _"), std::string::npos) << overlay.panelText();
+    key(engine::KeyCode::ENTER);
+    ASSERT_TRUE(waitUntil([&] { return a.snapshot().signedIn; }));
+    EXPECT_EQ(a.snapshot().name, "Mía");
+    EXPECT_EQ(overlay.panel(), ServiceOverlay::Panel::None);
+    EXPECT_FALSE(director()->wantsText()) << "typing goes back to the game";
+    ASSERT_TRUE(waitUntil([&] { return overlay.barShown(); }));
+    ASSERT_NE(overlay.buttonLabel(ServiceOverlay::kNameButton), nullptr);
+    EXPECT_EQ(overlay.buttonLabel(ServiceOverlay::kNameButton)->getString(), "Mía");
+
+    // Later, from the bar: a new name reaches the relay; Escape leaves the name as it was.
+    const engine::Rect nameAt = overlay.buttonRect(ServiceOverlay::kNameButton);
+    tap(nameAt.getMidX(), nameAt.getMidY());
+    ASSERT_EQ(overlay.panel(), ServiceOverlay::Panel::Name);
+    director()->textInput("!");
+    key(engine::KeyCode::ENTER);
+    ASSERT_TRUE(waitUntil([&] { return a.snapshot().name == "Mía!"; }));
+    tap(nameAt.getMidX(), nameAt.getMidY());
+    director()->textInput("?");
+    key(engine::KeyCode::BACK);
+    EXPECT_EQ(overlay.panel(), ServiceOverlay::Panel::None);
+    EXPECT_EQ(a.displayName(), "Mía!");
+    EXPECT_EQ(store.getText(RelayGameService::kNameKey, ""), "Mía!");
 }
 
 } // namespace

@@ -2,9 +2,14 @@
 // below ten seconds and goes off when a cleared board gives time back.
 #include "PlayFixture.h"
 
+#include "app/AppManager.h"
+#include "app/SaveData.h"
+#include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "rules/GameData.h"
 #include "rules/StageSolver.h"
+
+#include <cmath>
 
 using namespace engine;
 
@@ -23,6 +28,9 @@ TEST_F(PlayHudTest, ArcadeGaugeAndLowTimeWarning) {
     ASSERT_TRUE(waitForPlay());
     advance(30.0f);
     EXPECT_NEAR(scene()->m_timeGaugeFill->getTextureRect().size.width, remaining() / 60.0f * 617.0f, 1.0f);
+    // The seconds left in figures too, rounded up.
+    EXPECT_EQ(scene()->m_timeLeftLabel->getString(),
+              std::to_string(static_cast<int>(std::ceil(remaining()))));
     EXPECT_FALSE(scene()->m_timeWarnOn);
     EXPECT_FALSE(scene()->m_warningSprite->isVisible());
     while (remaining() >= 9.5f)
@@ -39,4 +47,18 @@ TEST_F(PlayHudTest, ArcadeGaugeAndLowTimeWarning) {
     for (int i = 0; i < 60 * 40 && remaining() >= 9.5f; ++i)
         step();
     EXPECT_TRUE(scene()->m_timeWarnOn);
+}
+
+TEST_F(PlayHudTest, AnArcadeRunThatBeatsTheBestSaysSoAndOneThatDoesNotStaysQuiet) {
+    for (const int64_t saved : {int64_t{0}, int64_t{1000000}}) {
+        SCOPED_TRACE(saved);
+        AppManager::sharedAppManager()->m_saveData->setSingleStageScore(PlayScene::MODE_ARCADE, 0, 0, saved);
+        ASSERT_NE(open(PlayScene::MODE_ARCADE), nullptr);
+        ASSERT_TRUE(waitForPlay());
+        clearBoard(); // 300 points
+        ASSERT_TRUE(untilState(PlayScene::STATE_DONE, 90.0f));
+        advance(2.0f); // past the count-up
+        EXPECT_EQ(scene()->m_arcadeNewBestLabel->isVisible(), saved == 0);
+        EXPECT_FALSE(scene()->m_arcadeNewBestLabel->getString().empty());
+    }
 }

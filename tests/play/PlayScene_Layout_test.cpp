@@ -68,7 +68,7 @@ TEST_F(PlayLayoutTest, StageModeHudAndResultPanel) {
     expectMembers(kCommon);
     expectMembers({
         {M(m_stageBar), P(m_topBase), 360, 160},
-        {M(m_stageNumLabel), P(m_stageBar), 270, 56},
+        {M(m_stageNumLabel), P(m_stageBar), 291, 55},
         {M(m_scoreBg), P(m_topBase), 117, 78},
         {M(m_scoreIcon), P(m_scoreBg), 38, 24},
         {M(m_scoreLabel), P(m_scoreBg), 142, 22, 1, 0.5f},
@@ -111,8 +111,8 @@ TEST_F(PlayLayoutTest, ArcadeModeHudAndResultPanel) {
     expectMembers(kCommon);
     expectMembers({
         {M(m_arcadeBar), P(m_topBase), 360, 160},
-        {M(m_scoreLabel), P(m_arcadeBar), 210, 71, 0, 0.5f},
-        {M(m_stageNumLabel), P(m_arcadeBar), 210, 41, 0, 0.5f},
+        {M(m_scoreLabel), P(m_arcadeBar), 304, 71},
+        {M(m_stageNumLabel), P(m_arcadeBar), 304, 41},
         {M(m_timeGauge), P(m_topBase), 360, 95},
         {M(m_timeGaugeFill), P(m_timeGauge), 18, 21, 0, 0.5f},
         {M(m_timeIcon), P(m_timeGauge), 5, 35},

@@ -242,6 +242,19 @@ TEST_F(OnlinePlayTest, RoomEventsBeforeAndDuringTheGame) {
     EXPECT_EQ(s->getChildByName("roomdisconnected"), nullptr);
 }
 
+TEST_F(OnlinePlayTest, ARoomLostMidGameSaysSoOnceAndNeverAsksToKeepWaiting) {
+    PlayScene* s = openOnline(true);
+    ASSERT_TRUE(playing());
+    // The relay went away: nothing reaches the other side any more, pings included.
+    drop = [](Kind) { return true; };
+    room(RoomEvent::Kind::DisconRoom);
+    pump(0.2f);
+    ASSERT_NE(s->getChildByName("roomdisconnected"), nullptr);
+    // Long past four unanswered pings: the lost room is the one message.
+    pump(30.0f);
+    EXPECT_EQ(s->getChildByName("pingerror"), nullptr);
+}
+
 TEST_F(OnlinePlayTest, TheOpponentLeavingARunningGameIsAWinAndGoingToTheBackgroundALoss) {
     PlayScene* s = openOnline(true);
     ASSERT_TRUE(playing());
@@ -358,6 +371,20 @@ TEST_F(OnlinePlayTest, GoingToTheBackgroundGivesTheGameUp) {
     EXPECT_EQ(peer->results, std::vector<bool>{true});
     EXPECT_EQ(state(), PlayScene::STATE_DONE);
     EXPECT_EQ(save().getLose(), losses + 1);
+    // The lost result says why: the player did not see the match end.
+    ASSERT_NE(s->m_onlineLostReason, nullptr);
+    EXPECT_TRUE(s->m_onlineLostReason->isVisible());
+    EXPECT_EQ(s->m_onlineLostReason->getString(),
+              "The game window was minimised,\nso the match was given up.");
+}
+
+TEST_F(OnlinePlayTest, ALostResultThatThePlayerSawHappenGivesNoReason) {
+    PlayScene* s = openOnline(true);
+    ASSERT_TRUE(playing());
+    service.deliver("onmessage", "0", R"({"cmd": "mg_end", "result": 1})");
+    pump(1.0f);
+    EXPECT_EQ(state(), PlayScene::STATE_DONE);
+    EXPECT_FALSE(s->m_onlineLostReason->isVisible());
 }
 
 TEST_F(OnlinePlayTest, MalformedTextsReachingThePlayScreenChangeNothing) {

@@ -84,6 +84,19 @@ TEST_F(PlayPauseTest, PauseButtonIsRefusedDuringTheStartEffectAndPausesPlay) {
     EXPECT_LT(remaining(), left);
 }
 
+TEST_F(PlayPauseTest, ClosingTheWindowDuringAGameAsksAsTheBackKeyDoesAndASecondCloseEnds) {
+    ASSERT_NE(open(PlayScene::MODE_STAGE, 0), nullptr);
+    ASSERT_TRUE(waitForPlay());
+    NativeMethods::closeRequested();
+    step();
+    EXPECT_FALSE(director()->isEnded()) << "a game in play is not ended by the close button";
+    EXPECT_EQ(state(), PlayScene::STATE_PAUSE);
+    EXPECT_TRUE(pauseShown());
+    NativeMethods::closeRequested(); // asked already: the player means it
+    step();
+    EXPECT_TRUE(director()->isEnded());
+}
+
 TEST_F(PlayPauseTest, BackKeyInEachState) {
     ASSERT_NE(open(PlayScene::MODE_STAGE, 0), nullptr);
     ASSERT_TRUE(untilState(PlayScene::STATE_START_EFFECT));

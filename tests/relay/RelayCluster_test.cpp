@@ -57,6 +57,11 @@ TEST_F(RelayClusterTest, RedisStoreKeepsPlayersBestScoresProgressAndSaves) {
     ASSERT_EQ(top.size(), 2u);
     EXPECT_EQ(top[0].name, "Bob");
     EXPECT_EQ(top[1].score, 5);
+    // A new name shows on the boards; an unknown player is not made by renaming.
+    EXPECT_TRUE(store.renamePlayer("100000002", "Bea"));
+    EXPECT_EQ(store.topScores("multiwin", 1).at(0).name, "Bea");
+    EXPECT_FALSE(store.renamePlayer("100000009", "Nobody"));
+    EXPECT_FALSE(store.findPlayer("100000009"));
     EXPECT_EQ(store.standing("multiwin", "100000001").rank, 2);
     EXPECT_EQ(store.standing("singlestar", "100000001").rank, 0);
     store.setAchievement("100000001", "achievement_win_10", 12);

@@ -4,6 +4,8 @@
 #include "relay/RedisConnection.h"
 #include "relay/RedisStore.h"
 #include "relay/SqliteStore.h"
+#include "relay/WebSocketFrames.h"
+#include "relay/WebSocketHandshake.h"
 #include "util/JsonText.h"
 
 #include <asio/executor_work_guard.hpp>
@@ -187,8 +189,72 @@ Client::Client(uint16_t port, const char* host) {
     }
 }
 
+Client::Client(uint16_t port, const WebSocket& ws) : Client(port) {
+    m_ws = true;
+    sendBytes(ws::clientHandshake("127.0.0.1", "/", "dGhlIHNhbXBsZSBub25jZQ==", ws.origin));
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    size_t end;
+    while ((end = m_frames.find("\r\n\r\n")) == std::string::npos && !m_eof) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !receive(left)) break;
+    }
+    if (end == std::string::npos) return;
+    m_status = m_frames.substr(0, m_frames.find("\r\n"));
+    m_frames.erase(0, end + 4);
+    unframe();
+}
+
 Client::~Client() {
     close();
+}
+
+bool Client::receive(std::chrono::milliseconds left) {
+    pollfd p{m_fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return true;
+    char buf[65536];
+    const ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
+    if (n <= 0) {
+        m_eof = true;
+        return false;
+    }
+    (m_ws ? m_frames : m_buffer).append(buf, static_cast<size_t>(n));
+    return true;
+}
+
+// Server frames are unmasked and, from this relay, never fragmented.
+void Client::unframe() {
+    if (!m_status.empty() && m_status.find(" 101 ") == std::string::npos) return;
+    while (m_frames.size() >= 2) {
+        const auto b0 = static_cast<unsigned char>(m_frames[0]);
+        size_t length = static_cast<unsigned char>(m_frames[1]) & 0x7F;
+        size_t header = 2;
+        if (length == 126) {
+            if (m_frames.size() < 4) return;
+            length = static_cast<size_t>((static_cast<unsigned char>(m_frames[2]) << 8) |
+                                         static_cast<unsigned char>(m_frames[3]));
+            header = 4;
+        } else if (length == 127) {
+            if (m_frames.size() < 10) return;
+            length = 0;
+            for (size_t k = 2; k < 10; ++k)
+                length = (length << 8) | static_cast<unsigned char>(m_frames[k]);
+            header = 10;
+        }
+        if (m_frames.size() < header + length) return;
+        const std::string payload = m_frames.substr(header, length);
+        m_frames.erase(0, header + length);
+        const auto op = static_cast<ws::Opcode>(b0 & 0x0F);
+        if (op == ws::Opcode::Text) {
+            m_buffer += payload + "\n";
+        } else if (op == ws::Opcode::Pong) {
+            ++m_pongs;
+        } else if (op == ws::Opcode::Close) {
+            m_closeCode = payload.size() >= 2 ? (static_cast<unsigned char>(payload[0]) << 8) |
+                                                    static_cast<unsigned char>(payload[1])
+                                              : 1005;
+        }
+    }
 }
 
 void Client::close() {
@@ -197,6 +263,20 @@ void Client::close() {
 }
 
 void Client::sendRaw(const std::string& bytes) {
+    if (!m_ws) return sendBytes(bytes);
+    std::string frames;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t nl = bytes.find('\n', start);
+        if (nl == std::string::npos) nl = bytes.size();
+        frames +=
+            ws::clientFrame(ws::Opcode::Text, std::string_view(bytes).substr(start, nl - start), 0x1234abcd);
+        start = nl + 1;
+    }
+    sendBytes(frames);
+}
+
+void Client::sendBytes(const std::string& bytes) {
     size_t sent = 0;
     while (m_fd >= 0 && sent < bytes.size()) {
         const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -222,15 +302,8 @@ std::optional<std::string> Client::line(std::chrono::milliseconds timeout) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return std::nullopt;
-        pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-        char buf[65536];
-        const ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
-        if (n <= 0) {
-            m_eof = true;
-            continue;
-        }
-        m_buffer.append(buf, static_cast<size_t>(n));
+        receive(left);
+        if (m_ws) unframe();
     }
 }
 

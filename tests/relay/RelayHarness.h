@@ -45,12 +45,26 @@ private:
     uint16_t m_port = 0;
 };
 
+// How a browser connects: the upgrade request first, then one masked text frame per line.
+struct WebSocket {
+    std::string origin;
+};
+
 class Client {
 public:
     explicit Client(uint16_t port, const char* host = "127.0.0.1");
+    // Over WebSocket: the handshake is done here; its status line is in handshakeStatus().
+    Client(uint16_t port, const WebSocket& ws);
     ~Client();
     bool connected() const { return m_fd >= 0; }
+    // Lines (each ended by "\n"); over WebSocket each becomes one text frame.
     void sendRaw(const std::string& bytes);
+    // Bytes exactly as given, framing or not.
+    void sendBytes(const std::string& bytes);
+    const std::string& handshakeStatus() const { return m_status; }
+    // The close code of the relay's close frame, 0 when none came.
+    int closeCode() const { return m_closeCode; }
+    int pongs() const { return m_pongs; }
     void send(const Json::Value& msg);
     void send(const std::string& jsonLine) { sendRaw(jsonLine + "\n"); }
     void send(const char* jsonLine) { send(std::string(jsonLine)); }
@@ -70,9 +84,17 @@ public:
                         const std::string& device = "dev1");
 
 private:
+    bool receive(std::chrono::milliseconds left);
+    void unframe();
+
     int m_fd = -1;
     std::string m_buffer;
     bool m_eof = false;
+    bool m_ws = false;
+    std::string m_frames; // server frames not yet decoded
+    std::string m_status;
+    int m_closeCode = 0;
+    int m_pongs = 0;
 };
 
 // A redis-server of its own on a free loopback port, stopped with the object.

@@ -43,6 +43,24 @@ TEST(RelayRecords, LeaderboardsKeepTheBestScoreAndGiveTopAndRank) {
     EXPECT_EQ(leaderboard(a, "singlestar")["rank"].asInt(), 0);
 }
 
+TEST(RelayRecords, ARenamedPlayerShowsItsNewNameOnTheBoardsAndBadNamesAreRefused) {
+    LocalRelay relay;
+    Client a(relay.port());
+    a.registerAs("Player");
+    a.send(command("changeleaderboard_multiwin", "value", 3));
+    for (const char* bad : {"", "tab\there", "0123456789012345678901234567890123"}) {
+        a.send(command("setname", "name", bad));
+        const auto refused = a.waitFor("error");
+        ASSERT_TRUE(refused) << bad;
+        EXPECT_EQ((*refused)["reason"].asString(), "bad name");
+    }
+    a.send(command("setname", "name", "Ann"));
+    const auto named = a.waitFor("named");
+    ASSERT_TRUE(named);
+    EXPECT_EQ((*named)["name"].asString(), "Ann");
+    EXPECT_EQ(leaderboard(a, "multiwin")["top"][0]["name"].asString(), "Ann");
+}
+
 TEST(RelayRecords, BadScoresAndUnknownIdsAreRefusedWithoutEffect) {
     LocalRelay relay;
     Client a(relay.port());

@@ -22,6 +22,12 @@ TEST(SqliteStore, PlayersAreFoundByCodeAndCodesAreUnique) {
     EXPECT_EQ(found->name, "x'); DROP TABLE players;--");
     EXPECT_EQ(store.findPlayer("100000001")->name, "Ann");
     EXPECT_FALSE(store.findPlayer("100000003"));
+    // Renamed: the new name is found, the secret's hash stays; an unknown code changes nothing.
+    EXPECT_TRUE(store.renamePlayer("100000001", "Annie"));
+    EXPECT_EQ(store.findPlayer("100000001")->name, "Annie");
+    EXPECT_EQ(store.findPlayer("100000001")->hash, "hash");
+    EXPECT_FALSE(store.renamePlayer("100000003", "Nobody"));
+    EXPECT_FALSE(store.findPlayer("100000003"));
 }
 
 TEST(SqliteStore, LeaderboardsKeepEachPlayersBestAndRankThem) {

@@ -184,4 +184,24 @@ TEST(StageFileAsset, CommittedFileHolds500ValidStages) {
     EXPECT_GT(repeats, 0);
 }
 
+TEST(StageFileAsset, TheOpeningStagesEachBringSomethingNew) {
+    std::vector<unsigned char> file;
+    ASSERT_TRUE(kvutils::readFile(std::string(VELUMI_ASSET_DIR) + "/raw/stage_all.dat", file));
+    std::vector<std::pair<int, int>> seen; // cards and kinds of the stages so far
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        StageData d;
+        d.setDataByte(file.data(), file.size(), i);
+        const std::pair<int, int> board{d.cardCount, d.kindCount};
+        // The first six are six different boards; after them no stage repeats the one before.
+        if (i < 6) {
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), board), 0);
+        }
+        if (!seen.empty()) {
+            EXPECT_NE(board, seen.back());
+        }
+        seen.push_back(board);
+    }
+}
+
 } // namespace

@@ -115,6 +115,29 @@ TEST_F(GameAppTest, TheRunningScreenGoesBeforeTheCore) {
     EXPECT_EQ(AppManager::sharedAppManager(), nullptr);
 }
 
+// The player chose Japanese in the options last time; `given` is the --lang of this start.
+void expectLanguageAtStart(const testsupport::TempDir& folder, const std::string& given, const char* shown) {
+    engine::FileUtils::getInstance()->setWritablePath(folder.str());
+    AppManager::setLanguageChoice("ja");
+    engine::SettingsStore::destroyInstance();
+    GameOptions options;
+    options.headless = true;
+    options.dataDir = folder.str();
+    options.language = given;
+    options.country = "us";
+    GameApp app(options, gameFirstScreens());
+    ASSERT_TRUE(app.launchFinished());
+    EXPECT_EQ(VarList::getInstance()->getSVR_VAR_Language(), shown);
+}
+
+TEST_F(GameAppTest, TheLanguageChosenInTheOptionsIsUsedAtTheNextStart) {
+    expectLanguageAtStart(data, "", "ja");
+}
+
+TEST_F(GameAppTest, TheCommandLinesLanguageWinsOverTheOneChosenInTheOptions) {
+    expectLanguageAtStart(data, "de", "de");
+}
+
 TEST_F(GameAppTest, TheServiceOverlaySpeaksTheDeviceLanguage) {
     GameOptions options = headless(data.str());
     options.language = "ja";
@@ -124,9 +147,17 @@ TEST_F(GameAppTest, TheServiceOverlaySpeaksTheDeviceLanguage) {
     ServiceOverlay* overlay = app.desktopHost()->serviceOverlay();
     ASSERT_NE(overlay, nullptr);
     overlay->setButtonsVisible(true);
+    EXPECT_FALSE(overlay->barShown()) << "the bar is for a signed-in player";
+    // The first sign-in asks for a name, in the player's language.
+    Json::Value login;
+    login["cmd"] = "googlelogin";
+    app.desktopHost()->networkService()->handleCommand(login);
+    overlay->update();
     const auto japanese = engine::FileUtils::getInstance()->getValueMapFromFile("raw/string_j.xml");
-    ASSERT_NE(overlay->buttonLabel(0), nullptr);
-    EXPECT_EQ(overlay->buttonLabel(0)->getString(), japanese.at("svc_quickmatch").asString());
+    ASSERT_EQ(overlay->panel(), ServiceOverlay::Panel::Name);
+    EXPECT_EQ(overlay->titleLabel()->getString(), japanese.at("svc_nametitle").asString());
+    ASSERT_NE(overlay->buttonLabel(ServiceOverlay::kLeft), nullptr);
+    EXPECT_EQ(overlay->buttonLabel(ServiceOverlay::kLeft)->getString(), japanese.at("svc_cancel").asString());
 }
 
 } // namespace

@@ -66,14 +66,55 @@ TEST_F(StageSceneTest, StarsAndLocksComeFromTheSave) {
     EXPECT_TRUE(screen->m_decoDone[0]);
     auto* content = screen->m_stageLayers[0];
     auto button = [&](int i) { return dynamic_cast<TouchSprite*>(content->getChildByTag(i)); };
+    // Locked stages take a tap too (it says what opens them) and show their number, dimmed.
     EXPECT_TRUE(button(0)->isEnabled());
-    EXPECT_TRUE(button(2)->isEnabled());
-    EXPECT_FALSE(button(3)->isEnabled());
-    // Stars are drawn on open stages with stars only; numbers on open stages only.
-    int labels = 0;
+    EXPECT_TRUE(button(3)->isEnabled());
+    EXPECT_EQ(button(0)->getChildrenCount(), button(1)->getChildrenCount()) << "three stars either way";
+    EXPECT_EQ(button(2)->getChildrenCount(), button(3)->getChildrenCount()) << "no stars";
+    int labels = 0, dimmed = 0;
     for (engine::Node* child : content->getChildren())
-        if (dynamic_cast<engine::Label*>(child)) ++labels;
-    EXPECT_EQ(labels, 3);
+        if (auto* label = dynamic_cast<engine::Label*>(child)) {
+            ++labels;
+            if (label->getOpacity() < 255) ++dimmed;
+        }
+    EXPECT_EQ(labels, 500);
+    EXPECT_EQ(dimmed, 497);
+}
+
+TEST_F(StageSceneTest, TappingALockedStageShakesItAndSaysWhatOpensItAndTheWheelScrolls) {
+    start();
+    for (int i = 3; i < 500; ++i)
+        save().setSingleStageLocked(0, 0, i, 1);
+    save().setQuestIndex(0, 0, 2);
+    StageScene* screen = open();
+    advance(3.5f);
+    auto* content = screen->m_stageLayers[0];
+    engine::Node* locked = content->getChildByTag(4);
+    const Vec2 at = onScreen(4);
+    tap(at.x, at.y);
+    advance(0.04f);
+    EXPECT_NE(locked->getPositionX(), StageScene::stagePosition(4).x) << "the tile shakes";
+    advance(0.5f);
+    EXPECT_EQ(locked->getPosition(), StageScene::stagePosition(4)) << "and comes back to its place";
+    EXPECT_TRUE(screen->isTouchInputEnabled());
+    EXPECT_FALSE(director()->isInTransition());
+    const auto toasts = host->callsOf("makeToast");
+    ASSERT_EQ(toasts.size(), 1u);
+    const std::string said = std::get<std::string>(toasts[0].args.at(0));
+    EXPECT_NE(said.find("5"), std::string::npos) << said;
+    EXPECT_NE(said.find("3"), std::string::npos) << "the next stage to clear: " << said;
+
+    // The wheel over the list scrolls it a step a notch, and stops at the ends.
+    engine::ScrollView* view = screen->m_scrollViews[0];
+    const float bottom = view->getInnerContainerPosition().y;
+    director()->mouseWheel(Vec2(360, 600), 2);
+    EXPECT_FLOAT_EQ(view->getInnerContainerPosition().y, bottom - 2 * engine::ScrollView::kWheelStep);
+    director()->mouseWheel(Vec2(360, 600), -10);
+    EXPECT_FLOAT_EQ(view->getInnerContainerPosition().y, view->getMaxContainerY());
+    director()->mouseWheel(Vec2(360, 1200), 2); // over the star box, not the list
+    EXPECT_FLOAT_EQ(view->getInnerContainerPosition().y, view->getMaxContainerY());
+    director()->mouseWheel(Vec2(360, 600), 1000);
+    EXPECT_FLOAT_EQ(view->getInnerContainerPosition().y, view->getMinContainerY());
 }
 
 TEST_F(StageSceneTest, ALockedStageIsRefusedEvenBeforeItsButtonIsSwitchedOff) {

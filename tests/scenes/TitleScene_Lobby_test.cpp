@@ -101,14 +101,19 @@ TEST_F(TitleMatchStartTest, RecordsThatStartNoMatch) {
     }
 }
 
-TEST_F(TitleMatchStartTest, RoomEventsOnTheTitleShowAPopup) {
+TEST_F(TitleMatchStartTest, ARoomEndingBeforeItsMatchShowsAPopupAndOneWhoseMatchWasPlayedDoesNot) {
     for (auto kind : {RoomEvent::Kind::DisconRoom, RoomEvent::Kind::OppOut}) {
-        TearDown();
-        SetUp();
-        TitleScene* title = open();
-        room(RoomEvent::bare(kind));
-        advance(0.2f);
-        EXPECT_TRUE(title->isUpLayerExistAndModal()) << RoomEvent::eventName(kind);
+        for (const bool announced : {true, false}) {
+            TearDown();
+            SetUp();
+            TitleScene* title = open();
+            // Without "setopp" the room is one whose match was played: both players pressed
+            // Menu on the result at once, and the other's leaving reaches this title.
+            if (announced) room(RoomEvent::setOpp("Opp"));
+            room(RoomEvent::bare(kind));
+            advance(0.2f);
+            EXPECT_EQ(title->isUpLayerExistAndModal(), announced) << RoomEvent::eventName(kind);
+        }
     }
 }
 

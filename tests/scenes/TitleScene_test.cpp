@@ -1,9 +1,14 @@
 // The title screen: its guards, the slide menu, the options panel, the back key and sign-in.
 #include "support/AppFixture.h"
 
+#include "app/AppManager.h"
 #include "app/GameApp.h"
 #include "app/SaveData.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/render/Label.h"
+#include "engine/render/NineSliceSprite.h"
 #include "engine/scene/Scene.h"
 #include "scenes/TitleScene.h"
 #include "ui/PopLayer.h"
@@ -112,6 +117,8 @@ TEST_F(TitleSceneTest, ASaveWithFewerStagesGetsTheRestLockedAndTheSocialButtonsT
     EXPECT_TRUE(core->m_saveData->getSingleStageLocked(0, 0, 400));
     EXPECT_TRUE(core->m_saveData->getSingleStageLocked(0, 0, 499));
 
+    // With a social page to open (the host here knows no missing link) the two take turns.
+    engine::SettingsStore::getInstance()->setText(TitleScene::kSocialPageKey, "https://example.org/velumi");
     bool videoFirst = false;
     for (int visit = 0; visit < 3; ++visit) {
         runScene(TitleScene::scene());
@@ -120,6 +127,31 @@ TEST_F(TitleSceneTest, ASaveWithFewerStagesGetsTheRestLockedAndTheSocialButtonsT
         if (visit == 0) videoFirst = title->m_youtubeBtn->isVisible();
         EXPECT_EQ(title->m_youtubeBtn->isVisible(), visit % 2 == 0 ? videoFirst : !videoFirst);
         EXPECT_NE(title->m_youtubeBtn->isVisible(), title->m_facebookBtn->isVisible());
+    }
+}
+
+TEST_F(TitleSceneTest, ButtonsWithNowhereToGoAreNotShown) {
+    start();
+    // The host has no store, channel or share target, and no social page or help site is set.
+    host->answer("linkUnavailable", HostValue{true});
+    const auto visit = [&] {
+        runScene(TitleScene::scene());
+        step();
+        return dynamic_cast<TitleScene*>(director()->getRunningScene()->getChildren().front());
+    };
+    TitleScene* title = visit();
+    for (TouchSprite* b : {title->m_shareBtn, title->m_facebookBtn, title->m_youtubeBtn, title->m_reviewBtn,
+                           title->m_optionSocialBtn, title->m_helpBtn})
+        EXPECT_FALSE(b->isVisible());
+    // A social page set: its buttons show, on every visit, since the video has nowhere to go.
+    engine::SettingsStore::getInstance()->setText(TitleScene::kSocialPageKey, "https://example.org/velumi");
+    engine::SettingsStore::getInstance()->setText(TitleScene::kHelpSiteKey, "https://{lang}.example.org");
+    for (int i = 0; i < 2; ++i) {
+        title = visit();
+        EXPECT_TRUE(title->m_facebookBtn->isVisible());
+        EXPECT_FALSE(title->m_youtubeBtn->isVisible());
+        EXPECT_TRUE(title->m_optionSocialBtn->isVisible());
+        EXPECT_TRUE(title->m_helpBtn->isVisible());
     }
 }
 
@@ -154,4 +186,43 @@ TEST_F(TitleSceneTest, ThePlayerStillSignedInSeesTheServiceBarOnEveryReturnToThe
         const bool shown = !calls.empty() && calls.back().args == HostOps::Args{true, true};
         EXPECT_EQ(shown, signedIn);
     }
+}
+
+TEST_F(TitleSceneTest, TheVolumeAndLanguagePanelKeepsItsChoicesAndTheBackKeyClosesItFirst) {
+    TitleScene* title = open();
+    ASSERT_NE(title, nullptr);
+    tapNode(title->m_optionBtn);
+    ASSERT_NE(title->m_audioBtn, nullptr);
+    tapNode(title->m_audioBtn);
+    ASSERT_TRUE(title->m_audioOpen);
+    // The rows' buttons, found by the tags that tell them apart: music, effects, language.
+    const auto button = [&](int tag) {
+        return dynamic_cast<TouchSprite*>(title->m_audioPanel->getChildByTag(tag));
+    };
+    tapNode(button(1)); // music down
+    tapNode(button(1));
+    tapNode(button(4)); // effects up: already full
+    tapNode(button(3)); // effects down
+    tapNode(button(6)); // the language after "the system's": English
+    tapNode(button(6));
+    EXPECT_EQ(AppManager::getMusicVolume(), 80);
+    EXPECT_EQ(AppManager::getEffectVolume(), 90);
+    EXPECT_FLOAT_EQ(engine::AudioEngine::getInstance()->getMusicVolume(), 0.8f);
+    EXPECT_FLOAT_EQ(engine::AudioEngine::getInstance()->getEffectsVolume(), 0.9f);
+    EXPECT_EQ(engine::SettingsStore::getInstance()->getText("lang", ""), "ko");
+    EXPECT_EQ(title->m_languageValue->getString(), "한국어");
+    EXPECT_TRUE(title->m_languageNote->isVisible()); // the texts on show are English
+    // Down from the first language wraps to the last.
+    for (int i = 0; i < 3; ++i)
+        tapNode(button(5));
+    EXPECT_EQ(engine::SettingsStore::getInstance()->getText("lang", ""), "tr");
+    // While the panel is up the options beneath do nothing.
+    const bool sound = AppManager::getSoundOn();
+    tapNode(title->m_soundBtn);
+    EXPECT_EQ(AppManager::getSoundOn(), sound);
+    back();
+    EXPECT_FALSE(title->m_audioOpen);
+    EXPECT_TRUE(title->m_optionOpen);
+    back();
+    EXPECT_FALSE(title->m_optionOpen);
 }

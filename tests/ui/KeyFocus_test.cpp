@@ -170,6 +170,78 @@ TEST_F(KeyFocusTest, NodesOfASourceCountWhileTheirOwnerTakesTouches) {
     EXPECT_EQ(order(), (std::vector<int>{1}));
 }
 
+TEST_F(KeyFocusTest, ACardThatTurnsKeepsTheFrameAndOneThatGoesHandsItToTheNearest) {
+    // Cards offer their back and face, one shown at a time, as the play screen does.
+    addButton(screen, 1, 360, 1200); // the pause button, far from the cards
+    std::vector<Node*> backs, faces;
+    const Vec2 places[] = {{200, 800}, {400, 800}, {200, 450}, {400, 630}};
+    for (int i = 0; i < 4; ++i) {
+        for (auto* list : {&backs, &faces}) {
+            Node* side = Node::create();
+            side->setContentSize(engine::Size(150, 150));
+            side->setAnchorPoint(Vec2(0.5f, 0.5f));
+            side->setPosition(places[i]);
+            side->setTag((list == &backs ? 10 : 20) + i);
+            side->setVisible(list == &backs);
+            screen->addChild(side);
+            list->push_back(side);
+        }
+    }
+    KeyFocus::addSource(screen, [&](std::vector<Node*>& out) {
+        for (int i = 0; i < 4; ++i)
+            if (backs[i]->getParent()) out.insert(out.end(), {backs[i], faces[i]});
+    });
+    key(KeyCode::RIGHT_ARROW);
+    key(KeyCode::RIGHT_ARROW);
+    key(KeyCode::RIGHT_ARROW); // pause, then the first and the second card
+    ASSERT_EQ(focusedTag(), 11);
+    backs[1]->setVisible(false); // turned face up
+    faces[1]->setVisible(true);
+    step();
+    EXPECT_EQ(focusedTag(), 21) << "the frame stays on the turned card";
+    EXPECT_TRUE(focus->isFrameShown());
+    backs[1]->removeFromParent(); // the pair burst
+    faces[1]->removeFromParent();
+    step();
+    EXPECT_EQ(focusedTag(), 13) << "the nearest live card, not the card or button framed earlier";
+
+    // A popup that covers the cards and closes gives the frame back to where it was.
+    KvLayer* popup = KvLayer::create();
+    screen->addLayer(popup, true, 10);
+    addButton(popup, 30, 360, 600);
+    step();
+    key(KeyCode::ENTER);
+    EXPECT_EQ(focusedTag(), 30);
+    screen->removeLayer(popup);
+    step();
+    EXPECT_EQ(focusedTag(), 13);
+    KeyFocus::removeSource(screen);
+}
+
+TEST_F(KeyFocusTest, APreferredTargetTakesTheFrameOnceItIsOnOffer) {
+    addButton(screen, 1, 60, 1100); // a corner button, first in reading order
+    TouchSprite* main = addButton(screen, 2, 200, 800);
+    addButton(screen, 3, 500, 800);
+    KeyFocus::preferFirst(main);
+    key(KeyCode::DOWN_ARROW);
+    EXPECT_EQ(focusedTag(), 2) << "the first key shows the frame on the preferred target";
+    key(KeyCode::RIGHT_ARROW);
+    EXPECT_EQ(focusedTag(), 3);
+
+    // Preferred while hidden: taken when it shows, even with the frame elsewhere.
+    TouchSprite* later = addButton(screen, 4, 360, 400);
+    later->setVisible(false);
+    KeyFocus::preferFirst(later);
+    step();
+    EXPECT_EQ(focusedTag(), 3);
+    later->setVisible(true);
+    step();
+    EXPECT_EQ(focusedTag(), 4);
+    key(KeyCode::LEFT_ARROW);
+    step();
+    EXPECT_EQ(focusedTag(), 3) << "taken once, then the player moves freely";
+}
+
 TEST_F(KeyFocusTest, AScrolledListIsEnteredWhereItIsSeenAndScrollsToFollowTheFrame) {
     // A list 300 high showing rows of a 1200-high column (tag = row, 1 at the top), under a
     // button above it.

@@ -188,6 +188,26 @@ TEST_F(PopLayerTest, LayoutFollowsThePanelSize) {
     EXPECT_EQ(pop->getMessageLabel()->getDimensions().width, 588);
 }
 
+TEST_F(PopLayerTest, ButtonsAskedToSitAcrossTheFrameStayInsideIt) {
+    // The quit popup asks for its answers at the very ends of a 650 px panel and low at y 75.
+    PopLayer* pop = PopLayer::create();
+    pop->setPopSize(650, 410);
+    TouchSprite* yes = pop->addYesBtn("common/yes.webp", 650 * 0.75f + 60, 75, &asker, &Asker::yes);
+    TouchSprite* no = pop->addNoBtn("common/no.webp", 650 * 0.25f - 60, 75, &asker, &Asker::no);
+    TouchSprite* ok = pop->addOkBtn("common/ok.webp", 325, 200, &asker, &Asker::ok);
+    for (TouchSprite* b : {yes, no}) {
+        const engine::Size size = b->getContentSize();
+        ASSERT_GT(size.width, 0);
+        EXPECT_GE(b->getPositionX() - size.width / 2, 31) << "past the left border";
+        EXPECT_LE(b->getPositionX() + size.width / 2, 650 - 31) << "past the right border";
+        EXPECT_GE(b->getPositionY() - size.height / 2, 31) << "past the bottom border";
+    }
+    EXPECT_LT(no->getPositionX() + no->getContentSize().width / 2,
+              yes->getPositionX() - yes->getContentSize().width / 2);
+    // A button well inside stays where it was asked to be.
+    EXPECT_EQ(ok->getPosition(), Vec2(325, 200));
+}
+
 TEST_F(PopLayerTest, NoClickAnswerRunsOnlyForAPopupThatNeverClosed) {
     for (bool closeFirst : {false, true}) {
         SCOPED_TRACE(closeFirst ? "closed" : "never closed");

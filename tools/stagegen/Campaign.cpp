@@ -49,6 +49,25 @@ StageRole roleOf(int stage) {
     return StageRole::Normal;
 }
 
+// The first block, by hand: the curve alone would deal the same six cards seven times and then
+// the same eight cards seven times. Here the first stages each bring something new (more cards,
+// then a picture on four cards), and no stage of the block repeats the one before; it keeps the
+// curve's habits of peaks, rests and twins, and the curve takes over at stage 21.
+struct Opening {
+    int cards;
+    StageRole role;
+};
+constexpr Opening kOpening[kBlockLength] = {
+    {6, StageRole::Normal},  {8, StageRole::Normal},  {8, StageRole::Twins},   {10, StageRole::Normal},
+    {10, StageRole::Twins},  {12, StageRole::Normal}, {8, StageRole::Rest},    {10, StageRole::Normal},
+    {12, StageRole::Normal}, {12, StageRole::Twins},  {14, StageRole::Peak},   {10, StageRole::Rest},
+    {12, StageRole::Normal}, {12, StageRole::Twins},  {14, StageRole::Normal}, {14, StageRole::Twins},
+    {16, StageRole::Normal}, {12, StageRole::Rest},   {14, StageRole::Normal}, {16, StageRole::Peak}};
+
+int twinKinds(int pairs) {
+    return std::max(2, static_cast<int>(std::lround(pairs * 0.65)));
+}
+
 int smallestSizeFor(int cards) {
     for (int size = 0; size < Board_Coord::kSizeCount; ++size) {
         if (Board_Coord::sizeInfo(size).maxCards >= cards) return size;
@@ -82,10 +101,14 @@ std::vector<StageDesign> designCampaign() {
         d.role = roleOf(s);
         const double want = trendAt(s) * blockFactor(s % kBlockLength, d.role);
         d.cards = std::clamp(2 * static_cast<int>(std::lround(want / 2)), 6, most);
+        if (s < static_cast<int>(std::size(kOpening))) {
+            d.role = kOpening[s].role;
+            d.cards = kOpening[s].cards;
+        }
         d.boardSize = smallestSizeFor(d.cards);
         const int pairs = d.cards / 2;
         d.kinds = std::min(pairs, StageData::kMaxKinds);
-        if (d.role == StageRole::Twins) d.kinds = std::max(2, static_cast<int>(std::lround(pairs * 0.65)));
+        if (d.role == StageRole::Twins) d.kinds = twinKinds(pairs);
         d.kinds = std::min(d.kinds, StageData::kMaxKinds);
         stages.push_back(d);
     }

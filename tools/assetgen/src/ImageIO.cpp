@@ -19,7 +19,7 @@ static std::vector<uint8_t> toRgba(cairo_surface_t* s, int& w, int& h) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
         for (int x = 0; x < w; ++x) {
             uint32_t p = row[x];
-            uint8_t a = p >> 24, r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            uint8_t a = uint8_t(p >> 24), r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
             if (a && a < 255) {
                 r = uint8_t((r * 255 + a / 2) / a);
                 g = uint8_t((g * 255 + a / 2) / a);

@@ -83,10 +83,11 @@ void generate(const Context& ctx) {
     menuPlate(ctx);
     roundButton(ctx, "common/close.webp", pal::coral, Icon::Close, 68);
     roundButton(ctx, "common/option_0.webp", pal::sky, Icon::Back, 96);
-    wordButton(ctx, words, "yes", "common/yes.webp", pal::leaf, 200, 92);
-    wordButton(ctx, words, "no", "common/no.webp", pal::coral, 200, 92);
-    wordButton(ctx, words, "ok", "common/ok.webp", pal::leaf, 200, 92);
-    wordButton(ctx, words, "more", "common/matching_more_btn.webp", pal::grape, 200, 92);
+    // Three of them fit in a row inside the quit popup's frame (650 wide, 36 px border each side).
+    wordButton(ctx, words, "yes", "common/yes.webp", pal::leaf, 170, 84);
+    wordButton(ctx, words, "no", "common/no.webp", pal::coral, 170, 84);
+    wordButton(ctx, words, "ok", "common/ok.webp", pal::leaf, 170, 84);
+    wordButton(ctx, words, "more", "common/matching_more_btn.webp", pal::grape, 170, 84);
 }
 
 } // namespace

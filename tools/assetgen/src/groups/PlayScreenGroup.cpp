@@ -359,17 +359,18 @@ void timeGauge(const Context& ctx) {
     }
 }
 
-// A red glow around the screen's edges that pulses while time runs low. It hangs on the
-// background, behind the cards, so it is wide enough to show between and around them.
+// A red glow along the screen's edges that pulses while time runs low. It hangs on the
+// background, behind the cards: a band of about 60 px, so it frames the board rather than
+// reddening its outer cards.
 void warning(const Context& ctx) {
     Canvas c(720, 1280);
     cairo_t* cr = c.cr();
     cairo_rectangle(cr, 0, 0, 720, 1280);
-    roundedRect(cr, {70, 70, 580, 1140}, 120);
+    roundedRect(cr, {30, 30, 660, 1220}, 60);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     setSource(cr, hex(0xFF2A1A), 0.95);
     cairo_fill(cr);
-    blurSurface(c.surface(), 110);
+    blurSurface(c.surface(), 40);
     c.saveWebp(ctx.out(smallPicture("game/warning.webp")), 80.f);
 }
 

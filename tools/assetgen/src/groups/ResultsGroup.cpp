@@ -267,24 +267,26 @@ void resultButtons(const Context& ctx, const Words& w) {
         Rgb colour;
         int width;
     };
-    const Btn btns[4] = {{"menu_btn", Icon::Home, pal::orange, 180},
-                         {"retry_btn", Icon::Retry, pal::teal, 180},
-                         {"next_btn", Icon::Next, pal::leaf, 180},
-                         {"again_btn", Icon::Retry, pal::leaf, 270}};
-    // The icon always leads the word; the word's room beside it on a button of width w.
-    const double iconSize = 38;
+    // The stage row stands 200 px apart; the arcade pair has room for a wider second button.
+    const Btn btns[4] = {{"menu_btn", Icon::Home, pal::orange, 190},
+                         {"retry_btn", Icon::Retry, pal::teal, 190},
+                         {"next_btn", Icon::Next, pal::leaf, 190},
+                         {"again_btn", Icon::Retry, pal::leaf, 300}};
+    // The icon stands above the word, so the word has the face's whole width: "SUIVANT" and
+    // "JOGAR DE NOVO" stay as large as "NEXT".
+    const double iconSize = 34;
     auto room = [&](const Box& face) {
-        return Box{face.x + 12 + iconSize + 4, face.y + 10, face.w - iconSize - 26, face.h - 20};
+        return Box{face.x + 10, face.y + iconSize + 8, face.w - 20, face.h - iconSize - 14};
     };
     for (const char* lang : kLanguageDirs) {
         // The buttons stand in one row under a panel, so all four words take the size the longest
         // needs (measured on an unpressed face).
-        double size = 34;
+        double size = 40;
         for (const Btn& b : btns) {
             Canvas probe(b.width, 108);
             Box face = drawButton(probe.cr(), {0, 0, double(b.width), 108}, buttonStyle(b.colour, 30), false);
             size = std::min(size, measureText(probe.cr(), lang, w.get(b.key, lang), room(face),
-                                              wordStyle(darker(b.colour, 0.5), 34))
+                                              wordStyle(darker(b.colour, 0.5), 40))
                                       .size);
         }
         for (int i = 0; i < 4; ++i)
@@ -294,16 +296,9 @@ void resultButtons(const Context& ctx, const Words& w) {
                 cairo_t* cr = c.cr();
                 Box face = drawButton(cr, {0, 0, double(b.width), 108}, buttonStyle(b.colour, 30), pressed);
                 TextStyle t = wordStyle(darker(b.colour, 0.5), size);
-                const std::string word = w.get(b.key, lang);
-                Box side = room(face);
-                // Icon and word together centred on the face.
-                TextExtent e = measureText(cr, lang, word, side, t);
-                double left = face.cx() - (iconSize + 6 + e.w) / 2;
-                drawIcon(cr, b.icon, left + iconSize / 2, face.cy(), iconSize, pal::white,
+                drawIcon(cr, b.icon, face.cx(), face.y + 6 + iconSize / 2, iconSize, pal::white,
                          darker(b.colour, 0.5), 0.6);
-                t.align = TextStyle::Align::Left;
-                drawText(cr, lang, word,
-                         {left + iconSize + 6, side.y, face.x + face.w - (left + iconSize + 6), side.h}, t);
+                drawText(cr, lang, w.get(b.key, lang), room(face), t);
                 std::string rel =
                     std::string("game/result_btn_") + (pressed ? "push_" : "") + std::to_string(i) + ".webp";
                 c.saveWebp(ctx.out(langPicture(lang, rel)));

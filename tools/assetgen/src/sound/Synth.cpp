@@ -133,7 +133,7 @@ void addNoise(Buffer& buf, double t0, double dur, const NoiseBurst& nb) {
     Noise noise(nb.seed);
     double lp = 0, hpIn = 0, hpOut = 0;
     for (size_t i = 0; i < n; ++i) {
-        double t = double(i) / kRate, k = n > 1 ? double(i) / (n - 1) : 0;
+        double t = double(i) / kRate, k = n > 1 ? double(i) / double(n - 1) : 0;
         double lowCut = nb.lowCut0 * std::pow(nb.lowCut1 / nb.lowCut0, k);
         double highCut = nb.highCut0 * std::pow(nb.highCut1 / nb.highCut0, k);
         double x = noise.next();
@@ -266,7 +266,7 @@ void trimTail(Buffer& buf, double thresholdDb, double fadeMs) {
     buf.resize(end);
     size_t fade = std::min(buf.size(), size_t(fadeMs / 1000 * kRate));
     for (size_t i = 0; i < fade; ++i)
-        buf[buf.size() - fade + i] *= float(1.0 - double(i + 1) / fade);
+        buf[buf.size() - fade + i] *= float(1.0 - double(i + 1) / double(fade));
 }
 
 } // namespace assetgen::sound

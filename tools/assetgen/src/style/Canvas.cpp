@@ -2,6 +2,7 @@
 
 #include "ImageIO.h"
 #include "Registry.h"
+#include "style/LetterHeight.h"
 
 namespace assetgen::style {
 
@@ -21,12 +22,15 @@ Canvas::~Canvas() {
 
 void Canvas::saveWebp(const std::filesystem::path& path, float quality) const {
     writeWebp(m_surface, path, quality);
+    notePictureSaved(path);
 }
 void Canvas::saveLossless(const std::filesystem::path& path) const {
     writeWebpLossless(m_surface, path);
+    notePictureSaved(path);
 }
 void Canvas::savePng(const std::filesystem::path& path) const {
     writePng(m_surface, path);
+    notePictureSaved(path);
 }
 
 } // namespace assetgen::style

@@ -2,9 +2,11 @@
 
 #include "Registry.h"
 #include "style/Languages.h"
+#include "style/LetterHeight.h"
 #include "style/Shadow.h"
 
 #include <algorithm>
+#include <cmath>
 #include <pango/pangocairo.h>
 
 namespace assetgen::style {
@@ -73,6 +75,25 @@ Fitted fit(cairo_t* cr, const std::string& lang, const std::string& text, const 
     throw GenError("text fitting did not settle in " + lang + ": " + text);
 }
 
+// A letter of the script that stands for the height a reader sees: a capital where the script
+// has capitals, else a plain consonant or syllable without marks above or below.
+const char* referenceLetter(const std::string& lang) {
+    if (lang == "th") return "\u0e01";
+    if (lang == "hi") return "\u0915";
+    if (lang == "ja") return "\u3042";
+    if (lang == "kor") return "\ud55c";
+    if (lang == "zh_cn" || lang == "zh_tw") return "\u56fd";
+    if (lang == "ru") return "\u041d";
+    return "H";
+}
+
+double letterHeight(cairo_t* cr, const std::string& lang, const TextStyle& s, double size) {
+    Layout l(cr, lang, referenceLetter(lang), s, size);
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(l.layout, &ink, &logical);
+    return ink.height;
+}
+
 } // namespace
 
 TextExtent measureText(cairo_t* cr, const std::string& lang, const std::string& text, const Box& box,
@@ -109,6 +130,10 @@ double drawText(cairo_t* cr, const std::string& lang, const std::string& text, c
                 const TextStyle& s) {
     requireFonts();
     Fitted f = fit(cr, lang, text, box, s);
+    // Measured in the picture's pixels: a picture drawn scaled up or down is measured as drawn.
+    double sx = 1, sy = 1;
+    cairo_user_to_device_distance(cr, &sx, &sy);
+    noteLetterHeight(lang, letterHeight(cr, lang, s, f.size) * std::abs(sy));
     Layout l(cr, lang, text, s, f.size);
     // Centre the ink vertically (scripts differ a lot in ascent), and the logical box horizontally.
     double x;

@@ -36,7 +36,14 @@ const std::vector<std::string> kKeys = {
     "svc_board_multiwin", "svc_board_singlestar", "svc_board_singlescore", "svc_achievement_3_star",
     "svc_achievement_30_star", "svc_achievement_300_star", "svc_achievement_900_star",
     "svc_achievement_1500_star", "svc_achievement_arcade_5_clear", "svc_achievement_arcade_10_clear",
-    "svc_achievement_arcade_30_clear", "svc_achievement_win_10", "svc_achievement_win_100"};
+    "svc_achievement_arcade_30_clear", "svc_achievement_win_10", "svc_achievement_win_100", "svc_nametitle",
+    "svc_namebody", "svc_namesave",
+    // The title's online entry and what the game says when the service fails.
+    "title_online", "svc_err_unreachable", "svc_err_certificate", "svc_err_tls", "svc_err_refused",
+    "svc_err_connectionlost", "svc_err_elsewhere", "svc_err_unavailable",
+    // Options and arcade.
+    "opt_music", "opt_effects", "opt_language", "arc_newbest", "opt_audiolang", "opt_langsystem",
+    "opt_langnext"};
 
 constexpr uintmax_t kMaxTableBytes = 1 << 20;
 
