@@ -546,31 +546,41 @@ void boardReaders(const Redis& redis) {
         scorers[i]->send(R"({"cmd":"changeleaderboard_multiwin","value":)" + std::to_string(i) + "}");
     io.run_for(300ms);
     Rooms rooms = makeRooms(io, relay.port(), relay.port(), 20);
-    const Traffic quiet = traffic(io, rooms, 20, 10);
     // The readers on a thread and loop of their own, so this loop's timing stays the players'.
-    std::atomic<bool> reading{true};
+    // Quiet and loaded rounds alternate, so a machine busy with other work weighs on both alike;
+    // the figure compares the medians of their p99s.
+    std::atomic<bool> reading{false}, done{false};
     std::thread readerThread([&] {
         asio::io_context readerIo;
         auto readers = signIn(readerIo, relay.port(), 5);
-        while (reading) {
-            for (auto& r : readers)
-                r->send(R"({"cmd":"getleaderboard","board":"multiwin"})");
+        while (!done) {
+            if (reading)
+                for (auto& r : readers)
+                    r->send(R"({"cmd":"getleaderboard","board":"multiwin"})");
             const auto next = Clock::now() + 10ms;
             while (Clock::now() < next)
                 readerIo.run_for(1ms);
         }
     });
-    io.run_for(500ms); // the readers signed in and reading
-    const Traffic loaded = traffic(io, rooms, 20, 10);
-    reading = false;
+    io.run_for(500ms); // the readers signed in
+    std::vector<double> quiet, loaded;
+    for (int round = 0; round < 6; ++round) {
+        reading = false;
+        io.run_for(200ms);
+        quiet.push_back(percentile(traffic(io, rooms, 20, 3).latencyUs, 0.99));
+        reading = true;
+        io.run_for(200ms);
+        loaded.push_back(percentile(traffic(io, rooms, 20, 3).latencyUs, 0.99));
+    }
+    done = true;
     readerThread.join();
-    const double ratio =
-        percentile(loaded.latencyUs, 0.99) / std::max(1.0, percentile(quiet.latencyUs, 0.99));
+    const double quietP99 = percentile(quiet, 0.5), loadedP99 = percentile(loaded, 0.5);
+    const double ratio = loadedP99 / std::max(1.0, quietP99);
     std::fprintf(
         stderr,
-        "other players' one-way p99: %.0f us unloaded, %.0f us with 5 clients reading leaderboards 100 "
-        "times a second (%.2f x)\n",
-        percentile(quiet.latencyUs, 0.99), percentile(loaded.latencyUs, 0.99), ratio);
+        "other players' one-way p99 (median of 6 rounds each): %.0f us unloaded, %.0f us with 5 clients "
+        "reading leaderboards 100 times a second (%.2f x)\n",
+        quietP99, loadedP99, ratio);
     figure("relay_capacity_board_readers_p99_ratio", ratio, "x");
 }
 
