@@ -66,20 +66,6 @@ void pin(pid_t pid, int first, int last) {
     sched_setaffinity(pid, sizeof set, &set);
 }
 
-long rssKiB(int pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string key;
-    long value = 0;
-    while (in >> key) {
-        if (key == "VmRSS:") {
-            in >> value;
-            return value;
-        }
-        in.ignore(1 << 20, '\n');
-    }
-    return 0;
-}
-
 // A Redis of the harness's own on a free port, with nothing kept on disk.
 struct Redis {
     pid_t pid = -1;
@@ -122,6 +108,20 @@ std::vector<std::string> relayArgs(std::vector<std::string> extra) {
                                      "--status-ms",   "3600000"};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
+}
+
+// A velumi-relay process on cores of its own, its log dropped once it has started; null (and
+// said why) when it does not start.
+std::unique_ptr<relaytest::RelayProcess> startRelay(const std::vector<std::string>& extra, int firstCore,
+                                                    int lastCore) {
+    auto relay = std::make_unique<relaytest::RelayProcess>(relayArgs(extra));
+    relay->discardLog();
+    if (relay->port() == 0) {
+        std::fprintf(stderr, "velumi-relay did not start: %s\n", relay->log().c_str());
+        return nullptr;
+    }
+    pin(relay->pid(), firstCore, lastCore);
+    return relay;
 }
 
 // One client of the protocol on the harness's loop: lines in, lines out, pings answered.
@@ -370,19 +370,17 @@ void figure(const char* name, double value, const char* unit) {
 
 // Signed-in clients that answer the relay's pings at the default heartbeat, held for a while.
 void heldConnections(size_t clients) {
-    relaytest::RelayProcess relay(relayArgs({"--db", ":memory:"}));
-    relay.discardLog();
-    if (relay.port() == 0)
-        return (void)std::fprintf(stderr, "velumi-relay did not start: %s\n", relay.log().c_str());
-    pin(relay.pid(), 0, 1);
+    const auto relayPtr = startRelay({"--db", ":memory:"}, 0, 1);
+    if (!relayPtr) return;
+    relaytest::RelayProcess& relay = *relayPtr;
     asio::io_context io;
-    const long before = rssKiB(relay.pid());
+    const long before = relay.residentKiB();
     auto peers = signIn(io, relay.port(), clients);
     // Two idle limits and more: a client that did not answer would be gone by now.
     io.run_for(30s);
     const size_t held = static_cast<size_t>(
         std::count_if(peers.begin(), peers.end(), [](const PeerPtr& p) { return p->open(); }));
-    const long after = rssKiB(relay.pid());
+    const long after = relay.residentKiB();
     std::fprintf(stderr,
                  "%zu of %zu signed-in clients held for 30 s at the default heartbeat; %.1f KiB each\n", held,
                  clients, held ? static_cast<double>(after - before) / static_cast<double>(held) : 0.0);
@@ -392,11 +390,9 @@ void heldConnections(size_t clients) {
 }
 
 void soak(double seconds) {
-    relaytest::RelayProcess relay(relayArgs({"--db", ":memory:"}));
-    relay.discardLog();
-    if (relay.port() == 0)
-        return (void)std::fprintf(stderr, "velumi-relay did not start: %s\n", relay.log().c_str());
-    pin(relay.pid(), 0, 1);
+    const auto relayPtr = startRelay({"--db", ":memory:"}, 0, 1);
+    if (!relayPtr) return;
+    relaytest::RelayProcess& relay = *relayPtr;
     asio::io_context io;
     Rooms rooms = makeRooms(io, relay.port(), relay.port(), 1000);
     const double cpu0 = cpuSeconds();
@@ -426,11 +422,9 @@ void signIns(bool tls, const std::string& dir) {
         if (!relaytest::writeTestCertificate(cert, key)) return;
         extra.insert(extra.end(), {"--tls-cert", cert, "--tls-key", key});
     }
-    relaytest::RelayProcess relay(relayArgs(extra));
-    relay.discardLog();
-    if (relay.port() == 0)
-        return (void)std::fprintf(stderr, "velumi-relay did not start: %s\n", relay.log().c_str());
-    pin(relay.pid(), 0, 1);
+    const auto relayPtr = startRelay(extra, 0, 1);
+    if (!relayPtr) return;
+    relaytest::RelayProcess& relay = *relayPtr;
     // One player to sign in again and again.
     std::string code, secret;
     asio::io_context io;
@@ -485,13 +479,10 @@ void signIns(bool tls, const std::string& dir) {
 // then one node killed under that load, and the time until every player it left without an
 // opponent is back in the quick-match queue.
 void twoNodes(const Redis& redis) {
-    relaytest::RelayProcess one(relayArgs({"--redis", redis.url(), "--redis-volatile", "--node", "one"}));
-    relaytest::RelayProcess two(relayArgs({"--redis", redis.url(), "--redis-volatile", "--node", "two"}));
-    one.discardLog();
-    two.discardLog();
-    if (!one.port() || !two.port()) return (void)std::fprintf(stderr, "the two nodes did not start\n");
-    pin(one.pid(), 0, 1);
-    pin(two.pid(), 2, 3);
+    const auto onePtr = startRelay({"--redis", redis.url(), "--redis-volatile", "--node", "one"}, 0, 1);
+    const auto twoPtr = startRelay({"--redis", redis.url(), "--redis-volatile", "--node", "two"}, 2, 3);
+    if (!onePtr || !twoPtr) return;
+    relaytest::RelayProcess &one = *onePtr, &two = *twoPtr;
     asio::io_context io;
     Rooms same = makeRooms(io, one.port(), one.port(), 100);
     const Traffic local = traffic(io, same, 20, 10);
@@ -534,11 +525,9 @@ void twoNodes(const Redis& redis) {
 
 // Other players' p99 with five clients reading leaderboards a hundred times a second each.
 void boardReaders(const Redis& redis) {
-    relaytest::RelayProcess relay(relayArgs({"--redis", redis.url(), "--redis-volatile"}));
-    relay.discardLog();
-    if (!relay.port())
-        return (void)std::fprintf(stderr, "velumi-relay did not start: %s\n", relay.log().c_str());
-    pin(relay.pid(), 0, 1);
+    const auto relayPtr = startRelay({"--redis", redis.url(), "--redis-volatile"}, 0, 1);
+    if (!relayPtr) return;
+    relaytest::RelayProcess& relay = *relayPtr;
     asio::io_context io;
     // A board of 150 players.
     auto scorers = signIn(io, relay.port(), 150);

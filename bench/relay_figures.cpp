@@ -222,20 +222,6 @@ void redisHop(const RedisAddress& address, tcp::socket& e) {
     std::printf("relay_redis_publish_hop\t%.1f\tus\n", median(hopUs));
 }
 
-long rssKiB(int pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string key;
-    long value = 0;
-    while (in >> key) {
-        if (key == "VmRSS:") {
-            in >> value;
-            return value;
-        }
-        in.ignore(1 << 20, '\n');
-    }
-    return 0;
-}
-
 // The growth of a velumi-relay process's resident memory per signed-in client.
 void memoryPerConnection(asio::io_context& io, std::vector<std::string> args, size_t clients,
                          const char* label, const char* key) {
@@ -249,7 +235,7 @@ void memoryPerConnection(asio::io_context& io, std::vector<std::string> args, si
         std::fprintf(stderr, "%s: velumi-relay did not start; no memory figure\n", label);
         return;
     }
-    const long before = rssKiB(relay.pid());
+    const long before = relay.residentKiB();
     std::vector<tcp::socket> many;
     many.reserve(clients);
     const std::string reg = "{\"cmd\":\"register\",\"name\":\"M\"}\n";
@@ -267,7 +253,7 @@ void memoryPerConnection(asio::io_context& io, std::vector<std::string> args, si
         }
     }
     std::this_thread::sleep_for(milliseconds(300));
-    const long after = rssKiB(relay.pid());
+    const long after = relay.residentKiB();
     const double perConnection =
         clients ? static_cast<double>(after - before) / static_cast<double>(clients) : 0.0;
     std::fprintf(

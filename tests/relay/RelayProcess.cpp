@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -112,6 +113,20 @@ bool RelayProcess::readLog(std::chrono::milliseconds wait) {
     if (n <= 0) return false;
     m_text.append(buf, static_cast<size_t>(n));
     return true;
+}
+
+long RelayProcess::residentKiB() const {
+    std::ifstream in("/proc/" + std::to_string(m_pid) + "/status");
+    std::string key;
+    long value = 0;
+    while (in >> key) {
+        if (key == "VmRSS:") {
+            in >> value;
+            return value;
+        }
+        in.ignore(1 << 20, '\n');
+    }
+    return 0;
 }
 
 } // namespace relaytest

@@ -33,6 +33,8 @@ public:
     int exitWithin(std::chrono::milliseconds limit);
     // True once the log holds `text`; false when it does not within `limit` (or the log ended).
     bool waitForLog(const std::string& text, std::chrono::milliseconds limit);
+    // Its resident memory now, from /proc (0 when it cannot be read).
+    long residentKiB() const;
     // What it has logged so far.
     const std::string& log();
 
