@@ -83,6 +83,13 @@ public:
     static int getTutorTotalPlayCnt(); // modes 0, 1 and 3
     static int getReviewPlayCnt();
     static void setReviewPlayCnt(int count);
+    // Slides, shakes, bursts and bobbing drawn as short fades. The player's choice once made,
+    // else what the host says the system prefers.
+    static bool getReducedMotion();
+    static void setReducedMotion(bool on);
+    // A shape badge in a corner of every card face, so no pair differs by colour alone.
+    static bool getCardPatterns();
+    static void setCardPatterns(bool on);
     static int getCardIndex();
     static void setCardIndex(int index);
     static int getStageTotalMapCnt(int index); // 0 for every index above 0
