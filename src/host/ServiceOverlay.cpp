@@ -509,16 +509,9 @@ void ServiceOverlay::refresh() {
     case Panel::Name:
         words = namePanel();
         break;
-    case Panel::UnknownPlayer: {
-        // The player's code goes in where the text has its "%s".
-        title = text("svc_unknowntitle");
-        body = text("svc_unknownplayer");
-        const size_t at = body.find("%s");
-        if (at != std::string::npos) body.replace(at, 2, grouped(m_service.keptCode()));
-        setButton(m_left, text("svc_later"), [this] { m_service.keepPlayer(); });
-        setButton(m_right, text("svc_registernew"), [this] { m_service.registerAnew(); });
+    case Panel::UnknownPlayer:
+        words = unknownPlayerPanel();
         break;
-    }
     case Panel::Achievements:
         words = achievementsPanel(s);
         break;
@@ -605,6 +598,16 @@ ServiceOverlay::PanelWords ServiceOverlay::namePanel() {
             if (m_service.setDisplayName(m_typed)) open(Panel::None);
         });
     return {text("svc_nametitle"), text("svc_namebody") + "\n\n" + m_typed + "_"};
+}
+
+ServiceOverlay::PanelWords ServiceOverlay::unknownPlayerPanel() {
+    setButton(m_left, text("svc_later"), [this] { m_service.keepPlayer(); });
+    setButton(m_right, text("svc_registernew"), [this] { m_service.registerAnew(); });
+    // The player's code goes in where the text has its "%s".
+    std::string body = text("svc_unknownplayer");
+    const size_t at = body.find("%s");
+    if (at != std::string::npos) body.replace(at, 2, grouped(m_service.keptCode()));
+    return {text("svc_unknowntitle"), body};
 }
 
 ServiceOverlay::PanelWords ServiceOverlay::achievementsPanel(const RelayGameService::Snapshot& s) {

@@ -101,6 +101,7 @@ private:
     PanelWords invitationPanel(const RelayGameService::Snapshot& s);
     PanelWords leaderboardsPanel(const RelayGameService::Snapshot& s);
     PanelWords namePanel();
+    PanelWords unknownPlayerPanel();
     PanelWords achievementsPanel(const RelayGameService::Snapshot& s);
     // Sizes the panel to its title, body and buttons and places them on it.
     void layOut();
