@@ -12,6 +12,8 @@
 namespace engine {
 
 class Node;
+struct AffineTransform;
+struct Vec2;
 
 class Action : public Ref {
 public:
@@ -28,6 +30,13 @@ public:
     virtual float quietFor() const { return 0; }
     // True for an action whose steps never change its target (a wait).
     virtual bool changesNothing() const { return false; }
+    // Seconds from now in which stepping this action changes nothing a viewer can see, where
+    // `designToPixels` maps design pixels to the target's whole pixels (null: none, so every
+    // change counts). A mover says when its drawn position next crosses to another pixel.
+    virtual float unseenFor(const AffineTransform* designToPixels) const { return quietFor(); }
+    // True for an action that only changes how its target looks (no call-back, no showing,
+    // hiding or removal): on a hidden node it can run unseen, in whatever frames come.
+    virtual bool onlyChangesLooks() const { return false; }
 
     Node* getTarget() const { return m_target; }
     Node* getOriginalTarget() const { return m_originalTarget; }
@@ -60,6 +69,7 @@ public:
     void step(float dt) override;
     bool isDone() const override;
     float getElapsed() const { return m_elapsed; }
+    float remaining() const { return m_duration > m_elapsed ? m_duration - m_elapsed : 0; }
 
     // Frame times add up with float error; anything this close to the end counts as the end.
     static constexpr float kTimeEpsilon = 1e-5f;
@@ -68,6 +78,14 @@ protected:
     explicit ActionInterval(float duration) : FiniteTimeAction(duration) {}
     float m_elapsed = 0;
 };
+
+// Seconds until a value drawn rounded to whole units (a pixel coordinate, an opacity step),
+// now at `value` and changing by `perSecond`, first rounds to another whole unit; huge when it
+// stands still.
+float untilNextWholeStep(float value, float perSecond);
+// The same for a node moving at `velocity` (its parent's units per second): when its position
+// on the target first lands on another whole pixel.
+float untilNextPixel(const Node& node, const Vec2& velocity, const AffineTransform& designToPixels);
 
 // Happens all at once on its first step.
 class ActionInstant : public FiniteTimeAction {

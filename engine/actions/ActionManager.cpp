@@ -148,12 +148,23 @@ bool ActionManager::isTargetPaused(const Node* target) const {
     return e && e->paused;
 }
 
-float ActionManager::timeToNextChange() const {
+namespace {
+bool shown(const Node* node) {
+    for (; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+} // namespace
+
+float ActionManager::timeToNextChange(const AffineTransform* designToPixels) const {
     float next = 1e30f;
     for (const Element* e : m_order) {
         if (e->paused) continue;
-        for (const Action* a : e->actions)
-            if (a) next = std::min(next, a->quietFor());
+        const bool seen = shown(e->target);
+        for (const Action* a : e->actions) {
+            if (!a || (!seen && a->onlyChangesLooks())) continue;
+            next = std::min(next, a->unseenFor(designToPixels));
+        }
         if (next <= 0) return 0;
     }
     return next;

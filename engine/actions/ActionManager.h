@@ -14,6 +14,7 @@
 namespace engine {
 
 class Action;
+struct AffineTransform;
 class Node;
 
 class ActionManager : public Ref {
@@ -41,8 +42,10 @@ public:
     bool isTargetPaused(const Node* target) const;
 
     void update(float dt);
-    // Seconds in which no running action changes anything (0 while one moves something).
-    float timeToNextChange() const;
+    // Seconds in which no running action changes anything seen (0 while one moves something).
+    // With `designToPixels` (the target's whole-pixel grid) a mover counts only when it lands on
+    // another pixel; actions that only change the looks of a hidden node are not waited for.
+    float timeToNextChange(const AffineTransform* designToPixels = nullptr) const;
 
 private:
     struct Element;

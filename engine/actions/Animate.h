@@ -16,6 +16,7 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float progress) override;
+    bool onlyChangesLooks() const override { return true; }
     Animation* getAnimation() const { return m_animation; }
 
 private:

@@ -14,6 +14,7 @@ public:
     }
     void startWithTarget(Node* target) override;
     void update(float progress) override;
+    bool onlyChangesLooks() const override { return true; }
 
 protected:
     FadeTo(float seconds, std::uint8_t opacity) : ActionInterval(seconds), m_end(opacity) {}

@@ -12,6 +12,8 @@ public:
     }
     void startWithTarget(Node* target) override;
     void update(float progress) override;
+    float unseenFor(const AffineTransform* designToPixels) const override;
+    bool onlyChangesLooks() const override { return true; }
 
 private:
     MoveTo(float seconds, const Vec2& position) : ActionInterval(seconds), m_end(position) {}

@@ -38,6 +38,14 @@ float RepeatForever::quietFor() const {
     return m_inner->quietFor();
 }
 
+float RepeatForever::unseenFor(const AffineTransform* designToPixels) const {
+    return m_inner->unseenFor(designToPixels);
+}
+
+bool RepeatForever::onlyChangesLooks() const {
+    return m_inner->onlyChangesLooks();
+}
+
 void RepeatForever::step(float dt) {
     Node* target = m_target;
     m_inner->step(dt);

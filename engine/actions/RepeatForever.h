@@ -12,6 +12,8 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     float quietFor() const override;
+    float unseenFor(const AffineTransform* designToPixels) const override;
+    bool onlyChangesLooks() const override;
     void step(float dt) override;
     bool isDone() const override { return false; }
 

@@ -11,6 +11,7 @@ public:
     }
     void startWithTarget(Node* target) override;
     void update(float progress) override;
+    bool onlyChangesLooks() const override { return true; }
 
 private:
     RotateBy(float seconds, float degrees) : ActionInterval(seconds), m_delta(degrees) {}

@@ -11,6 +11,7 @@ public:
     }
     void startWithTarget(Node* target) override;
     void update(float progress) override;
+    bool onlyChangesLooks() const override { return true; }
 
 private:
     RotateTo(float seconds, float degrees) : ActionInterval(seconds), m_end(degrees) {}

@@ -14,6 +14,7 @@ public:
     }
     void startWithTarget(Node* target) override;
     void update(float progress) override;
+    bool onlyChangesLooks() const override { return true; }
 
 private:
     ScaleTo(float seconds, float sx, float sy) : ActionInterval(seconds), m_endX(sx), m_endY(sy) {}

@@ -1,5 +1,7 @@
 #include "engine/actions/Sequence.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -52,6 +54,18 @@ float Sequence::quietFor() const {
     if (!m_running || m_next >= m_actions.size() || !m_actions[m_next]->changesNothing()) return 0;
     const float end = m_starts[m_next] + m_actions[m_next]->getDuration();
     return end > m_elapsed ? end - m_elapsed : 0;
+}
+
+float Sequence::unseenFor(const AffineTransform* designToPixels) const {
+    if (!m_running || m_next >= m_actions.size()) return 0;
+    // The parts' own clocks do not run inside a sequence: the part's end is the sequence's to say.
+    const float end = m_starts[m_next] + m_actions[m_next]->getDuration();
+    return std::min(end > m_elapsed ? end - m_elapsed : 0, m_actions[m_next]->unseenFor(designToPixels));
+}
+
+bool Sequence::onlyChangesLooks() const {
+    return std::all_of(m_actions.begin(), m_actions.end(),
+                       [](const Action* a) { return a->onlyChangesLooks(); });
 }
 
 void Sequence::update(float progress) {

@@ -19,6 +19,8 @@ public:
     void stop() override;
     void update(float progress) override;
     float quietFor() const override;
+    float unseenFor(const AffineTransform* designToPixels) const override;
+    bool onlyChangesLooks() const override;
 
 private:
     explicit Sequence(const std::vector<FiniteTimeAction*>& actions);

@@ -46,6 +46,23 @@ void Spawn::stop() {
     ActionInterval::stop();
 }
 
+float Spawn::unseenFor(const AffineTransform* designToPixels) const {
+    float next = 1e30f;
+    for (std::size_t i = 0; i < m_actions.size(); ++i) {
+        if (i >= m_finished.size() || m_finished[i]) continue;
+        // As in a sequence, each part ends where the spawn's clock says.
+        const float end = m_actions[i]->getDuration();
+        next =
+            std::min({next, end > m_elapsed ? end - m_elapsed : 0, m_actions[i]->unseenFor(designToPixels)});
+    }
+    return next < 1e30f ? next : 0;
+}
+
+bool Spawn::onlyChangesLooks() const {
+    return std::all_of(m_actions.begin(), m_actions.end(),
+                       [](const Action* a) { return a->onlyChangesLooks(); });
+}
+
 void Spawn::update(float progress) {
     const float time = progress >= 1 ? m_duration : progress * m_duration;
     Node* target = m_target;

@@ -16,6 +16,8 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float progress) override;
+    float unseenFor(const AffineTransform* designToPixels) const override;
+    bool onlyChangesLooks() const override;
 
 private:
     explicit Spawn(const std::vector<FiniteTimeAction*>& actions);

@@ -198,7 +198,10 @@ double clockSeconds() {
 
 double Director::timeToNextChange() const {
     if (m_nextScene || isInTransition()) return 0;
-    const double actions = m_actionManager->timeToNextChange();
+    // Where only changed frames are drawn on whole pixels, a move that stays on its pixels waits.
+    AffineTransform grid;
+    const bool onGrid = m_recorder && m_renderer && m_renderer->pixelGrid(grid);
+    const double actions = m_actionManager->timeToNextChange(onGrid ? &grid : nullptr);
     if (actions <= 0) return 0;
     return std::min(actions, static_cast<double>(m_scheduler->timeToNextDue()));
 }

@@ -65,7 +65,9 @@ public:
     // moves or input came in; otherwise when the next timer or the end of a running wait is due.
     // The caller waits that long, or less when input or a wake-up (FrameHooks) comes.
     double runOnce();
-    // Seconds of game time in which nothing is due to change (0 while something moves).
+    // Seconds of game time in which nothing is due to change that shows (0 while something
+    // moves). Where only changed frames are drawn on whole pixels, a move counts when it reaches
+    // the next pixel, and what only changes the looks of a hidden node not at all.
     double timeToNextChange() const;
     // Ask for a frame one interval after the last (input came in, the screen must be redrawn).
     void requestFrame() { m_frameRequested = true; }

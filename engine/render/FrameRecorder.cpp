@@ -90,42 +90,88 @@ bool FrameRecorder::changed() const {
            (m_hasGrid && !sameTransform(m_grid, m_shownGrid)) || m_current != m_shown;
 }
 
-bool FrameRecorder::changedBox(int (&out)[4]) const {
+namespace {
+// Past this many separate boxes one box around them all costs less than drawing the frame again
+// for each.
+constexpr std::size_t kMostBoxes = 8;
+
+bool overlap(const FrameRecorder::Box& x, const FrameRecorder::Box& y) {
+    return x.x0 <= y.x1 && y.x0 <= x.x1 && x.y0 <= y.y1 && y.y0 <= x.y1;
+}
+void join(FrameRecorder::Box& into, const FrameRecorder::Box& other) {
+    into.x0 = std::min(into.x0, other.x0);
+    into.y0 = std::min(into.y0, other.y0);
+    into.x1 = std::max(into.x1, other.x1);
+    into.y1 = std::max(into.y1, other.y1);
+}
+} // namespace
+
+bool FrameRecorder::changedBoxes(std::vector<Box>& boxes) const {
+    boxes.clear();
     if (!m_shownValid || !m_hasGrid || !m_shownHasGrid || !sameTransform(m_grid, m_shownGrid) ||
         m_current.size() != m_shown.size())
         return false;
-    float box[4] = {0, 0, 0, 0};
-    bool any = false;
     for (std::size_t i = 0; i < m_current.size(); ++i) {
         const Command &now = m_current[i], &was = m_shown[i];
         if (now.op != was.op) return false;
         if (now == was) continue;
         if (now.op == Op::PushClip) return false;
-        for (const Command* c : {&now, &was}) {
-            if (!any) {
-                std::copy(std::begin(c->box), std::end(c->box), std::begin(box));
-                any = true;
-                continue;
-            }
-            box[0] = std::min(box[0], c->box[0]);
-            box[1] = std::min(box[1], c->box[1]);
-            box[2] = std::max(box[2], c->box[2]);
-            box[3] = std::max(box[3], c->box[3]);
-        }
+        // Whole pixels around where it was and where it is, and one more each side for what is
+        // drawn rotated (its edges are rounded by the back end).
+        Box b{now.box[0], now.box[1], now.box[2], now.box[3]};
+        join(b, Box{was.box[0], was.box[1], was.box[2], was.box[3]});
+        b = Box{std::floor(b.x0) - 1, std::floor(b.y0) - 1, std::ceil(b.x1) + 1, std::ceil(b.y1) + 1};
+        boxes.push_back(b);
     }
-    if (!any) return false;
-    // Whole pixels around it, and one more each side for what is drawn rotated (its edges are
-    // rounded by the back end).
-    out[0] = static_cast<int>(std::floor(box[0])) - 1;
-    out[1] = static_cast<int>(std::floor(box[1])) - 1;
-    out[2] = static_cast<int>(std::ceil(box[2])) + 1;
-    out[3] = static_cast<int>(std::ceil(box[3])) + 1;
+    if (boxes.empty()) return false;
+    // Join overlapping boxes until none overlap (a joined box can reach a third one).
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t j = i + 1; j < boxes.size();) {
+                if (!overlap(boxes[i], boxes[j])) {
+                    ++j;
+                    continue;
+                }
+                join(boxes[i], boxes[j]);
+                boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+                joined = true;
+            }
+    }
+    if (boxes.size() > kMostBoxes) {
+        for (std::size_t i = 1; i < boxes.size(); ++i)
+            join(boxes[0], boxes[i]);
+        boxes.resize(1);
+    }
     return true;
 }
 
 void FrameRecorder::replay(Renderer& target) {
-    int box[4];
-    if (!changedBox(box) || !target.beginPartialFrame(box[0], box[1], box[2], box[3])) target.beginFrame();
+    std::vector<Box> boxes;
+    const auto partial = [&target](const Box& b) {
+        return target.beginPartialFrame(static_cast<int>(b.x0), static_cast<int>(b.y0),
+                                        static_cast<int>(b.x1), static_cast<int>(b.y1));
+    };
+    if (changedBoxes(boxes) && partial(boxes[0])) {
+        // Each further box is drawn like the first, with the same commands, before one present.
+        for (std::size_t i = 1; i < boxes.size(); ++i) {
+            replayCommands(target);
+            partial(boxes[i]);
+        }
+    } else {
+        target.beginFrame();
+    }
+    replayCommands(target);
+    target.endFrame();
+    m_shown.swap(m_current);
+    m_shownValid = true;
+    m_shownHasGrid = m_hasGrid;
+    m_shownGrid = m_grid;
+    m_current.clear();
+    m_textures.clear();
+}
+
+void FrameRecorder::replayCommands(Renderer& target) const {
     std::size_t picture = 0;
     for (const Command& c : m_current) {
         switch (c.op) {
@@ -143,13 +189,6 @@ void FrameRecorder::replay(Renderer& target) {
             break;
         }
     }
-    target.endFrame();
-    m_shown.swap(m_current);
-    m_shownValid = true;
-    m_shownHasGrid = m_hasGrid;
-    m_shownGrid = m_grid;
-    m_current.clear();
-    m_textures.clear();
 }
 
 } // namespace engine

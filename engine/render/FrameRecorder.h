@@ -8,8 +8,8 @@
 // Where the target places unrotated drawing on whole pixels (see Renderer::pixelGrid), positions
 // are compared as the pixels they cover: a button bobbing by a fraction of a pixel, or a slow
 // slide between two pixel steps, costs no drawing. A frame that differs from the one on screen
-// only in some commands of the same sequence redraws just the box around what changed (before and
-// after), on back ends that keep their last picture.
+// only in some commands of the same sequence redraws just the boxes around what changed (before and
+// after; one box for each group of overlapping changes), on back ends that keep their last picture.
 #include "engine/render/Renderer.h"
 
 #include <cstdint>
@@ -19,6 +19,11 @@ namespace engine {
 
 class FrameRecorder : public Renderer {
 public:
+    // A box on the target, in whole pixels.
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+
     void beginFrame() override;
     void endFrame() override {}
     void fillRect(const AffineTransform& nodeToWorld, const Rect& rect, const Color4B& color) override;
@@ -57,9 +62,11 @@ private:
         bool operator==(const Command& o) const;
     };
     void locate(Command& c) const;
-    // The whole-pixel box that holds every difference from the frame on screen; false when the
-    // whole frame must be drawn (no grid, a different sequence of commands, a clip changed).
-    bool changedBox(int (&box)[4]) const;
+    // Whole-pixel boxes that hold every difference from the frame on screen, overlapping ones
+    // joined; false when the whole frame must be drawn (no grid, a different sequence of
+    // commands, a clip changed).
+    bool changedBoxes(std::vector<Box>& boxes) const;
+    void replayCommands(Renderer& target) const;
 
     std::vector<Command> m_current;
     std::vector<Texture*> m_textures; // current frame's pictures, parallel to Picture commands

@@ -40,7 +40,9 @@ public:
 
     // Back ends whose target keeps the last picture may begin a frame that redraws only the
     // target-pixel box [x0, x1) x [y0, y1): the box is cleared, drawing outside it is skipped and
-    // the rest of the picture stays. False: not offered, begin a whole frame instead.
+    // the rest of the picture stays. False: not offered, begin a whole frame instead. Called again
+    // before endFrame, it begins another box: the frame's drawing is given once for each box and
+    // the picture presented once, at endFrame.
     virtual bool beginPartialFrame(int x0, int y0, int x1, int y1) { return false; }
 };
 

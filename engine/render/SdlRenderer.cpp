@@ -141,7 +141,9 @@ void SdlRenderer::beginFrame() {
 
 bool SdlRenderer::beginPartialFrame(int x0, int y0, int x1, int y1) {
     if (!m_keepsPicture) return false;
+    const int drawn = m_partial ? m_draws : 0; // a further box of the same frame counts on
     startFrame();
+    m_draws = drawn;
     const PixelRect box{
         std::max(m_whole.x0, static_cast<float>(x0)), std::max(m_whole.y0, static_cast<float>(y0)),
         std::min(m_whole.x1, static_cast<float>(x1)), std::min(m_whole.y1, static_cast<float>(y1))};
@@ -156,6 +158,7 @@ bool SdlRenderer::beginPartialFrame(int x0, int y0, int x1, int y1) {
 }
 
 void SdlRenderer::endFrame() {
+    m_partial = false;
     SDL_RenderSetClipRect(m_sdl, nullptr);
     SDL_RenderPresent(m_sdl);
 }

@@ -33,6 +33,7 @@ struct Scheduler::Entry {
     unsigned long long updateArrival = 0;
     bool hasUpdate = false;
     bool updateFollowsFrames = false;
+    QuietFor updateQuietFor;
     bool pendingInsert = false; // waits for the sweep to take its place among the updates
 
     bool idle() const {
@@ -61,6 +62,7 @@ Scheduler::Entry& Scheduler::obtainEntry(void* target, bool paused) {
             e.removed = false;
             e.paused = paused;
             e.updateFollowsFrames = false;
+            e.updateQuietFor = nullptr;
         }
         return e;
     }
@@ -179,11 +181,14 @@ void Scheduler::unscheduleAll() {
 float Scheduler::timeToNextDue() const {
     constexpr float kNever = 1e30f;
     if (m_timeScale <= 0) return kNever;
-    for (const Entry* e : m_updates)
-        if (e->hasUpdate && !e->paused && !e->removed && !e->updateFollowsFrames &&
-            e->priority != kSystemPriority)
-            return 0;
     float next = kNever;
+    for (const Entry* e : m_updates) {
+        if (!e->hasUpdate || e->paused || e->removed || e->updateFollowsFrames ||
+            e->priority == kSystemPriority)
+            continue;
+        if (!e->updateQuietFor) return 0;
+        next = std::min(next, std::max(0.0f, e->updateQuietFor()));
+    }
     for (const Entry* e : m_order) {
         if (e->paused || e->removed) continue;
         for (const auto& t : e->timers) {
@@ -203,6 +208,10 @@ void Scheduler::setFollowsFrames(std::string_view key, void* target, bool follow
 
 void Scheduler::setUpdateFollowsFrames(void* target, bool follows) {
     if (Entry* e = entryFor(target)) e->updateFollowsFrames = follows;
+}
+
+void Scheduler::setUpdateQuietFor(void* target, QuietFor quietFor) {
+    if (Entry* e = entryFor(target)) e->updateQuietFor = std::move(quietFor);
 }
 
 void Scheduler::pauseTarget(void* target) {

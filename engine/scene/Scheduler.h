@@ -83,6 +83,10 @@ public:
     }
     // The same for the target's per-frame update (one that only follows what others move).
     void setUpdateFollowsFrames(void* target, bool follows);
+    // The target's per-frame update says how long it will change nothing seen (a clock showing
+    // whole seconds): it then asks for a frame only when that time has passed. Null: every frame.
+    using QuietFor = std::function<float()>;
+    void setUpdateQuietFor(void* target, QuietFor quietFor);
 
     void setTimeScale(float s) { m_timeScale = s; }
     float getTimeScale() const { return m_timeScale; }

@@ -83,6 +83,13 @@ public:
     static int getTutorTotalPlayCnt(); // modes 0, 1 and 3
     static int getReviewPlayCnt();
     static void setReviewPlayCnt(int count);
+    // Slides, shakes, bursts and bobbing drawn as short fades. The player's choice once made,
+    // else what the host says the system prefers.
+    static bool getReducedMotion();
+    static void setReducedMotion(bool on);
+    // A shape badge in a corner of every card face, so no pair differs by colour alone.
+    static bool getCardPatterns();
+    static void setCardPatterns(bool on);
     static int getCardIndex();
     static void setCardIndex(int index);
     static int getStageTotalMapCnt(int index); // 0 for every index above 0
@@ -149,6 +156,10 @@ public:
     static constexpr size_t kMaxQueuedMessages = 4096;
     // Any thread, also before the core exists.
     static void setGameMessage(const std::string& text);
+    // Set on a host thread when a host text or callback could not be queued; the next dispatch
+    // step ends a match in progress cleanly (a match that lost a message is not the same game
+    // on both devices any more).
+    static void noteLostHostWork(const char* what);
     void KvPlayGameMessageEnd(const std::string& text);
     void addKvPlayGameListener(KvPlayGameListener* listener);
     void removeKvPlayGameListener(KvPlayGameListener* listener);

@@ -4,6 +4,7 @@
 
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/SettingsStore.h"
+#include "host/HostOps.h"
 #include "util/Log.h"
 
 #include <algorithm>
@@ -104,6 +105,19 @@ int AppManager::getReviewPlayCnt() {
 }
 void AppManager::setReviewPlayCnt(int count) {
     writeInt("reviewplay", count);
+}
+bool AppManager::getReducedMotion() {
+    return store()->has("reduced_motion") ? readBool("reduced_motion", false)
+                                          : HostOps::prefersReducedMotion();
+}
+void AppManager::setReducedMotion(bool on) {
+    writeBool("reduced_motion", on);
+}
+bool AppManager::getCardPatterns() {
+    return readBool("card_patterns", false);
+}
+void AppManager::setCardPatterns(bool on) {
+    writeBool("card_patterns", on);
 }
 int AppManager::getCardIndex() {
     return readInt("cardidx", 0);

@@ -5,6 +5,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "host/DesktopMotion.h"
 #include "host/NativeMethods.h"
 #include "util/JsonText.h"
 #include "util/Log.h"
@@ -193,6 +194,11 @@ void DesktopHost::install() {
                                                         : std::string("unknown: not ours to judge");
         return HostValue{target.empty()};
     });
+    // Read once: the desktop's choice is a start-up fact, and the player's own option wins anyway.
+    add(J, "prefersReducedMotion", "()Z",
+        [reduced = DesktopMotion::prefersReducedMotion()](const HostOps::Args&) {
+            return HostValue{reduced};
+        });
     add(J, "sendTrackerInfo", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;J)V",
         [this](const HostOps::Args& a) {
             m_analytics.event(textArg(a, 0), textArg(a, 1), textArg(a, 2), textArg(a, 3), longArg(a, 4));

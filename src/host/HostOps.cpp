@@ -120,6 +120,7 @@ const std::vector<HostOps::OpName>& HostOps::operations() {
         {kJniMethods, "goKelvraYouTube", "()V"},
         {kJniMethods, "goshare", "(I)V"},
         {kJniMethods, "linkUnavailable", "(Ljava/lang/String;)Z"},
+        {kJniMethods, "prefersReducedMotion", "()Z"},
         {kJniMethods, "sendTrackerInfo",
          "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;J)V"},
         {kJniMethods, "sendTrackerScreenInfo", "(Ljava/lang/String;)V"},

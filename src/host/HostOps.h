@@ -82,6 +82,9 @@ public:
     // True when the host knows it has nowhere to send a link ("market", "maker", "channel",
     // "share"), so the game hides its button; a host without this question answers false.
     static bool linkUnavailable(const std::string& which);
+    // True when the system asks programs for less animation; a host without this question
+    // answers false.
+    static bool prefersReducedMotion();
     static void sendTrackerInfo(const std::string& screen, const std::string& area, const std::string& action,
                                 const std::string& label, int64_t count = 1);
     static void sendTrackerScreenInfo(const std::string& screen);

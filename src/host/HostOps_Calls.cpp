@@ -55,6 +55,10 @@ bool HostOps::linkUnavailable(const std::string& which) {
     return ops().callBool(kJniMethods, "linkUnavailable", "(Ljava/lang/String;)Z", {which});
 }
 
+bool HostOps::prefersReducedMotion() {
+    return ops().callBool(kJniMethods, "prefersReducedMotion", "()Z");
+}
+
 void HostOps::goshare(int32_t kind) {
     ops().callVoid(kJniMethods, "goshare", "(I)V", {kind});
 }

@@ -51,11 +51,12 @@ bool PauseLayer::init() {
     NineSliceSprite* panel = NineSliceSprite::create("common/popup_0.webp", Rect(31, 31, 34, 34));
     panel->setAnchorPoint(Vec2(0.5f, 0.5f));
     panel->setPosition(360, 640);
-    panel->setContentSize(Size(460, 720));
-    panel->setOpacity(0);
+    // The panel is drawn, sized to its column: as much frame above the top button as below the
+    // bottom one (38 px), so the column sits centred on the screen.
+    const bool stageMode = PlayScene::m_gamemode == PlayScene::MODE_STAGE;
+    panel->setContentSize(Size(460, stageMode ? 580 : 480));
     addChild(panel);
 
-    const bool stageMode = PlayScene::m_gamemode == PlayScene::MODE_STAGE;
     m_soundBtn = menuButton(this, panel, 230, stageMode ? 490 : 390, &PauseLayer::OnClick_Sound, "soundBtn");
     m_soundOnIcon = buttonLabel(m_soundBtn, "menu/soundon_0.webp", "menu/soundon_1.webp");
     m_soundOffIcon = buttonLabel(m_soundBtn, "menu/soundoff_0.webp", "menu/soundoff_1.webp");

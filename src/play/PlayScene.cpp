@@ -111,6 +111,14 @@ void PlayScene::setTutorEnd(int value) {
     AppManager::setTutorEnd(value);
 }
 
+bool PlayScene::reducedMotion() const {
+    return AppManager::getReducedMotion();
+}
+
+bool PlayScene::cardPatterns() const {
+    return AppManager::getCardPatterns();
+}
+
 int PlayScene::cardDesignIndex() const {
     return AppManager::getCardIndex();
 }
@@ -147,6 +155,9 @@ bool PlayScene::init() {
     if (m_stageIdx < 0 || m_stageIdx > kLastStage) m_stageIdx = 0;
     schedule(&PlayScene::tick, 1.0f / 60.0f);
     schedule(&PlayScene::checkGameStateChangeTimer, 1.0f / 60.0f);
+    // Both take the time of the frames that come: a board at rest needs none of its own.
+    getScheduler()->setFollowsFrames(&PlayScene::tick, this, true);
+    getScheduler()->setFollowsFrames(&PlayScene::checkGameStateChangeTimer, this, true);
     if (localMode(m_gamemode)) HostOps::showAd(0);
 
     // Layout.
@@ -196,6 +207,7 @@ bool PlayScene::init() {
     m_loadingLayer->setVisible(false);
     m_resultLayer->setVisible(false);
     scheduleUpdate();
+    getScheduler()->setUpdateQuietFor(this, [this] { return updateQuietFor(); });
     m_solver = StageSolver::create(this);
     if (!m_solver) return false;
     m_solver->retain();
@@ -333,6 +345,18 @@ void PlayScene::resetGame() {
 void PlayScene::resetBoard() {
     m_solver->resetBoard();
     m_overBoardLayer->removeAllChildren();
+    fitBoard();
+}
+
+void PlayScene::fitBoard() {
+    // The layout of the coming board is known by now (every path sets the game first). The
+    // cards take touches in their own space, so a scaled layer still maps touches to them.
+    const BoardFit fit = m_solver->coord().screenFit();
+    for (Layer* layer : {m_boardLayer, m_overBoardLayer}) {
+        layer->setAnchorPoint(Vec2(0, 0));
+        layer->setScale(fit.scale);
+        layer->setPosition(fit.offsetX, fit.offsetY);
+    }
 }
 
 void PlayScene::initBoard() {

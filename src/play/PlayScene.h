@@ -73,6 +73,8 @@ public:
     static constexpr float kTimeGaugeWidth = 617.0f;
     static constexpr int kFullAdPointLimit = 6;
     static constexpr int kReviewAfterGames = 10;
+    // How far left of the design positions the two-player HUD row sits (clear of the pause button).
+    static constexpr float kTwoPlayerRowShift = -30.0f;
 
     // Set by the screen that opens the play screen.
     static int m_gamemode;
@@ -90,6 +92,8 @@ public:
     void onExitTransitionStarted() override;
     void onExit() override;
     void update(float dt) override;
+    // Seconds in which update() changes nothing seen: the desktop loop rests that long.
+    float updateQuietFor() const;
 
     // --- SolverScene ------------------------------------------------------------------------
     int gameMode() const override { return m_gamemode; }
@@ -97,6 +101,8 @@ public:
     int getTutorEnd() const override;
     void setTutorEnd(int value) override;
     int cardDesignIndex() const override;
+    bool reducedMotion() const override;
+    bool cardPatterns() const override;
     void playEffect(const std::string& id) override;
     GameData* gameData() override { return m_gameData; }
     engine::Node* boardLayer() override;
@@ -108,6 +114,8 @@ public:
     void initBoard();
     void makeBattleGame() { initBoard(); }
     void resetBoard();
+    // Scales and lifts the board layers so the cards keep their margins from the screen's edges.
+    void fitBoard();
     void startGame();
     void stopGame();
     void pauseGame();
@@ -464,6 +472,7 @@ protected:
     void buildCommon();
     void buildStageHud();
     void buildArcadeHud();
+    void buildWarningSprite();
     void buildTwoPlayerHud();
     void buildWaitingOverlay();
     void buildStageResult();

@@ -27,6 +27,17 @@ void PlayScene::showArcadeLevelClear() {
     m_bannerSprite->setVisible(true);
     m_bannerSprite->setPosition(w + 720, 470);
     m_bannerSprite->stopAllActions();
+    // Less motion: the banner fades in and out in the middle, in the sweep's time.
+    if (AppManager::getReducedMotion()) {
+        m_bannerSprite->setPosition(360, 470);
+        m_bannerSprite->setOpacity(0);
+        m_bannerSprite->runAction(Sequence::create({FadeTo::create(0.02f, 255), DelayTime::create(0.01f),
+                                                    FadeTo::create(0.02f, 0), CallFunc::create([this] {
+                                                        m_bannerSprite->setOpacity(255);
+                                                        ArcadeMidClearProcEnd();
+                                                    })}));
+        return;
+    }
     m_bannerSprite->runAction(Sequence::create(
         {MoveTo::create(0.02f, Vec2(360, 470)), DelayTime::create(0.01f),
          MoveTo::create(0.02f, Vec2(-w, 470)), CallFunc::create([this] { ArcadeMidClearProcEnd(); })}));

@@ -3,6 +3,8 @@
 #include "play/PlayNodes.h"
 #include "play/PlayScene.h"
 
+#include "app/AppManager.h"
+
 #include "engine/actions/Actions.h"
 #include "engine/render/Sprite.h"
 #include "rules/GameData.h"
@@ -33,9 +35,13 @@ void PlayScene::showHintFocus() {
         pointer->setPosition(start);
         pointer->setName("hintPointer");
         m_hintBtn->addChild(pointer);
-        pointer->runAction(Sequence::create(
-            {Repeat::create(Sequence::create({MoveTo::create(0.8f, rest), MoveTo::create(0.1f, start)}), 5),
-             RemoveSelf::create()}));
+        // It taps towards the button five times; with less motion it rests there and pulses.
+        FiniteTimeAction* tap = Sequence::create({MoveTo::create(0.8f, rest), MoveTo::create(0.1f, start)});
+        if (AppManager::getReducedMotion()) {
+            pointer->setPosition(rest);
+            tap = Sequence::create({FadeTo::create(0.8f, 255), FadeTo::create(0.1f, 96)});
+        }
+        pointer->runAction(Sequence::create({Repeat::create(tap, 5), RemoveSelf::create()}));
     }
     const Size b = m_hintBtn->getContentSize();
     playnodes::playOnce("ani/item_", 10, 0.1f, 5, m_hintBtn, Vec2(b.width / 2, b.height / 2));

@@ -66,6 +66,24 @@ void PlayScene::update(float dt) {
     }
 }
 
+float PlayScene::updateQuietFor() const {
+    constexpr float kNever = 1e30f;
+    if (!m_solver || !m_gameData) return kNever;
+    if (m_gameData->m_stateChanged) return 0; // the state timer takes it in the next frame
+    const bool clockRuns = m_solver->m_running && m_solver->m_inputOn;
+    const PlayerGameInfo* me = m_gameData->player(0);
+    switch (m_gamemode) {
+    case MODE_STAGE:
+        // The stage clock shows nothing: only its end is due. The stars follow the moves (input).
+        return clockRuns && me->m_clockRunning ? me->getRemainTime(me->m_playerId) : kNever;
+    case MODE_ARCADE:
+    case MODE_ONLINE:
+        return 0; // the time gauge and the clocks move all the time
+    default:
+        return kNever;
+    }
+}
+
 void PlayScene::checkTimer() {
     if (m_gamemode == MODE_STAGE) {
         const StageData& data = m_solver->stageData();
@@ -127,8 +145,10 @@ void PlayScene::showLostStar(int index) {
         playnodes::sprite("game/star_0.webp", m_starBg, icon->getPositionX(), icon->getPositionY());
     if (star) {
         star->setName("lostStar");
-        star->runAction(Sequence::create(
-            {Spawn::create({ScaleTo::create(1.5f, 2.5f), FadeTo::create(1.5f, 0)}), RemoveSelf::create()}));
+        // It swells as it fades, or only fades for a player who asked for less motion.
+        FiniteTimeAction* fade = FadeTo::create(1.5f, 0);
+        if (!AppManager::getReducedMotion()) fade = Spawn::create({ScaleTo::create(1.5f, 2.5f), fade});
+        star->runAction(Sequence::create({fade, RemoveSelf::create()}));
     }
     player_data_refresh();
     showHintFocus();
@@ -165,7 +185,7 @@ void PlayScene::player_data_refresh() {
 }
 
 void PlayScene::player_CardOpenAni() {
-    if (m_gamemode != MODE_STAGE || !m_scoreIcon) return;
+    if (m_gamemode != MODE_STAGE || !m_scoreIcon || AppManager::getReducedMotion()) return;
     m_scoreIcon->stopAllActions();
     m_scoreIcon->runAction(Sequence::create(
         {ScaleTo::create(0.15f, 1.0f), DelayTime::create(0.01f), ScaleTo::create(0.15f, 0.7f)}));

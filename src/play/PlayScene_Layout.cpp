@@ -124,45 +124,56 @@ void PlayScene::buildArcadeHud() {
     m_timeLeftLabel =
         bmLabel("fonts/num6.fnt", "60", m_timeGauge, 18 + kTimeGaugeWidth - 8, 21, Vec2(1, 0.5f));
     if (m_timeLeftLabel) m_timeLeftLabel->setScale(0.6f);
+    buildWarningSprite();
+    m_hintBtn = hintButton(this, m_topBase);
+}
+
+void PlayScene::buildWarningSprite() {
+    // The low-time warning across the bottom, blinking while it shows (arcade and online alike).
     m_warningSprite = sprite("game/warning.webp", m_bg, 360, 0);
+    if (!m_warningSprite) return;
     m_warningSprite->setAnchorPoint(Vec2(0.5f, 0));
     m_warningSprite->setVisible(false);
     pingPong(m_warningSprite, FadeTo::create(0.3f, 255), 0.1f, FadeTo::create(1.0f, 0));
-    m_hintBtn = hintButton(this, m_topBase);
 }
 
 namespace {
 // The bobbing of the active panels and sparks: to `a`, a short wait, to `b`, forever.
+// With less motion asked for they stand still.
 void bob(Node* node, float x, float ya, float ta, float yb, float tb) {
+    if (AppManager::getReducedMotion()) return;
     pingPong(node, MoveTo::create(ta, Vec2(x, ya)), 0.01f, MoveTo::create(tb, Vec2(x, yb)));
 }
 } // namespace
 
 void PlayScene::buildTwoPlayerHud() {
-    sprite("game/vs.webp", m_topBase, 360, 120);
+    // The row of the two seats sits a little left of centre, clear of the pause button in the
+    // top right corner.
+    auto x = [](float designX) { return designX + kTwoPlayerRowShift; };
+    sprite("game/vs.webp", m_topBase, x(360), 120);
     m_turnChangeSprite =
         tiled({"game/turnchange_0.webp", "game/turnchange_1.webp"}, m_turnChangeLayer, 360, 640);
     m_turnChangeSprite->setVisible(false);
 
-    m_p1Deco = sprite("ani/ani_twoplay_3.webp", m_topBase, 185, 115);
-    m_p1Panel = sprite("game/twoplay_1p.webp", m_topBase, 200, 127);
-    m_p1ActivePanel = sprite("ani/ani_twoplay_2.webp", m_topBase, 200, 140);
-    bob(m_p1ActivePanel, 200, 143, 0.45f, 137, 0.45f);
-    m_p1Spark1 = sprite("ani/ani_twoplay_0.webp", m_topBase, 85, 111);
-    bob(m_p1Spark1, 85, 109, 0.55f, 113, 0.35f);
-    m_p1Spark2 = sprite("ani/ani_twoplay_1.webp", m_topBase, 92, 131);
-    bob(m_p1Spark2, 92, 134, 0.25f, 128, 0.65f);
+    m_p1Deco = sprite("ani/ani_twoplay_3.webp", m_topBase, x(185), 115);
+    m_p1Panel = sprite("game/twoplay_1p.webp", m_topBase, x(200), 127);
+    m_p1ActivePanel = sprite("ani/ani_twoplay_2.webp", m_topBase, x(200), 140);
+    bob(m_p1ActivePanel, x(200), 143, 0.45f, 137, 0.45f);
+    m_p1Spark1 = sprite("ani/ani_twoplay_0.webp", m_topBase, x(85), 111);
+    bob(m_p1Spark1, x(85), 109, 0.55f, 113, 0.35f);
+    m_p1Spark2 = sprite("ani/ani_twoplay_1.webp", m_topBase, x(92), 131);
+    bob(m_p1Spark2, x(92), 134, 0.25f, 128, 0.65f);
     m_p1ScoreLabel = bmLabel("fonts/num6.fnt", "0.", m_p1Panel, 105, 42, Vec2(0, 0.5f));
     m_p1ActiveScoreLabel = bmLabel("fonts/num7.fnt", "0.", m_p1ActivePanel, 115, 48, Vec2(0, 0.5f));
 
-    m_p2Deco = sprite("ani/ani_twoplay_5.webp", m_topBase, 535, 115);
-    m_p2Panel = sprite("game/twoplay_2p.webp", m_topBase, 520, 127);
-    m_p2ActivePanel = sprite("ani/ani_twoplay_4.webp", m_topBase, 520, 140);
-    bob(m_p2ActivePanel, 520, 143, 0.45f, 137, 0.45f);
-    m_p2Spark1 = sprite("ani/ani_twoplay_0.webp", m_topBase, 625, 111);
-    bob(m_p2Spark1, 625, 109, 0.55f, 113, 0.35f);
-    m_p2Spark2 = sprite("ani/ani_twoplay_1.webp", m_topBase, 628, 131);
-    bob(m_p2Spark2, 628, 134, 0.25f, 128, 0.65f);
+    m_p2Deco = sprite("ani/ani_twoplay_5.webp", m_topBase, x(535), 115);
+    m_p2Panel = sprite("game/twoplay_2p.webp", m_topBase, x(520), 127);
+    m_p2ActivePanel = sprite("ani/ani_twoplay_4.webp", m_topBase, x(520), 140);
+    bob(m_p2ActivePanel, x(520), 143, 0.45f, 137, 0.45f);
+    m_p2Spark1 = sprite("ani/ani_twoplay_0.webp", m_topBase, x(625), 111);
+    bob(m_p2Spark1, x(625), 109, 0.55f, 113, 0.35f);
+    m_p2Spark2 = sprite("ani/ani_twoplay_1.webp", m_topBase, x(628), 131);
+    bob(m_p2Spark2, x(628), 134, 0.25f, 128, 0.65f);
     m_p2ScoreLabel = bmLabel("fonts/num6.fnt", "0.", m_p2Panel, 100, 42, Vec2(0, 0.5f));
     m_p2ActiveScoreLabel = bmLabel("fonts/num7.fnt", "0.", m_p2ActivePanel, 110, 50, Vec2(0, 0.5f));
 }
@@ -171,7 +182,8 @@ void PlayScene::buildWaitingOverlay() {
     m_loadingDim = dim(m_loadingLayer, 32);
     m_loadingSprite = sprite("game/loading.webp", m_loadingLayer, 360, 790);
     m_loadingSprite->setOpacity(196);
-    m_loadingSprite->runAction(RepeatForever::create(RotateBy::create(1.0f, -360)));
+    if (!AppManager::getReducedMotion())
+        m_loadingSprite->runAction(RepeatForever::create(RotateBy::create(1.0f, -360)));
 }
 
 namespace {
@@ -215,7 +227,8 @@ void PlayScene::buildStageResult() {
                                    &PlayScene::OnClick_playerresult_menu, "resultMenuBtn");
     m_resultNextBtn = resultButton(this, 2, m_stageResultLayer, 560, 156,
                                    &PlayScene::OnClick_playerresult_next, "resultNextBtn");
-    pingPong(m_resultNextBtn, ScaleTo::create(0.35f, 1.05f), 0.01f, ScaleTo::create(0.35f, 1.0f));
+    if (!AppManager::getReducedMotion())
+        pingPong(m_resultNextBtn, ScaleTo::create(0.35f, 1.05f), 0.01f, ScaleTo::create(0.35f, 1.0f));
     m_resultRetryBtn = resultButton(this, 1, m_stageResultLayer, 360, 156,
                                     &PlayScene::OnClick_playerresult_retry, "resultRetryBtn");
 }
@@ -245,7 +258,8 @@ void PlayScene::buildArcadeResult() {
 void PlayScene::buildTwoPlayerResult() {
     m_p2pResultSpin = sprite("ani/ani_result.webp", m_p2pResultLayer, 357, 733);
     m_p2pResultSpin->setOpacity(255);
-    m_p2pResultSpin->runAction(RepeatForever::create(RotateBy::create(2.5f, 360)));
+    if (!AppManager::getReducedMotion())
+        m_p2pResultSpin->runAction(RepeatForever::create(RotateBy::create(2.5f, 360)));
     m_p2pResultPanel = sprite("game/result_win_bg.webp", m_p2pResultLayer, 360, 621);
     Node* panel = m_p2pResultPanel;
     glows(m_vsResultGlow1, m_vsResultGlow2, panel, 300, 507);

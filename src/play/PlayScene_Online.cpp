@@ -175,7 +175,7 @@ OnlineMatch& PlayScene::ensureMatch() {
         const StageData& data = m_solver->stageData();
         m_matchLink = std::make_unique<PlayOnlineLink>(*this);
         m_match = std::make_unique<OnlineMatch>(*m_matchLink, app && app->m_isDealer, data.cardCount,
-                                                data.kindCount);
+                                                data.kindCount, data.level, data.boardSize);
     }
     return *m_match;
 }
@@ -224,11 +224,7 @@ void PlayScene::buildOnlineHud() {
     m_introVs = sprite("game/vs.webp", m_matchIntroLayer, 360, 470, 10);
 
     m_timeBg = sprite("game/multi_time_bg.webp", m_topBase, 360, 170);
-    m_warningSprite = sprite("game/warning.webp", m_bg, 360, 0);
-    if (m_warningSprite) {
-        m_warningSprite->setAnchorPoint(Vec2(0.5f, 0));
-        m_warningSprite->setVisible(false);
-    }
+    buildWarningSprite();
     m_timeSecLabel = bmLabel("fonts/num6.fnt", "0", m_timeBg, 82, 41, Vec2(1, 0.5f));
     m_timeCentiLabel = bmLabel("fonts/num6.fnt", ":0", m_timeBg, 82, 41, Vec2(0, 0.5f));
     if (m_timeSecLabel) m_timeSecLabel->setScaleX(0.75f);
@@ -256,7 +252,8 @@ void PlayScene::buildOnlineResult() {
     PlayerGameInfo* opp = m_gameData->player(1);
     m_onlineResultSpin = sprite("ani/ani_result.webp", m_onlineResultLayer, 357, 733);
     m_onlineResultSpin->setOpacity(255);
-    m_onlineResultSpin->runAction(RepeatForever::create(RotateBy::create(2.5f, 360)));
+    const bool still = AppManager::getReducedMotion(); // less motion: no spin, no bobbing sparks
+    if (!still) m_onlineResultSpin->runAction(RepeatForever::create(RotateBy::create(2.5f, 360)));
     m_onlineResultPanel =
         tiled({"game/result_win_bg.webp", "game/result_lose_bg.webp"}, m_onlineResultLayer, 360, 621);
     Node* panel = m_onlineResultPanel;
@@ -266,11 +263,13 @@ void PlayScene::buildOnlineResult() {
     m_vsResultGlow2 = sprite("ani/ani_result2_1.webp", panel, 300, 507);
     pingPong(m_vsResultGlow2, FadeTo::create(0.6f, 64), 0.01f, FadeTo::create(0.6f, 255));
     m_resultSpark1 = sprite("ani/ani_result1_0.webp", panel, 450, 535);
-    pingPong(m_resultSpark1, MoveTo::create(0.4f, Vec2(450, 539)), 0.02f,
-             MoveTo::create(0.4f, Vec2(450, 531)));
+    if (!still)
+        pingPong(m_resultSpark1, MoveTo::create(0.4f, Vec2(450, 539)), 0.02f,
+                 MoveTo::create(0.4f, Vec2(450, 531)));
     m_resultSpark2 = sprite("ani/ani_result1_1.webp", panel, 510, 484);
-    pingPong(m_resultSpark2, MoveTo::create(0.4f, Vec2(510, 482)), 0.02f,
-             MoveTo::create(0.4f, Vec2(510, 486)));
+    if (!still)
+        pingPong(m_resultSpark2, MoveTo::create(0.4f, Vec2(510, 482)), 0.02f,
+                 MoveTo::create(0.4f, Vec2(510, 486)));
 
     m_myResultBox = tiled({"game/result_bg_1.webp", "game/result_bg_2.webp"}, panel, 180, 250);
     m_myResultNation = sprite("game/result_win_nation.webp", m_myResultBox, 111, 160);

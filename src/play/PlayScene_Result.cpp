@@ -216,8 +216,12 @@ void PlayScene::showStageResult(bool cleared) {
         }
         star->setVisible(true);
         star->setOpacity(0);
-        star->runAction(Sequence::create({DelayTime::create(delays[i]), FadeTo::create(0.01f, 255),
-                                          ScaleTo::create(0.1f, 2.1f), ScaleTo::create(0.1f, 1.75f)}));
+        // Each star pops in, or with less motion fades in over the pop's time.
+        if (AppManager::getReducedMotion())
+            star->runAction(Sequence::create({DelayTime::create(delays[i]), FadeTo::create(0.21f, 255)}));
+        else
+            star->runAction(Sequence::create({DelayTime::create(delays[i]), FadeTo::create(0.01f, 255),
+                                              ScaleTo::create(0.1f, 2.1f), ScaleTo::create(0.1f, 1.75f)}));
     }
     for (TouchSprite* b : {m_resultMenuBtn, m_resultRetryBtn, m_resultNextBtn})
         if (b) b->setVisible(true);

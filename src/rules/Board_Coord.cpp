@@ -103,3 +103,30 @@ CardPlace Board_Coord::cardPlace(int index) const {
     place.y = m_originY + m_cardHeight / 2 + (m_cardHeight + m_gapY) * static_cast<float>(place.row);
     return place;
 }
+
+void Board_Coord::blockBounds(float& left, float& bottom, float& right, float& top) const {
+    const int rows = std::max(m_rows, 1);
+    // The full rows are the widest; a board of one partial row is only that row.
+    const bool onlyPartial = m_lastRowCount > 0 && rows == 1;
+    const int across = onlyPartial ? m_lastRowCount : std::max(m_cols, 1);
+    left = onlyPartial ? m_lastRowX : m_originX;
+    right = left + (m_cardWidth + m_gapX) * static_cast<float>(across) - m_gapX;
+    bottom = m_originY;
+    top = m_originY + (m_cardHeight + m_gapY) * static_cast<float>(rows) - m_gapY;
+}
+
+BoardFit Board_Coord::screenFit() const {
+    float left, bottom, right, top;
+    blockBounds(left, bottom, right, top);
+    const float width = std::max(right - left, 1.0f), height = std::max(top - bottom, 1.0f);
+    const float roomX = kBoardWidth - 2 * kSideMargin, roomY = kBoardHeight - kBottomMargin;
+    const float scale = std::min({1.0f, roomX / width, roomY / height});
+    // Scale about the block's centre, then lift it clear of the bottom margin if need be.
+    const float cx = (left + right) / 2, cy = (bottom + top) / 2;
+    BoardFit fit{scale, cx - scale * cx, cy - scale * cy};
+    const float low = fit.offsetY + scale * bottom;
+    if (low < kBottomMargin) fit.offsetY += kBottomMargin - low;
+    const float high = fit.offsetY + scale * top;
+    if (high > kBoardHeight) fit.offsetY -= high - kBoardHeight;
+    return fit;
+}

@@ -18,6 +18,13 @@ struct CardPlace {
     float y;
 };
 
+// How the board layer is placed on the screen: board point p shows at offset + scale * p.
+struct BoardFit {
+    float scale;
+    float offsetX;
+    float offsetY;
+};
+
 class Board_Coord {
 public:
     static constexpr int kSizeCount = 8;
@@ -34,6 +41,16 @@ public:
     void setCoord(int sizeIndex, int cardCount);
     void calcCoord();
     CardPlace cardPlace(int index) const;
+
+    // Room kept free around the cards on screen: a thumb at the sides, the rounded corners and
+    // gesture bar at the bottom. The top of the board area stays where it is, under the HUD.
+    static constexpr float kSideMargin = 24.0f;
+    static constexpr float kBottomMargin = 48.0f;
+    // The outline of the cards laid out now, in board units: left, bottom, right, top.
+    void blockBounds(float& left, float& bottom, float& right, float& top) const;
+    // Shrinks (never enlarges) and lifts the block so it keeps the margins on a screen
+    // kBoardWidth wide, its top no higher than kBoardHeight.
+    BoardFit screenFit() const;
 
     int m_sizeIndex = 0;
     int m_maxCards = 0;

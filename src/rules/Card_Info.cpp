@@ -39,6 +39,17 @@ std::string Card_Info::facePicture(int design, int kind) {
     return name;
 }
 
+std::string Card_Info::badgePicture(int kind) {
+    char name[48];
+    std::snprintf(name, sizeof name, kBadgePicture, std::max(kind, 1) - 1);
+    return name;
+}
+
+bool Card_Info::reducedMotion() const {
+    const SolverScene* scene = m_solver ? m_solver->scene() : nullptr;
+    return scene && scene->reducedMotion();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Creation
 
@@ -75,6 +86,12 @@ void Card_Info::setData(StageSolver* solver, int kind, int index) {
     if (m_face) {
         m_face->setScale(m_scaleX, m_scaleY);
         m_face->setVisible(false);
+        // A child of the face, so it turns, hides and leaves with it.
+        if (scene && scene->cardPatterns() && (m_badge = Sprite::create(badgePicture(kind)))) {
+            const Size faceSize = m_face->getContentSize();
+            m_badge->setPosition(faceSize.width * kBadgeInset, faceSize.height * (1 - kBadgeInset));
+            m_face->addChild(m_badge.get());
+        }
     }
 
     m_wrongMark = Sprite::create(kWrongPicture);
@@ -233,6 +250,17 @@ void Card_Info::wrongAni(float delay) {
     mark->stopAllActions();
     mark->setOpacity(0);
     mark->setVisible(true);
+    if (reducedMotion()) {
+        // One soft pulse instead of two blinks, over the same 0.24 s.
+        mark->runAction(Sequence::create({
+            DelayTime::create(std::max(delay, 0.0f)),
+            FadeTo::create(0.08f, 255),
+            DelayTime::create(0.08f),
+            FadeTo::create(0.08f, 0),
+            CallFunc::create([this, mark] { hideObject(mark); }),
+        }));
+        return;
+    }
     mark->runAction(Sequence::create({
         DelayTime::create(std::max(delay, 0.0f)),
         FadeTo::create(0.05f, 255),
@@ -273,6 +301,15 @@ void Card_Info::startBurst(float) {
         std::snprintf(name, sizeof name, kBurstFrame, i);
         if (SpriteFrame* frame = SpriteFrame::create(name)) frames.push_back(frame);
     }
+    // With less motion the burst still runs its frames, unseen, so the card leaves at the same
+    // moment; what the player sees is the face fading out over that time.
+    if (reducedMotion()) {
+        burst->setVisible(false);
+        for (Sprite* side : {static_cast<Sprite*>(m_face.get()), m_badge.get()})
+            if (side)
+                side->runAction(Sequence::create(
+                    {DelayTime::create(kBurstLead), FadeTo::create(kBurstFrames * kBurstFrameTime, 0)}));
+    }
     Animation* animation = Animation::create(frames, kBurstFrameTime);
     animation->setRestoreOriginalFrame(false);
     burst->runAction(Sequence::create({
@@ -299,7 +336,7 @@ void Card_Info::takePicturesOff() {
     if (scheduler()) scheduler()->unscheduleAllForTarget(this);
     m_turning = false;
     for (Node* node : {static_cast<Node*>(m_wrongMark.get()), static_cast<Node*>(m_back.get()),
-                       static_cast<Node*>(m_face.get())}) {
+                       static_cast<Node*>(m_face.get()), static_cast<Node*>(m_badge.get())}) {
         if (!node) continue;
         node->stopAllActions();
         node->removeFromParent(true);

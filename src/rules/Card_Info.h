@@ -30,6 +30,10 @@ public:
     static constexpr const char* kBackPicture = "game/card_back.webp";
     static constexpr const char* kWrongPicture = "ani/wrong.webp";
     static constexpr const char* kBurstFrame = "ani/correct_%d.webp";
+    static constexpr const char* kBadgePicture = "badge/badge_%d.webp";
+    // Where the badge's centre sits on the face, as a share of the face's width and height from
+    // its upper left corner: inside the rim, clear of the picture's middle.
+    static constexpr float kBadgeInset = 0.17f;
     static constexpr int kBurstFrames = 10;
     static constexpr float kBurstFrameTime = 0.05f;
     static constexpr float kBurstLead = 0.01f;
@@ -44,6 +48,8 @@ public:
 
     // Picture of `kind` in card design `design` (0-3): "card<design + 1>/card_<kind - 1>.webp".
     static std::string facePicture(int design, int kind);
+    // The shape badge of `kind` (1-based): "badge/badge_<kind - 1>.webp", the same in every design.
+    static std::string badgePicture(int kind);
 
     void setData(StageSolver* solver, int kind, int index);
     // Turns face up after `delay`; with `hold` > 0 turns back `hold` seconds after the turn.
@@ -65,6 +71,7 @@ public:
     CardSprite* face() const { return m_face.get(); }
     engine::Sprite* wrongMark() const { return m_wrongMark.get(); }
     engine::Sprite* burstSprite() const { return m_burst.get(); }
+    engine::Sprite* badge() const { return m_badge.get(); }
     bool isBursting() const { return !m_alive; }
 
     StageSolver* m_solver = nullptr;
@@ -95,6 +102,7 @@ private:
     void cancelDelayedTurns();
     void showSides(bool backShown);
     void applyRotation();
+    bool reducedMotion() const;
 
     void startTurnUp(float dt);
     void startTurnDown(float dt);
@@ -107,4 +115,5 @@ private:
 
     engine::RefPtr<engine::Scheduler> m_scheduler;
     engine::RefPtr<engine::Sprite> m_burst;
+    engine::RefPtr<engine::Sprite> m_badge; // a child of the face, when patterns are on
 };

@@ -25,6 +25,11 @@ public:
     virtual void setTutorEnd(int value) = 0;
     // The card design chosen in the options, 0-3 (pictures "card1" to "card4").
     virtual int cardDesignIndex() const = 0;
+    // The player asked for less motion: the burst and the mismatch blink become short fades of
+    // the same length, so the game's timings do not change.
+    virtual bool reducedMotion() const { return false; }
+    // Every face carries its kind's shape badge in a corner (pictures "badge/badge_<kind - 1>").
+    virtual bool cardPatterns() const { return false; }
     // Plays a sound effect by its id ("CARD_SEL", "CARD_WRONG", "CARD_CORRECT").
     virtual void playEffect(const std::string& id) = 0;
 

@@ -4,6 +4,7 @@
 #include "engine/app/Director.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
 #include "engine/scene/TransitionSlideIn.h"
 #include "host/HostOps.h"
 #include "scenes/TitleScene.h"
@@ -59,5 +60,10 @@ void Logo::timer(float dt) {
     const bool moreGames = core && !core->m_loginInvitePending && AppManager::getPlayCnt() >= 2 &&
                            isMoreViewOk() && !core->m_promoHidden;
     (void)moreGames; // without the more-games screen the title always follows
-    Director::getInstance()->replaceScene(TransitionSlideIn::create(0.5f, TitleScene::scene()));
+    // The title slides in from the right, or fades in for a player who asked for less motion.
+    Scene* title = TitleScene::scene();
+    if (AppManager::getReducedMotion())
+        Director::getInstance()->replaceScene(TransitionFade::create(0.5f, title));
+    else
+        Director::getInstance()->replaceScene(TransitionSlideIn::create(0.5f, title));
 }

@@ -69,6 +69,12 @@ float StageScene::scrollYFor(int q) {
     return kRowStep - static_cast<float>(q / kColumns) * kRowStep;
 }
 
+std::string StageScene::starCounterText(int stars) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d / %d", std::clamp(stars, 0, kMaxStars), kMaxStars);
+    return text;
+}
+
 bool StageScene::init() {
     if (!KvLayer::init(Color4B(255, 255, 255, 255))) return false;
     setName(kSceneName);
@@ -107,9 +113,7 @@ bool StageScene::init() {
             box->addChild(star);
         }
         SaveData* data = save();
-        char text[32];
-        std::snprintf(text, sizeof text, "%04d/%04d", data ? data->getSingleStageStarAllTotalPoint(0) : 0,
-                      kMaxStars);
+        const std::string text = starCounterText(data ? data->getSingleStageStarAllTotalPoint(0) : 0);
         if ((m_starTotalLabel = Label::createWithBMFont("fonts/num6.fnt", text))) {
             m_starTotalLabel->setAnchorPoint(Vec2(0, 0.5f));
             m_starTotalLabel->setPosition(100, box->getContentSize().height / 2);
@@ -144,6 +148,7 @@ void StageScene::addScrollLayer(int level) {
 
     view->setInnerContainerPosition(Vec2(0, kViewHeight));
     resetScrollLayerPos();
+    decorateShown(level);
     view->setVisible(false);
 }
 
@@ -174,10 +179,36 @@ bool StageScene::isLocked(int stage) const {
     return !data || data->getSingleStageLocked(0, m_level, stage) != 0;
 }
 
+void StageScene::decorateShown(int level) {
+    ScrollView* view = m_scrollViews[level];
+    if (!view || m_decoDone[level]) return;
+    // The content's y range inside the view, one row of slack either side for a moving list.
+    const float bottom = -view->getInnerContainerPosition().y - kRowStep;
+    const float top = bottom + kViewHeight + 2 * kRowStep;
+    const int firstRow = std::max(0, static_cast<int>(std::floor((bottom - kFirstY) / kRowStep)));
+    const int lastRow = static_cast<int>(std::ceil((top - kFirstY) / kRowStep));
+    for (int stage = firstRow * kColumns; stage < std::min(kStages, (lastRow + 1) * kColumns); ++stage)
+        decorate(level, stage);
+}
+
 void StageScene::decorate(int level, int stage) {
+    if (m_decorated[level].test(static_cast<size_t>(stage))) return;
     ColorLayer* content = m_stageLayers[level];
     auto* button = dynamic_cast<TouchSprite*>(content ? content->getChildByTag(stage) : nullptr);
     if (!button) return;
+    m_decorated[level].set(static_cast<size_t>(stage));
+    if ((stage + 1) % kChapterStages == 0) {
+        if (Sprite* medal = Sprite::create("stage/stage_select_chapter.webp")) {
+            medal->setPosition(button->getPosition() + Vec2(-82, 56));
+            content->addChild(medal, 30);
+            if (Label* chapter =
+                    Label::createWithBMFont("fonts/num3.fnt", std::to_string((stage + 1) / kChapterStages))) {
+                chapter->setPosition(medal->getPosition() + Vec2(0, 2));
+                chapter->setScale(0.9f);
+                content->addChild(chapter, 31);
+            }
+        }
+    }
     SaveData* data = save();
     if (!data || data->getSingleStageLocked(0, level, stage) != 0) {
         // Locked tiles keep their number, dimmed, so the player can tell where they are; they
@@ -212,8 +243,12 @@ void StageScene::decorationTimer(float) {
         unschedule(&StageScene::decorationTimer);
         return;
     }
-    for (int n = 0; n < kDecoPerStep && m_nextDecoStage[level] < kStages; ++n)
-        decorate(level, m_nextDecoStage[level]++);
+    decorateShown(level);
+    for (int n = 0; n < kDecoPerStep && m_nextDecoStage[level] < kStages; ++m_nextDecoStage[level]) {
+        if (m_decorated[level].test(static_cast<size_t>(m_nextDecoStage[level]))) continue;
+        decorate(level, m_nextDecoStage[level]);
+        ++n;
+    }
     if (m_nextDecoStage[level] >= kStages) {
         unschedule(&StageScene::decorationTimer);
         m_decoDone[level] = true;
@@ -237,6 +272,7 @@ void StageScene::onEnter() {
     HostOps::showAd(0);
     HostOps::hideMidAd();
     resetScrollLayerPos();
+    decorateShown(m_level);
 }
 
 void StageScene::onEnterTransitionFinished() {
@@ -296,9 +332,13 @@ void StageScene::lockedFeedback(int stage) {
     if (Node* button = content ? content->getChildByTag(stage) : nullptr) {
         button->stopAllActions();
         button->setPosition(stagePosition(stage));
-        button->runAction(
-            Sequence::create({MoveBy::create(0.05f, Vec2(10, 0)), MoveBy::create(0.1f, Vec2(-20, 0)),
-                              MoveBy::create(0.1f, Vec2(20, 0)), MoveBy::create(0.05f, Vec2(-10, 0))}));
+        // A shake, or for less motion a dip of the same 0.3 s.
+        if (AppManager::getReducedMotion())
+            button->runAction(Sequence::create({FadeTo::create(0.15f, 110), FadeTo::create(0.15f, 255)}));
+        else
+            button->runAction(
+                Sequence::create({MoveBy::create(0.05f, Vec2(10, 0)), MoveBy::create(0.1f, Vec2(-20, 0)),
+                                  MoveBy::create(0.1f, Vec2(20, 0)), MoveBy::create(0.05f, Vec2(-10, 0))}));
     }
     AppManager* core = AppManager::sharedAppManager();
     if (!core) return;

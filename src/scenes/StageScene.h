@@ -8,6 +8,8 @@
 #include "ui/KvLayer.h"
 
 #include <array>
+#include <bitset>
+#include <string>
 
 namespace engine {
 class ColorLayer;
@@ -31,6 +33,8 @@ public:
     static constexpr float kDecoInterval = 0.02f;
     static constexpr int kDecoPerStep = 5;
     static constexpr int kMaxStars = 1500;
+    // Every 50th stage closes a chapter and wears a medal with the chapter's number.
+    static constexpr int kChapterStages = 50;
 
     static engine::Scene* scene();
     static StageScene* create();
@@ -46,6 +50,8 @@ public:
     static engine::Vec2 stagePosition(int index);
     // The inner container's y that shows the player's next stage.
     static float scrollYFor(int questIndex);
+    // The stars counter: "350 / 1500".
+    static std::string starCounterText(int stars);
 
     void addScrollLayer(int level);
     void addStage(int level);
@@ -77,6 +83,7 @@ public:
     int m_decoLevel = 0;
     std::array<int, kLevels> m_nextDecoStage{};
     std::array<bool, kLevels> m_decoDone{};
+    std::array<std::bitset<kStages>, kLevels> m_decorated{};
     engine::Label* m_starTotalLabel = nullptr;
     engine::Sprite* m_stageBg = nullptr;
     engine::Layer* m_topLayer = nullptr;
@@ -89,6 +96,8 @@ public:
 protected:
     StageScene() = default;
     void decorate(int level, int stage);
+    // Decorates the rows the list shows now, so no tile on screen waits for the timer.
+    void decorateShown(int level);
     void leaveToTitle();
     bool isLocked(int stage) const;
 };

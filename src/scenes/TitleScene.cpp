@@ -26,13 +26,24 @@ using namespace engine;
 namespace {
 
 // The buttons bob up and down forever: to `a` in 0.5 s, a short rest, to `b` in 0.5 s.
+// With less motion asked for they stand still.
 void bob(Node* node, Vec2 a, Vec2 b) {
-    if (!node) return;
+    if (!node || AppManager::getReducedMotion()) return;
     node->runAction(RepeatForever::create(
         Sequence::create({MoveTo::create(0.5f, a), DelayTime::create(0.05f), MoveTo::create(0.5f, b)})));
 }
 
 } // namespace
+
+void TitleScene::startBobbing() {
+    const std::pair<Node*, Vec2> rests[] = {
+        {m_stageBtn, Vec2(194, 777)}, {m_arcadeBtn, Vec2(542, 777)}, {m_p2pBtn, Vec2(360, 512)}};
+    for (const auto& [node, at] : rests)
+        if (node) node->setPosition(at);
+    bob(m_stageBtn, Vec2(194, 779), Vec2(194, 775));
+    bob(m_arcadeBtn, Vec2(542, 775), Vec2(542, 779));
+    bob(m_p2pBtn, Vec2(360, 510), Vec2(360, 514));
+}
 
 Scene* TitleScene::scene() {
     Scene* scene = Scene::create();
@@ -101,7 +112,7 @@ bool TitleScene::init() {
     if (m_reviewBtn) m_reviewBtn->setVisible(!HostOps::linkUnavailable("market"));
     if (m_optionSocialBtn) m_optionSocialBtn->setVisible(social);
     if (m_helpBtn) m_helpBtn->setVisible(!SettingsStore::getInstance()->getText(kHelpSiteKey, "").empty());
-    stackOptionRows();
+    layoutOptionPanel();
 
     const bool sound = AppManager::getSoundOn();
     if (m_soundOnIcon) m_soundOnIcon->setVisible(sound);
@@ -149,13 +160,11 @@ void TitleScene::buildMainScreen() {
 
     m_stageBtn = addButton(m_titleBg, "title/btn_1.webp", "title/btn_push_1.webp", 194, 777,
                            &TitleScene::onClick_Single1);
-    bob(m_stageBtn, Vec2(194, 779), Vec2(194, 775));
     m_arcadeBtn = addButton(m_titleBg, "title/btn_0.webp", "title/btn_push_0.webp", 542, 777,
                             &TitleScene::onClick_Single2);
-    bob(m_arcadeBtn, Vec2(542, 775), Vec2(542, 779));
     m_p2pBtn =
         addButton(m_titleBg, "title/btn_2.webp", "title/btn_push_2.webp", 360, 512, &TitleScene::onClick_P2P);
-    bob(m_p2pBtn, Vec2(360, 510), Vec2(360, 514));
+    startBobbing();
     m_leaderBtn =
         addButton(m_titleBg, "title/btn_5.webp", nullptr, 633, 323, &TitleScene::onClick_GameLeader);
     m_achievBtn = addButton(m_titleBg, "title/btn_4.webp", nullptr, 87, 323, &TitleScene::onClick_GameAchiv);
@@ -338,6 +347,7 @@ bool TitleScene::onClick_Option(Ref*, Touch*, tagCLICK_EVENT_ID phase, int, bool
     HostOps::hideAd();
     m_optionOpen = true;
     if (m_slideDim) m_slideDim->setVisible(true);
+    layoutOptionPanel();
     if (m_optionPanel) m_optionPanel->setVisible(true);
     panelOpened();
     return true;

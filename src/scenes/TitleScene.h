@@ -81,6 +81,10 @@ public:
     bool onClick_AudioStep(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
     void showAudioPanel(bool show);
     void refreshAudioPanel();
+    // Reduced motion and the cards' shape badges: two switches under the options' column.
+    bool onClick_Motion(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
+    bool onClick_Patterns(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int, bool);
+    void refreshAccessRow();
     // The encyclopedia article about the card game for a device language (path only).
     static std::string helpArticlePath(const std::string& language);
     // --- quit confirmation ------------------------------------------------------------------
@@ -166,12 +170,19 @@ public:
     std::array<TouchSprite*, 4> m_themeBtns{};
     engine::Sprite* m_themeSelect = nullptr;
     engine::Label* m_versionLabel = nullptr;
+    TouchSprite* m_optionCloseBtn = nullptr;
+    engine::Sprite* m_themeBox = nullptr;
+    engine::Label* m_themeCaption = nullptr;
     TouchSprite* m_audioBtn = nullptr;
     engine::NineSliceSprite* m_audioPanel = nullptr;
     engine::Label* m_musicValue = nullptr;
     engine::Label* m_effectsValue = nullptr;
     engine::Label* m_languageValue = nullptr;
     engine::Label* m_languageNote = nullptr;
+    TouchSprite* m_motionBtn = nullptr;
+    engine::Label* m_motionLabel = nullptr;
+    TouchSprite* m_patternBtn = nullptr;
+    engine::Label* m_patternLabel = nullptr;
 
     // Swipe on the slide panel.
     int64_t m_swipeStartMs = 0;
@@ -183,13 +194,17 @@ protected:
     void buildMainScreen();
     void buildSlideMenu();
     void buildOptionPanel();
+    // Sizes the options panel around the card themes and the buttons shown now, one column
+    // with no gaps, centred on the screen.
+    void layoutOptionPanel();
     void buildOnlineButton();
     void buildAudioPanel();
-    // Closes the options' column up under the sound button, so hidden rows leave no gaps.
-    void stackOptionRows();
     // A honey plate of `size` with words on it; `tag` tells buttons sharing a handler apart.
     TouchSprite* addPlateButton(engine::Node* parent, const engine::Vec2& at, const engine::Size& size,
                                 const std::string& words, int tag, Click TitleScene::*click);
+    void buildAccessRow();
+    // The three game buttons at rest, bobbing unless the player asked for less motion.
+    void startBobbing();
     TouchSprite* addButton(engine::Node* parent, const char* normal, const char* pressed, float x, float y,
                            bool (TitleScene::*click)(engine::Ref*, engine::Touch*, tagCLICK_EVENT_ID, int,
                                                      bool));

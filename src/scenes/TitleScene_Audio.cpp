@@ -88,7 +88,7 @@ TouchSprite* TitleScene::addPlateButton(Node* parent, const Vec2& at, const Size
 
 void TitleScene::buildAudioPanel() {
     if (!m_optionPanel) return;
-    // Its way in is a row of the options' column (stackOptionRows places it).
+    // Its way in is a row of the options' column (layoutOptionPanel places it).
     m_audioBtn = addPlateButton(m_optionPanel, Vec2(360, 225), Size(400, 90), text("opt_audiolang"), 0,
                                 &TitleScene::onClick_AudioPanel);
 

@@ -4,6 +4,7 @@
 #include "app/VarList.h"
 #include "engine/actions/Actions.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/FontSelector.h"
 #include "engine/render/Label.h"
 #include "engine/render/NineSliceSprite.h"
 #include "engine/render/Sprite.h"
@@ -21,7 +22,16 @@
 using namespace engine;
 
 namespace {
-const Vec2 kThemePositions[4] = {{135, 795}, {285, 795}, {435, 795}, {585, 795}};
+// Theme buttons across the theme box, from its centre.
+const float kThemeOffsets[4] = {-225, -75, 75, 225};
+constexpr float kPanelWidth = 700;
+constexpr float kPanelPad = 44;     // frame, rim and air above the caption and below the last button
+constexpr float kButtonPitch = 114; // 104 px plates with 10 px between them
+constexpr float kCaptionHeight = 52;
+constexpr float kThemeToButtons = 36;
+constexpr float kThemeChosenScale = 1.08f, kThemeOtherScale = 0.9f;
+const Color3B kThemeOtherTint(215, 205, 190); // warm, so the unchosen read as quieter, not grey
+const Color4B kCaptionColour(107, 63, 36, 255);
 // Theme buttons in the order of the card themes 0 to 3.
 const char* const kThemePictures[4][2] = {{"theme/theme_btn_0.webp", "theme/theme_btn_1.webp"},
                                           {"theme/theme_btn_6.webp", "theme/theme_btn_7.webp"},
@@ -49,7 +59,6 @@ void TitleScene::buildOptionPanel() {
     m_optionPanel->setContentSize(Size(720, 1025));
     m_optionPanel->setAnchorPoint(Vec2(0.5f, 0.5f));
     m_optionPanel->setPosition(360, 640);
-    m_optionPanel->setOpacity(0); // only its buttons are drawn
     addChild(m_optionPanel);
 
     m_soundBtn = addPanelButton(360, 645, m_soundOnIcon, "menu/soundon_0.webp", "menu/soundon_1.webp",
@@ -66,18 +75,20 @@ void TitleScene::buildOptionPanel() {
                                        "menu/facebook_1.webp", &TitleScene::onClick_OptionGoFaceUrl);
     m_helpBtn = addPanelButton(360, 330, m_helpIcon, "menu/info_0.webp", "menu/info_1.webp",
                                &TitleScene::onClick_Help);
-    addPanelButton(360, 120, m_closeIcon, "menu/continue_0.webp", "menu/continue_1.webp",
-                   &TitleScene::onClick_OptionExit);
+    m_optionCloseBtn = addPanelButton(360, 120, m_closeIcon, "menu/continue_0.webp", "menu/continue_1.webp",
+                                      &TitleScene::onClick_OptionExit);
 
-    if (Sprite* box = Sprite::create("theme/theme_bg.webp")) {
-        box->setPosition(360, 820);
-        m_optionPanel->addChild(box);
+    if ((m_themeBox = Sprite::create("theme/theme_bg.webp"))) m_optionPanel->addChild(m_themeBox);
+    AppManager* core = AppManager::sharedAppManager();
+    if ((m_themeCaption = Label::createWithSystemFont(core ? core->getstringDataStr("cardtheme") : "",
+                                                      FontSelector::kHeaviestSans, 34))) {
+        m_themeCaption->setTextColor(kCaptionColour);
+        m_optionPanel->addChild(m_themeCaption);
     }
     for (int i = 0; i < 4; ++i) {
         m_themeBtns[i] = TouchSprite::create(kThemePictures[i][0], kThemePictures[i][1], nullptr, this,
                                              &TitleScene::onClick_OptionCard);
         if (!m_themeBtns[i]) continue;
-        m_themeBtns[i]->setPosition(kThemePositions[i]);
         m_themeBtns[i]->setTag(i);
         m_optionPanel->addChild(m_themeBtns[i]);
     }
@@ -88,7 +99,6 @@ void TitleScene::buildOptionPanel() {
         if (!frames.empty())
             m_themeSelect->runAction(RepeatForever::create(Animate::create(Animation::create(frames, 0.7f))));
         m_optionPanel->addChild(m_themeSelect);
-        moveThemeSelect(AppManager::getCardIndex());
     }
 
     m_gdprBtn = addPanelButton(360, 225, m_gdprIcon, "gdpr/bt_option_gdpr.webp",
@@ -96,18 +106,56 @@ void TitleScene::buildOptionPanel() {
     // Privacy options are offered only to players the host's consent rules apply to.
     if (m_gdprBtn) m_gdprBtn->setVisible(HostOps::getConsentOn());
 
+    buildAccessRow();
+
     const std::string version = std::string(GameOptions::kVersion) + std::string(kBuildTag).substr(1, 2);
     if ((m_versionLabel = Label::createWithSystemFont(version, "", 18))) {
         m_versionLabel->setAnchorPoint(Vec2(0, 0));
         m_versionLabel->setPosition(31, 31);
         m_optionPanel->addChild(m_versionLabel);
     }
+    layoutOptionPanel();
+}
+
+void TitleScene::layoutOptionPanel() {
+    if (!m_optionPanel) return;
+    std::vector<TouchSprite*> column;
+    for (TouchSprite* b :
+         {m_soundBtn, m_audioBtn, m_reviewBtn, m_optionSocialBtn, m_helpBtn, m_gdprBtn, m_optionCloseBtn})
+        if (b && b->isVisible()) column.push_back(b);
+    const float boxHeight = m_themeBox ? m_themeBox->getContentSize().height : 0;
+    const float height = 2 * kPanelPad + kCaptionHeight + boxHeight + kThemeToButtons +
+                         kButtonPitch * static_cast<float>(column.size()) - (kButtonPitch - 104);
+    m_optionPanel->setContentSize(Size(kPanelWidth, height));
+    const float cx = kPanelWidth / 2;
+    float y = height - kPanelPad;
+    if (m_themeCaption) m_themeCaption->setPosition(cx, y - kCaptionHeight / 2);
+    y -= kCaptionHeight;
+    const float boxY = y - boxHeight / 2;
+    if (m_themeBox) m_themeBox->setPosition(cx, boxY);
+    for (int i = 0; i < 4; ++i)
+        if (m_themeBtns[i]) m_themeBtns[i]->setPosition(cx + kThemeOffsets[i], boxY - 25);
+    y -= boxHeight + kThemeToButtons;
+    for (TouchSprite* b : column) {
+        b->setPosition(cx, y - 52);
+        y -= kButtonPitch;
+    }
+    moveThemeSelect(AppManager::getCardIndex());
 }
 
 void TitleScene::moveThemeSelect(int theme) {
-    if (!m_themeSelect) return;
     if (theme < 0 || theme > 3) theme = 0;
-    m_themeSelect->setPosition(kThemePositions[theme]);
+    // The chosen theme stands forward in full colour; the others step back.
+    for (int i = 0; i < 4; ++i) {
+        if (!m_themeBtns[i]) continue;
+        m_themeBtns[i]->setScale(i == theme ? kThemeChosenScale : kThemeOtherScale);
+        if (Node* look = m_themeBtns[i]->getNormalImage())
+            look->setColor(i == theme ? Color3B(255, 255, 255) : kThemeOtherTint);
+    }
+    if (m_themeSelect && m_themeBtns[theme]) {
+        m_themeSelect->setPosition(m_themeBtns[theme]->getPosition());
+        m_themeSelect->setScale(kThemeChosenScale);
+    }
 }
 
 void TitleScene::hideOption() {
@@ -230,19 +278,4 @@ bool TitleScene::onClick_Privacy(Ref*, Touch*, tagCLICK_EVENT_ID phase, int, boo
     hideOption();
     HostOps::showPrivacyOptions();
     return true;
-}
-
-void TitleScene::stackOptionRows() {
-    std::vector<Node*> shown;
-    for (Node* row : std::initializer_list<Node*>{m_soundBtn, m_audioBtn, m_reviewBtn, m_optionSocialBtn,
-                                                  m_helpBtn, m_gdprBtn})
-        if (row && row->isVisible()) shown.push_back(row);
-    // From the sound button's place down to above Continue; a full column stands closer.
-    constexpr float kTop = 645, kLowest = 225, kStep = 105, kButton = 100;
-    const float step =
-        shown.size() > 1 ? std::min(kStep, (kTop - kLowest) / static_cast<float>(shown.size() - 1)) : kStep;
-    for (size_t i = 0; i < shown.size(); ++i) {
-        shown[i]->setPosition(360, kTop - step * static_cast<float>(i));
-        shown[i]->setScale(std::min(1.0f, step / kButton));
-    }
 }

@@ -10,12 +10,13 @@
 using namespace engine;
 
 namespace {
-// The disabled look of a slide button: its own picture, half see-through and grey.
+// The disabled look of a slide button: its own picture, muted and a little see-through, its
+// colours kept so the words stay readable instead of turning grey on grey.
 Sprite* greyedCopy(const char* picture) {
     Sprite* sprite = Sprite::create(picture);
     if (!sprite) return nullptr;
-    sprite->setOpacity(128);
-    sprite->setColor(Color3B(120, 120, 120));
+    sprite->setOpacity(200);
+    sprite->setColor(Color3B(196, 184, 190));
     return sprite;
 }
 } // namespace
@@ -67,8 +68,14 @@ void TitleScene::showGplus() {
     m_slidePanel->setOpacity(255);
     m_slidePanel->setVisible(true);
     m_slidePanel->setPosition(kSlideClosedX, kSlideY);
-    m_slidePanel->runAction(Sequence::create({MoveTo::create(kSlideSeconds, Vec2(kSlideOpenX, kSlideY)),
-                                              DelayTime::create(0.01f), CallFunc::create([this] {
+    // With less motion the panel fades in where it opens, in the slide's time.
+    FiniteTimeAction* in = MoveTo::create(kSlideSeconds, Vec2(kSlideOpenX, kSlideY));
+    if (AppManager::getReducedMotion()) {
+        m_slidePanel->setOpacity(0);
+        m_slidePanel->setPosition(kSlideOpenX, kSlideY);
+        in = FadeTo::create(kSlideSeconds, 255);
+    }
+    m_slidePanel->runAction(Sequence::create({in, DelayTime::create(0.01f), CallFunc::create([this] {
                                                   m_slideOpen = true;
                                                   m_slideMoving = false;
                                               })}));
@@ -80,8 +87,10 @@ void TitleScene::hideGplus() {
     m_slideMoving = true;
     m_slidePanel->stopAllActions();
     m_slidePanel->setPosition(kSlideOpenX, kSlideY);
-    m_slidePanel->runAction(Sequence::create({MoveTo::create(kSlideSeconds, Vec2(kSlideClosedX, kSlideY)),
-                                              DelayTime::create(0.01f), CallFunc::create([this] {
+    FiniteTimeAction* out = AppManager::getReducedMotion()
+                                ? static_cast<FiniteTimeAction*>(FadeTo::create(kSlideSeconds, 0))
+                                : MoveTo::create(kSlideSeconds, Vec2(kSlideClosedX, kSlideY));
+    m_slidePanel->runAction(Sequence::create({out, DelayTime::create(0.01f), CallFunc::create([this] {
                                                   if (m_slideDim) m_slideDim->setVisible(false);
                                                   m_slidePanel->setOpacity(0);
                                                   m_slidePanel->setPosition(kSlideClosedX, kSlideY);

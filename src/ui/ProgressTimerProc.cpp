@@ -23,6 +23,8 @@ bool ProgressTimerProc::init() {
     m_list = std::make_unique<std::vector<std::unique_ptr<_ProgressTimerProcData>>>();
     m_scheduler = Director::getInstance()->getScheduler();
     m_scheduler->schedule(&ProgressTimerProc::step, this, kStepInterval, false);
+    // With nothing to count the steps need no frames of their own (a board at rest).
+    m_scheduler->setFollowsFrames(&ProgressTimerProc::step, this, true);
     retain();
     return true;
 }
@@ -41,6 +43,7 @@ void ProgressTimerProc::addProgressTimer(float duration, std::int64_t from, std:
     entry->stepCallback = std::move(stepCallback);
     entry->node = node;
     m_list->push_back(std::move(entry));
+    if (m_scheduler && !m_stop) m_scheduler->setFollowsFrames(&ProgressTimerProc::step, this, false);
 }
 
 void ProgressTimerProc::destroy() {
@@ -83,4 +86,5 @@ void ProgressTimerProc::step(float dt) {
     std::erase_if(*m_list, [&](const auto& e) {
         return std::find(ended.begin(), ended.end(), e.get()) != ended.end();
     });
+    if (m_list->empty() && !m_stop) m_scheduler->setFollowsFrames(&ProgressTimerProc::step, this, true);
 }

@@ -5,6 +5,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
@@ -34,8 +35,13 @@ std::string quote(const std::string& s) {
 } // namespace
 
 RunResult runProgram(const std::vector<std::string>& args) {
-    std::string cmd =
-        "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software " + quote(VELUMI_BINARY);
+    std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software ";
+    // A windowed run brings up the system's video stack, whose libraries leave allocations behind
+    // when they are unloaded at exit; their frames name no module, so no suppression can single
+    // them out. The sanitizer build checks leaks of our own code in the headless runs.
+    if (std::find(args.begin(), args.end(), "--headless") == args.end())
+        cmd += "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ";
+    cmd += quote(VELUMI_BINARY);
     for (const auto& a : args)
         cmd += " " + quote(a);
     cmd += " 2>&1";

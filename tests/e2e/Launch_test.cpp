@@ -84,10 +84,17 @@ TEST(LaunchTest, DraggingTheStageListScrollsWithoutStartingAStageAndATapStartsIt
     EXPECT_EQ(run.status, 0) << run.output;
 }
 
+// Where the options panel shows its rows on a desktop without store or help pages: the card
+// themes under their caption, then sound, volume and language, and Continue, centred.
+constexpr const char* kOptionThemeTap = "tap 435 773\n";
+constexpr const char* kOptionSoundTap = "tap 360 580\n";
+constexpr const char* kOptionCloseTap = "tap 360 352\n";
+
 TEST(LaunchTest, TheOptionsPanelSwitchesSoundAndCardTheme) {
     TempDir data;
     auto run = runGame(data, {},
-                       e2e::toTitle() + "tap 665 1101\nwait 0.2\ntap 360 772\ntap 435 922\nwait 0.2\nquit\n");
+                       e2e::toTitle() + "tap 665 1101\nwait 0.2\n" + kOptionSoundTap + kOptionThemeTap +
+                           "wait 0.2\nquit\n");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_FALSE(stored(data).settingBool("snd_on", true));
     EXPECT_FALSE(stored(data).settingBool("music_on", true));
@@ -107,7 +114,8 @@ TEST(LaunchTest, TheNextBoardShowsTheChosenCardTheme) {
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     const std::string first = board("");
-    const std::string second = board("tap 665 1101\nwait 0.2\ntap 435 922\ntap 360 247\nwait 0.2\n");
+    const std::string second =
+        board(std::string("tap 665 1101\nwait 0.2\n") + kOptionThemeTap + kOptionCloseTap + "wait 0.2\n");
     ASSERT_FALSE(first.empty());
     ASSERT_FALSE(second.empty());
     EXPECT_NE(first, second);

@@ -278,3 +278,28 @@ TEST_F(ActionsTest, WaitsTellHowLongNothingChanges) {
     step();
     EXPECT_LT(node->getPositionX(), 10.0f) << "the way back has begun";
 }
+
+// On a whole-pixel grid a slow move says when it lands on the next pixel, also inside a repeated
+// chain; what only changes the looks of a hidden node is not waited for, a call-back on it is.
+TEST_F(ActionsTest, MovesTellWhenTheyReachTheNextPixel) {
+    ActionManager* manager = Director::getInstance()->getActionManager();
+    const AffineTransform grid = AffineTransform::scaling(0.5f, 0.5f); // two design pixels a pixel
+    node->runAction(RepeatForever::create(Sequence::create(
+        {MoveBy::create(2.0f, Vec2(4, 0)), DelayTime::create(0.5f), MoveBy::create(2.0f, Vec2(-4, 0))})));
+    step(1, 0.0f); // the chain starts its first move: one pixel a second
+    EXPECT_EQ(manager->timeToNextChange(), 0.0f) << "without a grid every step counts";
+    EXPECT_NEAR(manager->timeToNextChange(&grid), 0.5f, 1e-4f) << "pixel 0 rounds to 1 at 0.5";
+    Director::getInstance()->stepFrames(1, 0.5f);
+    EXPECT_NEAR(manager->timeToNextChange(&grid), 1.0f, 1e-4f) << "the next edge, 1.5, a second on";
+    Director::getInstance()->stepFrames(1, 1.25f);
+    EXPECT_NEAR(manager->timeToNextChange(&grid), 0.25f, 1e-4f) << "the move ends before the next edge";
+    Director::getInstance()->stepFrames(1, 0.5f); // into the way back
+    EXPECT_NEAR(manager->timeToNextChange(&grid), 0.25f, 1e-4f) << "going left, pixel 1.75 rounds at 1.5";
+
+    node->setVisible(false);
+    EXPECT_GT(manager->timeToNextChange(&grid), 1e6f) << "a hidden node's moves are not waited for";
+    EXPECT_GT(manager->timeToNextChange(), 1e6f);
+    node->runAction(Sequence::create({DelayTime::create(0.3f), CallFunc::create([] {})}));
+    step(1, 0.1f);
+    EXPECT_NEAR(manager->timeToNextChange(&grid), 0.2f, 1e-4f) << "a call-back comes on time, hidden or not";
+}

@@ -141,7 +141,30 @@ TEST_F(FrameRecorderTest, APartialRedrawLeavesThePictureAWholeRedrawGives) {
         const auto afterPartial = picture();
         director()->invalidateFrame();
         draw();
-        EXPECT_LT(partial, whole) << "only what meets the changed box is drawn";
+        // The background meets both movers' boxes and is drawn in each; the still sprite in none.
+        EXPECT_LE(partial, whole) << "only what meets the changed boxes is drawn";
         EXPECT_TRUE(afterPartial == picture()) << "moved by " << m.glass.x << "," << m.glass.y;
     }
+}
+
+// Two things moving far apart redraw two small boxes, not one box around both, and the picture
+// is the one a whole redraw gives.
+TEST_F(FrameRecorderTest, FarApartChangesRedrawABoxEach) {
+    Sprite* other = Sprite::createWithTexture(solidTexture(0xff00ff00));
+    other->setScale(10);
+    other->setPosition(Vec2(600, 1100));
+    scene->addChild(other);
+    Sprite* between = Sprite::createWithTexture(solidTexture(0xff0000ff));
+    between->setScale(40);
+    between->setPosition(Vec2(400, 650));
+    scene->addChild(between);
+    draw();
+    sprite->setPosition(sprite->getPosition() + Vec2(5, 0));
+    other->setPosition(other->getPosition() + Vec2(0, -5));
+    draw();
+    EXPECT_EQ(renderer().getDrawCount(), 2) << "each mover in its own box; what lies between is left";
+    director()->invalidateFrame();
+    draw();
+    EXPECT_EQ(pixel(205, 200), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(pixel(600, 1095), Color4B(0, 255, 0, 255));
 }

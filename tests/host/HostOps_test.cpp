@@ -110,6 +110,7 @@ TEST_F(HostOpsTest, RecordingHostSeesEveryWrapperWithItsArguments) {
         [] { HostOps::goKelvraYouTube(); },
         [] { HostOps::goshare(4); },
         [] { HostOps::linkUnavailable("share"); },
+        [] { HostOps::prefersReducedMotion(); },
         [] { HostOps::sendTrackerInfo("a", "b", "c", "d"); },
         [] { HostOps::sendTrackerScreenInfo("s"); },
         [] { HostOps::getCountry(); },

@@ -2,10 +2,15 @@
 // against the layout tables; the pause menu's column.
 #include "PlayFixture.h"
 
+#include "engine/base/RefPtr.h"
+#include "engine/input/Touch.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Layer.h"
 #include "play/PauseLayer.h"
+#include "rules/CardSprite.h"
+#include "rules/Card_Info.h"
+#include "rules/StageSolver.h"
 #include "ui/TiledSprite.h"
 #include "ui/TouchSprite.h"
 
@@ -134,15 +139,17 @@ TEST_F(PlayLayoutTest, ArcadeModeHudAndResultPanel) {
 
 TEST_F(PlayLayoutTest, TwoPlayerHudAndResultPanel) {
     ASSERT_NE(open(PlayScene::MODE_TWO_PLAYERS), nullptr);
+    // The seats' row moved left, clear of the pause button.
+    constexpr float kShift = PlayScene::kTwoPlayerRowShift;
     expectMembers(kCommon);
     expectMembers({
         {M(m_turnChangeSprite), P(m_turnChangeLayer), 360, 640, 0.5f, 0.5f, false},
-        {M(m_p1Deco), P(m_topBase), 185, 115},
-        {M(m_p1Panel), P(m_topBase), 200, 127, 0.5f, 0.5f, false},
+        {M(m_p1Deco), P(m_topBase), 185 + kShift, 115},
+        {M(m_p1Panel), P(m_topBase), 200 + kShift, 127, 0.5f, 0.5f, false},
         {M(m_p1ScoreLabel), P(m_p1Panel), 105, 42, 0, 0.5f},
         {M(m_p1ActiveScoreLabel), P(m_p1ActivePanel), 115, 48, 0, 0.5f},
-        {M(m_p2Deco), P(m_topBase), 535, 115, 0.5f, 0.5f, false},
-        {M(m_p2Panel), P(m_topBase), 520, 127},
+        {M(m_p2Deco), P(m_topBase), 535 + kShift, 115, 0.5f, 0.5f, false},
+        {M(m_p2Panel), P(m_topBase), 520 + kShift, 127},
         {M(m_p2ScoreLabel), P(m_p2Panel), 100, 42, 0, 0.5f},
         {M(m_p2ActiveScoreLabel), P(m_p2ActivePanel), 110, 50, 0, 0.5f},
         {M(m_p2pResultSpin), P(m_p2pResultLayer), 357, 733},
@@ -173,17 +180,17 @@ TEST_F(PlayLayoutTest, PauseMenuColumnHasNoGapInEveryMode) {
     };
     const Case cases[] = {
         {PlayScene::MODE_STAGE,
-         {{"soundBtn", 770},
-          {"menuBtn", 670},
-          {"stageSelectBtn", 570},
-          {"retryBtn", 470},
-          {"continueBtn", 370}},
+         {{"soundBtn", 840},
+          {"menuBtn", 740},
+          {"stageSelectBtn", 640},
+          {"retryBtn", 540},
+          {"continueBtn", 440}},
          true},
         {PlayScene::MODE_ARCADE,
-         {{"soundBtn", 670}, {"menuBtn", 570}, {"retryBtn", 470}, {"continueBtn", 370}},
+         {{"soundBtn", 790}, {"menuBtn", 690}, {"retryBtn", 590}, {"continueBtn", 490}},
          false},
         {PlayScene::MODE_TWO_PLAYERS,
-         {{"soundBtn", 670}, {"menuBtn", 570}, {"retryBtn", 470}, {"continueBtn", 370}},
+         {{"soundBtn", 790}, {"menuBtn", 690}, {"retryBtn", 590}, {"continueBtn", 490}},
          false},
     };
     for (const Case& c : cases) {
@@ -207,4 +214,51 @@ TEST_F(PlayLayoutTest, PauseMenuColumnHasNoGapInEveryMode) {
         TearDown();
         SetUp();
     }
+}
+
+namespace {
+// A touch where the layout says card i shows on screen (its board place scaled and lifted by
+// the board's fit) is claimed by card i alone, near its corners as at its centre.
+void expectTouchesLandOnTheirCards(PlayScene* scene) {
+    StageSolver* solver = scene->m_solver;
+    const Board_Coord& coord = solver->coord();
+    const BoardFit fit = coord.screenFit();
+    EXPECT_LT(fit.scale, 1.0f) << "this board needs the fit";
+    for (const auto& card : solver->cards()) {
+        const CardPlace place = coord.cardPlace(card->m_index);
+        for (const Vec2 d : {Vec2(0, 0), Vec2(0.45f, 0.45f), Vec2(-0.45f, -0.45f), Vec2(0.45f, -0.45f)}) {
+            const Vec2 at(fit.offsetX + fit.scale * (place.x + d.x * coord.m_cardWidth),
+                          fit.offsetY + fit.scale * (place.y + d.y * coord.m_cardHeight));
+            RefPtr<Touch> touch(Touch::create(0, at));
+            int claimed = 0;
+            const Card_Info* who = nullptr;
+            for (const auto& other : solver->cards())
+                if (other->back()->containsTouch(touch.get())) ++claimed, who = other.get();
+            ASSERT_EQ(claimed, 1) << "card " << card->m_index << " at " << at.x << ", " << at.y;
+            EXPECT_EQ(who, card.get()) << "card " << card->m_index;
+        }
+    }
+}
+} // namespace
+
+TEST_F(PlayLayoutTest, TouchesLandOnTheCardTheyShowOnAFittedBoard) {
+    ASSERT_NE(open(PlayScene::MODE_TWO_PLAYERS), nullptr);
+    ASSERT_TRUE(waitForPlay());
+    expectTouchesLandOnTheirCards(scene());
+    // And a real tap through the input goes to the card shown there.
+    Card_Info* card = scene()->m_solver->cards().back().get();
+    const Board_Coord& coord = scene()->m_solver->coord();
+    const BoardFit fit = coord.screenFit();
+    const CardPlace place = coord.cardPlace(card->m_index);
+    tap(fit.offsetX + fit.scale * place.x, fit.offsetY + fit.scale * place.y);
+    advance(0.05f);
+    ASSERT_TRUE(scene()->m_solver->m_sel1Set);
+    EXPECT_EQ(scene()->m_solver->m_sel1Row, card->m_row);
+    EXPECT_EQ(scene()->m_solver->m_sel1Col, card->m_col);
+}
+
+TEST_F(PlayLayoutTest, TouchesLandOnTheCardTheyShowOnTheLargestBoard) {
+    ASSERT_NE(open(PlayScene::MODE_STAGE, 499), nullptr);
+    ASSERT_TRUE(waitForPlay());
+    expectTouchesLandOnTheirCards(scene());
 }

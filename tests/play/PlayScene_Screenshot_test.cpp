@@ -91,8 +91,8 @@ TEST_F(PlayScreenshotTest, TwoPlayerHudMidGameAndResultPanel) {
     ASSERT_TRUE(playPair());
     shoot("p2p_hud");
     // The active panel bobs 3 px up and down about its place.
-    expectDrawnAt(scene()->m_p1ActivePanel, {200, 1080}, 3.5f);
-    expectDrawnAt(scene()->m_p2Panel, {520, 1067});
+    expectDrawnAt(scene()->m_p1ActivePanel, {200 + PlayScene::kTwoPlayerRowShift, 1080}, 3.5f);
+    expectDrawnAt(scene()->m_p2Panel, {520 + PlayScene::kTwoPlayerRowShift, 1067});
     clearBoard();
     ASSERT_TRUE(untilState(PlayScene::STATE_DONE));
     advance(1.0f);

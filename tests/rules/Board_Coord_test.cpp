@@ -106,3 +106,39 @@ TEST(BoardCoord, EveryLayoutFitsTheBoard) {
 }
 
 } // namespace
+
+// On screen every board keeps 24 px at the sides and 48 px at the bottom, and stays under the
+// HUD; boards that already keep them are left as they are.
+TEST(BoardCoordFit, EveryBoardKeepsItsMarginsOnScreen) {
+    struct Case {
+        int size, cards;
+    };
+    for (const Case& c : {Case{0, 6}, Case{1, 8}, Case{2, 20}, Case{3, 30}, Case{4, 48}, Case{5, 56},
+                          Case{6, 88}, Case{7, 108}, Case{7, 20}, Case{3, 22}}) {
+        Board_Coord coord;
+        coord.setCoord(c.size, c.cards);
+        const BoardFit fit = coord.screenFit();
+        float left, bottom, right, top;
+        coord.blockBounds(left, bottom, right, top);
+        const float x0 = fit.offsetX + fit.scale * left, x1 = fit.offsetX + fit.scale * right;
+        const float y0 = fit.offsetY + fit.scale * bottom, y1 = fit.offsetY + fit.scale * top;
+        EXPECT_LE(fit.scale, 1.0f) << c.size << "/" << c.cards;
+        EXPECT_GE(x0, Board_Coord::kSideMargin - 0.01f) << c.size << "/" << c.cards;
+        EXPECT_LE(x1, 720 - Board_Coord::kSideMargin + 0.01f) << c.size << "/" << c.cards;
+        EXPECT_GE(y0, Board_Coord::kBottomMargin - 0.01f) << c.size << "/" << c.cards;
+        EXPECT_LE(y1, Board_Coord::kBoardHeight + 0.01f) << c.size << "/" << c.cards;
+        EXPECT_NEAR((x0 + x1) / 2, 360, 0.01f) << "centred across";
+        // Every card lies inside the outline.
+        for (int i = 0; i < c.cards; ++i) {
+            const CardPlace p = coord.cardPlace(i);
+            EXPECT_GE(p.x - coord.m_cardWidth / 2, left - 0.01f);
+            EXPECT_LE(p.x + coord.m_cardWidth / 2, right + 0.01f);
+            EXPECT_GE(p.y - coord.m_cardHeight / 2, bottom - 0.01f);
+            EXPECT_LE(p.y + coord.m_cardHeight / 2, top + 0.01f);
+        }
+    }
+    Board_Coord small;
+    small.setCoord(0, 6);
+    EXPECT_FLOAT_EQ(small.screenFit().scale, 1.0f) << "a board with room to spare is not touched";
+    EXPECT_FLOAT_EQ(small.screenFit().offsetY, 0.0f);
+}

@@ -60,7 +60,7 @@ TEST_F(StageSceneTest, StarsAndLocksComeFromTheSave) {
     save().setSingleStageStarPoint(0, 0, 1, 34); // more than three shows three
     StageScene* screen = open();
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->m_starTotalLabel->getString(), "0037/1500");
+    EXPECT_EQ(screen->m_starTotalLabel->getString(), "37 / 1500");
     // Five stages a step; a 0.02 s step fires every second frame at 60 frames per second.
     advance(3.5f);
     EXPECT_TRUE(screen->m_decoDone[0]);
@@ -77,8 +77,34 @@ TEST_F(StageSceneTest, StarsAndLocksComeFromTheSave) {
             ++labels;
             if (label->getOpacity() < 255) ++dimmed;
         }
-    EXPECT_EQ(labels, 500);
+    EXPECT_EQ(labels, 500 + 10) << "a number on every tile and one on each chapter medal";
     EXPECT_EQ(dimmed, 497);
+}
+
+TEST_F(StageSceneTest, TheRowsOnScreenAreDecoratedBeforeTheFirstFrame) {
+    start();
+    save().setQuestIndex(0, 0, 495); // the list opens at its top end
+    StageScene* screen = open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->m_decoDone[0]);
+    for (int i = 480; i < 500; ++i)
+        EXPECT_TRUE(screen->m_decorated[0].test(i)) << i;
+    EXPECT_FALSE(screen->m_decorated[0].test(200));
+    // Scrolled to the middle, the next timer step decorates what came into view first.
+    screen->m_scrollViews[0]->setInnerContainerPosition(Vec2(0, StageScene::scrollYFor(300)));
+    advance(0.05f);
+    for (int i = 300; i < 312; ++i)
+        EXPECT_TRUE(screen->m_decorated[0].test(i)) << i;
+    advance(3.5f);
+    EXPECT_TRUE(screen->m_decoDone[0]);
+    EXPECT_TRUE(screen->m_decorated[0].all());
+}
+
+TEST(StageCounterTest, StarsOutOfTheWholeWithoutLeadingZeros) {
+    EXPECT_EQ(StageScene::starCounterText(0), "0 / 1500");
+    EXPECT_EQ(StageScene::starCounterText(350), "350 / 1500");
+    EXPECT_EQ(StageScene::starCounterText(1500), "1500 / 1500");
+    EXPECT_EQ(StageScene::starCounterText(-4), "0 / 1500");
 }
 
 TEST_F(StageSceneTest, TappingALockedStageShakesItAndSaysWhatOpensItAndTheWheelScrolls) {

@@ -187,9 +187,11 @@ TEST_F(KeyFocusTest, ACardThatTurnsKeepsTheFrameAndOneThatGoesHandsItToTheNeares
             list->push_back(side);
         }
     }
+    // A burst card's nodes are freed once removed, so the source keeps its own list of live ones.
+    bool live[4] = {true, true, true, true};
     KeyFocus::addSource(screen, [&](std::vector<Node*>& out) {
         for (int i = 0; i < 4; ++i)
-            if (backs[i]->getParent()) out.insert(out.end(), {backs[i], faces[i]});
+            if (live[i]) out.insert(out.end(), {backs[i], faces[i]});
     });
     key(KeyCode::RIGHT_ARROW);
     key(KeyCode::RIGHT_ARROW);
@@ -200,6 +202,7 @@ TEST_F(KeyFocusTest, ACardThatTurnsKeepsTheFrameAndOneThatGoesHandsItToTheNeares
     step();
     EXPECT_EQ(focusedTag(), 21) << "the frame stays on the turned card";
     EXPECT_TRUE(focus->isFrameShown());
+    live[1] = false;
     backs[1]->removeFromParent(); // the pair burst
     faces[1]->removeFromParent();
     step();

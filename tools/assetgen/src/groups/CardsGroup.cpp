@@ -1,6 +1,7 @@
 // The cards: one back and four themes of 28 faces. Faces are vector emoji on a tinted card, each
 // theme with its own ground colour, so a face reads by its colour and outline even at 70 px.
 #include "Registry.h"
+#include "groups/CardBadge.h"
 #include "groups/FaceDistance.h"
 #include "sources/EmojiSet.h"
 #include "style/Style.h"
@@ -298,9 +299,40 @@ void back(const Context& ctx) {
     c.saveWebp(ctx.out(smallPicture("game/card_back.webp")), 90.f);
 }
 
+// The 28 shape badges, one picture each, shared by every theme; returns their shapes at 70 px.
+std::vector<std::vector<float>> badges(const Context& ctx) {
+    std::vector<std::vector<float>> shapes;
+    const int side70 = int(std::lround(kBadgeSide * 70.0 / kCard));
+    for (int i = 0; i < kBadgeCount; ++i) {
+        Canvas c(kBadgeSide, kBadgeSide);
+        drawBadge(c.cr(), i, kBadgeSide / 2.0, kBadgeSide / 2.0, kBadgeSide / 2.0 - 1);
+        c.saveWebp(ctx.out(smallPicture("badge/badge_" + std::to_string(i) + ".webp")), 90.f);
+        shapes.push_back(badgeShapeMask(i, side70));
+    }
+    return shapes;
+}
+
+// With the shape badges on, every pair must still clear the line under each dichromacy.
+void checkDichromacies(int theme, const std::vector<FaceSample>& samples, std::string& faults) {
+    for (Vision v : {Vision::Protanopia, Vision::Deuteranopia, Vision::Tritanopia}) {
+        const auto bare = facePairs(samples, v, false);
+        const auto marked = facePairs(samples, v, true);
+        std::printf("  %s: closest without badges %s / %s %.2f; with badges %s / %s %.2f "
+                    "(colour %.2f, silhouette %.2f, badge %.2f)\n",
+                    visionName(v), bare[0].a.c_str(), bare[0].b.c_str(), bare[0].score, marked[0].a.c_str(),
+                    marked[0].b.c_str(), marked[0].score, marked[0].colour, marked[0].silhouette,
+                    marked[0].badge);
+        for (const auto& p : marked)
+            if (p.score < 1)
+                faults += "card" + std::to_string(theme + 1) + " under " + visionName(v) + ": " + p.a +
+                          " and " + p.b + " too alike even with their badges\n";
+    }
+}
+
 void generate(const Context& ctx) {
     const EmojiSet& emoji = EmojiSet::get(ctx);
     back(ctx);
+    const auto badgeShapes = badges(ctx);
     std::string faults;
     for (int t = 0; t < 4; ++t) {
         std::vector<FaceSample> samples;
@@ -313,6 +345,7 @@ void generate(const Context& ctx) {
             if (f.coverage < 0.40 || f.coverage > 0.60)
                 faults += "card" + std::to_string(t + 1) + " " + f.sample.name + " covers " +
                           std::to_string(int(f.coverage * 100)) + " % of its tile\n";
+            f.sample.badge = badgeShapes[size_t(i)];
             samples.push_back(std::move(f.sample));
         }
         auto pairs = facePairs(samples);
@@ -326,7 +359,14 @@ void generate(const Context& ctx) {
             if (p.score < 1)
                 faults += "card" + std::to_string(t + 1) + ": " + p.a + " and " + p.b +
                           " share hue family and silhouette\n";
+        checkDichromacies(t, samples, faults);
     }
+    // The badges themselves: any two must differ in shape by the silhouette line.
+    for (int i = 0; i < kBadgeCount; ++i)
+        for (int j = i + 1; j < kBadgeCount; ++j)
+            if (double d = maskDistance(badgeShapes[size_t(i)], badgeShapes[size_t(j)]); d < kSilhouette)
+                faults += "badges " + std::to_string(i) + " and " + std::to_string(j) + " differ by only " +
+                          std::to_string(d) + "\n";
     if (!faults.empty()) throw GenError("card faces too alike or badly sized:\n" + faults);
 }
 

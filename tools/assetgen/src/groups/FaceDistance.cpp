@@ -40,7 +40,53 @@ void addPixel(std::vector<double>& hist, double r, double g, double b, double w)
     hist[size_t((lo + 1) % kHues)] += w * f;
 }
 
+// Rows of the full-severity simulation matrices, on linear RGB.
+constexpr double kSimulation[3][3][3] = {
+    {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}},
+    {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}},
+    {{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}},
+};
+
+double toLinear(double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+double toSrgb(double c) {
+    c = std::clamp(c, 0.0, 1.0);
+    return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
+}
+
+void simulate(int which, double& r, double& g, double& b) {
+    const double in[3] = {toLinear(r), toLinear(g), toLinear(b)};
+    double out[3];
+    for (int i = 0; i < 3; ++i)
+        out[i] = kSimulation[which][i][0] * in[0] + kSimulation[which][i][1] * in[1] +
+                 kSimulation[which][i][2] * in[2];
+    r = toSrgb(out[0]), g = toSrgb(out[1]), b = toSrgb(out[2]);
+}
+
 } // namespace
+
+const char* visionName(Vision v) {
+    switch (v) {
+    case Vision::Protanopia:
+        return "protanopia";
+    case Vision::Deuteranopia:
+        return "deuteranopia";
+    case Vision::Tritanopia:
+        return "tritanopia";
+    default:
+        return "normal vision";
+    }
+}
+
+double maskDistance(const std::vector<float>& a, const std::vector<float>& b) {
+    double mn = 0, mx = 0;
+    for (size_t k = 0; k < a.size() && k < b.size(); ++k) {
+        mn += std::min(a[k], b[k]);
+        mx += std::max(a[k], b[k]);
+    }
+    return mx > 0 ? 1 - mn / mx : 0;
+}
 
 namespace {
 
@@ -72,6 +118,8 @@ FaceSample sampleFace(const std::string& name, cairo_surface_t* layer, cairo_sur
     cairo_surface_t* small = scaledTo70(picture);
     s.mask.assign(size_t(kSide * kSide), 0.f);
     s.families.assign(kFamilies, 0.0);
+    for (auto& h : s.seen)
+        h.assign(kFamilies, 0.0);
     double total = 0;
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
@@ -83,17 +131,29 @@ FaceSample sampleFace(const std::string& name, cairo_surface_t* layer, cairo_sur
             double r = ((p >> 16) & 0xff) / 255.0 / a, g = ((p >> 8) & 0xff) / 255.0 / a,
                    b = (p & 0xff) / 255.0 / a;
             addPixel(s.families, r, g, b, a);
+            for (int v = 0; v < 3; ++v) {
+                double sr = r, sg = g, sb = b;
+                simulate(v, sr, sg, sb);
+                addPixel(s.seen[size_t(v)], sr, sg, sb, a);
+            }
             total += a;
         }
     cairo_surface_destroy(small);
     cairo_surface_destroy(shape);
-    if (total > 0)
+    if (total > 0) {
         for (double& f : s.families)
             f /= total;
+        for (auto& h : s.seen)
+            for (double& f : h)
+                f /= total;
+    }
     return s;
 }
 
-std::vector<FacePair> facePairs(const std::vector<FaceSample>& faces) {
+std::vector<FacePair> facePairs(const std::vector<FaceSample>& faces, Vision vision, bool badges) {
+    const auto spread = [vision](const FaceSample& f) -> const std::vector<double>& {
+        return vision == Vision::Normal ? f.families : f.seen[size_t(int(vision) - 1)];
+    };
     std::vector<FacePair> out;
     for (size_t i = 0; i < faces.size(); ++i)
         for (size_t j = i + 1; j < faces.size(); ++j) {
@@ -101,16 +161,16 @@ std::vector<FacePair> facePairs(const std::vector<FaceSample>& faces) {
             FacePair p{a.name, b.name};
             // Total variation distance of the two hue-family spreads.
             double tv = 0;
-            for (size_t f = 0; f < a.families.size(); ++f)
-                tv += std::abs(a.families[f] - b.families[f]);
+            const std::vector<double>&sa = spread(a), &sb = spread(b);
+            for (size_t f = 0; f < sa.size(); ++f)
+                tv += std::abs(sa[f] - sb[f]);
             p.colour = tv / 2;
-            double mn = 0, mx = 0;
-            for (size_t k = 0; k < a.mask.size(); ++k) {
-                mn += std::min(a.mask[k], b.mask[k]);
-                mx += std::max(a.mask[k], b.mask[k]);
-            }
-            p.silhouette = mx > 0 ? 1 - mn / mx : 0;
+            p.silhouette = maskDistance(a.mask, b.mask);
             p.score = std::max(p.colour / kColour, p.silhouette / kSilhouette);
+            if (badges) {
+                p.badge = maskDistance(a.badge, b.badge);
+                p.score = std::max(p.score, p.badge / kSilhouette);
+            }
             out.push_back(p);
         }
     std::sort(out.begin(), out.end(), [](const FacePair& x, const FacePair& y) { return x.score < y.score; });

@@ -77,7 +77,9 @@ void background(const Context& ctx) {
 void stageButton(const Context& ctx, bool locked) {
     Canvas c(kBtnW, kBtnH);
     cairo_t* cr = c.cr();
-    Rgb body = locked ? mix(pal::slate, pal::sky, 0.25) : pal::sky;
+    // Locked tiles are a pale, quiet blue: clearly shut, yet light enough that the list does not
+    // turn into a dark wall above the player's progress.
+    Rgb body = locked ? lighter(mix(pal::slate, pal::sky, 0.55), 0.45) : pal::sky;
     double r = 32;
     dropShadow(
         cr, [&](cairo_t* k) { roundedRect(k, kTile, r); }, 0, 5, 7, pal::cocoa, 0.35);
@@ -96,7 +98,8 @@ void stageButton(const Context& ctx, bool locked) {
     cairo_stroke(cr);
     gloss(cr, face.inset(6), r - 6, 0.32);
     if (locked) {
-        drawGlyph(cr, Glyph::Lock, face.cx(), face.cy() + 2, 86, lighter(pal::cream, 0.4), darker(body, 0.5),
+        // Below the band where the game writes the (dimmed) stage number.
+        drawGlyph(cr, Glyph::Lock, face.cx(), kStarsY + 2, 62, lighter(pal::cream, 0.4), darker(body, 0.5),
                   0.55);
     } else {
         // The tray the stars sit in; it reads as a soft groove when the stage has none yet.
@@ -138,7 +141,30 @@ void starMark(const Context& ctx, int count) {
     c.saveWebp(ctx.out(smallPicture("stage/stage_select_star_" + std::to_string(count) + ".webp")));
 }
 
+// The medal on every 50th stage: a gold rosette with room for the chapter's number, which the
+// game writes over it with a bitmap font at 0.9 scale.
+void chapterMedal(const Context& ctx) {
+    constexpr int kSize = 84;
+    Canvas c(kSize, kSize);
+    cairo_t* cr = c.cr();
+    const double cx = kSize / 2.0, cy = kSize / 2.0;
+    auto rosette = [&](cairo_t* k) { star(k, cx, cy, 39, 33, 14, 0, 0.5); };
+    dropShadow(cr, rosette, 0, 2, 3, pal::cocoa, 0.45);
+    rosette(cr);
+    setSource(cr, darker(pal::orange, 0.35));
+    cairo_fill(cr);
+    circle(cr, cx, cy, 30);
+    fillVertical(cr, {cx - 30, cy - 30, 60, 60}, lighter(pal::sun, 0.5), pal::honey);
+    cairo_new_path(cr);
+    circle(cr, cx, cy, 26);
+    setSource(cr, pal::white, 0.8);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    c.saveWebp(ctx.out(smallPicture("stage/stage_select_chapter.webp")));
+}
+
 void generate(const Context& ctx) {
+    chapterMedal(ctx);
     background(ctx);
     stageButton(ctx, false);
     stageButton(ctx, true);
