@@ -10,6 +10,7 @@
 #include "engine/input/KeyCode.h"
 
 #include <optional>
+#include <string>
 
 union SDL_Event;
 
@@ -46,6 +47,8 @@ public:
     virtual void closeRequested();
     // The window was moved or resized by the player or the window manager.
     virtual void windowPlaceChanged() {}
+    // A file was dropped on the window (its path as the desktop gave it).
+    virtual void fileDropped(const std::string& path) { (void)path; }
     // run()'s loop is over; the Director, its view and window still exist.
     virtual void mainLoopEnded() {}
 
