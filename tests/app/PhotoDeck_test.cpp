@@ -5,6 +5,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/render/TextureCache.h"
 #include "support/TempDir.h"
+#include "support/TestPictures.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -22,17 +23,8 @@ using testsupport::TempDir;
 
 namespace {
 
-// A picture in three upright bands, red, green and blue from left to right.
 void writeBands(const std::string& path, int w, int h) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(s, nullptr);
-    const Uint32 bands[3] = {0xffff0000u, 0xff00ff00u, 0xff0000ffu};
-    for (int i = 0; i < 3; ++i) {
-        SDL_Rect r{i * w / 3, 0, (i + 1) * w / 3 - i * w / 3, h};
-        SDL_FillRect(s, &r, bands[i]);
-    }
-    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
-    SDL_FreeSurface(s);
+    ASSERT_TRUE(testsupport::writeBandsPng(path, w, h)) << path;
 }
 
 void writeBytes(const std::string& path, const std::string& bytes) {
