@@ -11,9 +11,11 @@ class SquarePicture {
 public:
     enum class Result { Made, TooLarge, NotPicture };
 
-    // `what` names the file (its ending picks the decoder: ".png" or ".webp"). On Made, `png`
-    // holds the new picture's bytes.
-    static Result make(const std::string& bytes, const std::string& what, int side, std::string& png);
+    // `what` names the file (its ending picks the decoder: ".png" or ".webp"). Corners are
+    // rounded to `cornerRadius` pixels (0: square), with a soft edge. On Made, `png` holds the
+    // new picture's bytes.
+    static Result make(const std::string& bytes, const std::string& what, int side, int cornerRadius,
+                       std::string& png);
 };
 
 } // namespace engine

@@ -95,7 +95,7 @@ PhotoDeck::Outcome PhotoDeck::add(const std::string& file) {
         return read;
     }
     std::string png;
-    switch (engine::SquarePicture::make(bytes, file, kSide, png)) {
+    switch (engine::SquarePicture::make(bytes, file, kSide, kCornerRadius, png)) {
     case engine::SquarePicture::Result::Made:
         break;
     case engine::SquarePicture::Result::TooLarge:

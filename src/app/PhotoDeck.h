@@ -10,6 +10,8 @@ public:
     static constexpr int kMaxPhotos = 28;
     // The side the game's own faces are drawn at.
     static constexpr int kSide = 200;
+    // Rounded like the drawn faces' plates, so a photo card has the shape of the others.
+    static constexpr int kCornerRadius = 22;
     // The card design index of this theme, after the four drawn ones.
     static constexpr int kDesignIndex = 4;
     // A folder holding more entries than this is read only this far.

@@ -117,6 +117,10 @@ TEST(PhotoDeck, AFolderOfPicturesIsKeptAsCentredSquaresThatOutliveARestart) {
         if (i == 0) {
             EXPECT_EQ(pixelAt(t->getSurface(), 5, 100), 0xff00ff00u);
             EXPECT_EQ(pixelAt(t->getSurface(), 194, 100), 0xff00ff00u);
+            // Rounded like the drawn faces: the very corners are clear.
+            EXPECT_EQ(pixelAt(t->getSurface(), 0, 0) >> 24, 0u);
+            EXPECT_EQ(pixelAt(t->getSurface(), 199, 199) >> 24, 0u);
+            EXPECT_EQ(pixelAt(t->getSurface(), 100, 0), 0xff00ff00u);
         }
     }
     // Fewer photos than kinds: they repeat, and the repeats are marked.
