@@ -287,7 +287,8 @@ void tellPlayer(const char* key) {
 
 void GameApp::addDeck(const std::string& dir) {
     const PhotoDeck::Tally tally = PhotoDeck::current().addFolder(dir);
-    Log::info("app", "--deck %s: %d pictures added, %d refused", dir.c_str(), tally.added, tally.refused);
+    Log::info("app", "--deck %s: %d pictures added, %d refused, %d kept already", dir.c_str(), tally.added,
+              tally.refused, tally.alreadyKept);
     if (tally.unreadableFolder) tellPlayer("photo_nofolder");
     if (tally.refused > 0) tellPlayer("photo_refused");
     if (tally.full)

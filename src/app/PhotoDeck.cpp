@@ -104,6 +104,11 @@ PhotoDeck::Outcome PhotoDeck::add(const std::string& file) {
         Log::warn("PhotoDeck", "refused %s: not a picture the game can use", file.c_str());
         return Outcome::NotPicture;
     }
+    // The copy is made the same way each time, so a picture given again gives the same bytes.
+    for (int i = 0; i < n; ++i) {
+        std::string kept;
+        if (readBounded(photoPath(i), kept) == Outcome::Added && kept == png) return Outcome::AlreadyKept;
+    }
     std::error_code ec;
     std::filesystem::create_directories(m_dir, ec);
     const std::string name = std::filesystem::path(photoPath(n)).filename().string();
@@ -133,6 +138,8 @@ PhotoDeck::Tally PhotoDeck::addFolder(const std::string& dir) {
         const Outcome outcome = add(file);
         if (outcome == Outcome::Added)
             ++tally.added;
+        else if (outcome == Outcome::AlreadyKept)
+            ++tally.alreadyKept;
         else if (outcome == Outcome::Full) {
             tally.full = true;
             break;
@@ -146,6 +153,8 @@ const char* PhotoDeck::messageKey(Outcome outcome) {
     switch (outcome) {
     case Outcome::Added:
         return "photo_added";
+    case Outcome::AlreadyKept:
+        return "photo_same";
     case Outcome::Full:
         return "photo_full";
     case Outcome::NotStored:

@@ -17,7 +17,19 @@ public:
     // A folder holding more entries than this is read only this far.
     static constexpr int kMaxFolderEntries = 1024;
 
-    enum class Outcome { Added, Full, Symlink, NotFile, TooLarge, NotPicture, Unreadable, NotStored };
+    // AlreadyKept: the same picture is in the deck already (a --deck folder given at every start
+    // adds nothing twice).
+    enum class Outcome {
+        Added,
+        AlreadyKept,
+        Full,
+        Symlink,
+        NotFile,
+        TooLarge,
+        NotPicture,
+        Unreadable,
+        NotStored
+    };
 
     // The deck inside a data folder (its "photos" folder, made on the first picture).
     explicit PhotoDeck(const std::string& dataDir);
@@ -28,6 +40,7 @@ public:
     struct Tally {
         int added = 0;
         int refused = 0;
+        int alreadyKept = 0;
         bool full = false;
         bool unreadableFolder = false;
     };

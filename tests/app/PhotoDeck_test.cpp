@@ -101,8 +101,18 @@ TEST(PhotoDeck, AFolderOfPicturesIsKeptAsCentredSquaresThatOutliveARestart) {
         EXPECT_EQ(tally.refused, 1);
         EXPECT_FALSE(tally.full);
     }
-    // A new deck on the same data folder, as the next start of the game makes.
+    // A new deck on the same data folder, as the next start of the game makes; the same folder
+    // given again adds nothing twice.
     const PhotoDeck deck(data.str());
+    ASSERT_EQ(deck.count(), 3);
+    {
+        PhotoDeck again(data.str());
+        const PhotoDeck::Tally tally = again.addFolder(in.str());
+        EXPECT_EQ(tally.added, 0);
+        EXPECT_EQ(tally.alreadyKept, 3);
+        EXPECT_EQ(again.add(in.file("b.png")), PhotoDeck::Outcome::AlreadyKept);
+        EXPECT_STREQ(PhotoDeck::messageKey(PhotoDeck::Outcome::AlreadyKept), "photo_same");
+    }
     ASSERT_EQ(deck.count(), 3);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -134,18 +144,19 @@ TEST(PhotoDeck, AFolderOfPicturesIsKeptAsCentredSquaresThatOutliveARestart) {
 
 TEST(PhotoDeck, StopsAtTheLargestBoardsKindsAndWhenItCannotWrite) {
     TempDir in, data;
-    writeBands(in.file("p.png"), 12, 12);
     PhotoDeck deck(data.str());
+    for (int i = 0; i <= PhotoDeck::kMaxPhotos; ++i)
+        ASSERT_TRUE(testsupport::writeBandsPng(in.file("p" + std::to_string(i) + ".png"), 12, 12, i * 5));
     for (int i = 0; i < PhotoDeck::kMaxPhotos; ++i)
-        ASSERT_EQ(deck.add(in.file("p.png")), PhotoDeck::Outcome::Added) << i;
-    EXPECT_EQ(deck.add(in.file("p.png")), PhotoDeck::Outcome::Full);
+        ASSERT_EQ(deck.add(in.file("p" + std::to_string(i) + ".png")), PhotoDeck::Outcome::Added) << i;
+    EXPECT_EQ(deck.add(in.file("p28.png")), PhotoDeck::Outcome::Full);
     EXPECT_EQ(deck.count(), PhotoDeck::kMaxPhotos);
     EXPECT_TRUE(PhotoDeck(data.str()).addFolder(in.str()).full);
 
     // The data folder's "photos" is a file: nothing can be kept, and the player is told.
     TempDir blocked;
     writeBytes(blocked.file("photos"), "");
-    EXPECT_EQ(PhotoDeck(blocked.str()).add(in.file("p.png")), PhotoDeck::Outcome::NotStored);
+    EXPECT_EQ(PhotoDeck(blocked.str()).add(in.file("p0.png")), PhotoDeck::Outcome::NotStored);
     EXPECT_TRUE(PhotoDeck(data.str()).addFolder(in.file("nowhere")).unreadableFolder);
 }
 

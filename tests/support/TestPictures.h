@@ -4,8 +4,8 @@
 
 namespace testsupport {
 
-// A PNG of w x h in three upright bands, red, green and blue from left to right; false when it
-// could not be written.
-bool writeBandsPng(const std::string& path, int w, int h);
+// A PNG of w x h in three upright bands, red, green and blue from left to right (`shade` taken
+// off the full channel, so that pictures can differ); false when it could not be written.
+bool writeBandsPng(const std::string& path, int w, int h, int shade = 0);
 
 } // namespace testsupport
