@@ -473,6 +473,7 @@ protected:
     void buildCommon();
     void buildStageHud();
     void buildArcadeHud();
+    void buildWarningSprite();
     void buildTwoPlayerHud();
     void buildWaitingOverlay();
     void buildStageResult();
