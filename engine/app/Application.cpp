@@ -153,6 +153,14 @@ void Application::handleEvent(const SDL_Event& ev) {
     case SDL_QUIT:
         closeRequested();
         break;
+    case SDL_DROPFILE:
+        // SDL hands over the text; it is ours to free.
+        if (ev.drop.file) {
+            const std::string path = ev.drop.file;
+            SDL_free(ev.drop.file);
+            fileDropped(path);
+        }
+        break;
     case SDL_WINDOWEVENT:
         switch (ev.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 
 union SDL_Event;
 
@@ -48,6 +49,8 @@ public:
     virtual void closeRequested();
     // The window was moved or resized by the player or the window manager.
     virtual void windowPlaceChanged() {}
+    // A file was dropped on the window (its path as the desktop gave it).
+    virtual void fileDropped(const std::string& path) { (void)path; }
     // run()'s loop is over; the Director, its view and window still exist.
     virtual void mainLoopEnded() {}
 
