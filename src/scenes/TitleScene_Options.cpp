@@ -150,8 +150,11 @@ void TitleScene::layoutOptionPanel() {
          {m_soundBtn, m_audioBtn, m_reviewBtn, m_optionSocialBtn, m_helpBtn, m_gdprBtn, m_optionCloseBtn})
         if (b && b->isVisible()) column.push_back(b);
     const float boxHeight = m_themeBox ? m_themeBox->getContentSize().height : 0;
-    const float height = 2 * kPanelPad + kCaptionHeight + boxHeight + kThemeToButtons +
-                         kButtonPitch * static_cast<float>(column.size()) - (kButtonPitch - 104);
+    // The reduced-motion and shape-badge switches share one more row under the column.
+    const bool switches = m_motionBtn || m_patternBtn;
+    const float rows = static_cast<float>(column.size()) + (switches ? 1.0f : 0.0f);
+    const float height = 2 * kPanelPad + kCaptionHeight + boxHeight + kThemeToButtons + kButtonPitch * rows -
+                         (kButtonPitch - 104);
     m_optionPanel->setContentSize(Size(kPanelWidth, height));
     const float cx = kPanelWidth / 2;
     float y = height - kPanelPad;
@@ -168,6 +171,8 @@ void TitleScene::layoutOptionPanel() {
         b->setPosition(cx, y - 52);
         y -= kButtonPitch;
     }
+    for (TouchSprite* b : {m_motionBtn, m_patternBtn})
+        if (b) b->setPosition(b->getPosition().x, y - 52);
     moveThemeSelect(AppManager::getCardIndex());
 }
 

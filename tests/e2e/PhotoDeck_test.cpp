@@ -20,7 +20,7 @@ namespace {
 // Options (the gear), the fifth theme, the panel's close button, then two players: one tap on a
 // card of the board that deals at once.
 const char* const kChoosePhotosAndPlay =
-    "tap 664 1102\nwait 1\ntap 608 775\nwait 0.5\ntap 360 355\nwait 1\n"
+    "tap 664 1102\nwait 1\ntap 608 832\nwait 0.5\ntap 360 412\nwait 1\n"
     "tap 360 515\nwait-scene 5 PlayScene\nwait 3\ntap 200 700\nwait 0.5\n";
 
 // The kept copies' bytes, in order.

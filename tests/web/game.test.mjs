@@ -31,7 +31,7 @@ test("stage 1 played by taps is saved; a reload keeps the progress and the optio
   // Sound off in the options.
   await tap(page, 665, 1101);
   await pause(page, 0.5);
-  await tap(page, 360, 580); // the sound row of the options panel
+  await tap(page, 360, 637); // the sound row of the options panel
   await until(page, (p) => !p.soundOn, "the sound switched off", 5);
   await page.keyboard.press("Escape"); // the keyboard's back closes the options
   await pause(page, 0.5);
