@@ -28,7 +28,7 @@ SDL_FRect snapped(float x0, float y0, float x1, float y1) {
     return SDL_FRect{l, t, std::round(x1) - l, std::round(y1) - t};
 }
 
-// Blends a straight-alpha ARGB picture onto an ARGB target at (x, y), wholly inside it, with the
+// Blends a premultiplied ARGB picture onto an ARGB target at (x, y), wholly inside it, with the
 // arithmetic of SDL's software blend of a scaled picture, so the pixels are those it would give.
 void blendOnto(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
     for (int row = 0; row < src->h; ++row) {
@@ -36,21 +36,16 @@ void blendOnto(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
             reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + row * src->pitch);
         auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + (y + row) * dst->pitch) + x;
         for (int col = 0; col < src->w; ++col) {
-            const Uint32 sp = s[col];
-            const Uint32 sa = sp >> 24;
-            if (sa == 0) continue;
-            Uint32 sr = (sp >> 16) & 0xff, sg = (sp >> 8) & 0xff, sb = sp & 0xff;
+            const Uint32 sp = s[col], sa = sp >> 24;
             if (sa == 255) {
                 d[col] = sp;
-                continue;
+            } else if (sa != 0) {
+                const Uint32 dp = d[col], k = 255 - sa;
+                const Uint32 r = ((sp >> 16) & 0xff) + k * ((dp >> 16) & 0xff) / 255,
+                             g = ((sp >> 8) & 0xff) + k * ((dp >> 8) & 0xff) / 255,
+                             b = (sp & 0xff) + k * (dp & 0xff) / 255, a = sa + k * (dp >> 24) / 255;
+                d[col] = (a << 24) | (r << 16) | (g << 8) | b;
             }
-            sr = sr * sa / 255;
-            sg = sg * sa / 255;
-            sb = sb * sa / 255;
-            const Uint32 dp = d[col], k = 255 - sa;
-            const Uint32 r = sr + k * ((dp >> 16) & 0xff) / 255, g = sg + k * ((dp >> 8) & 0xff) / 255,
-                         b = sb + k * (dp & 0xff) / 255, a = sa + k * (dp >> 24) / 255;
-            d[col] = (a << 24) | (r << 16) | (g << 8) | b;
         }
     }
 }

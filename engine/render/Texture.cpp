@@ -160,6 +160,37 @@ constexpr std::size_t kScaledPixelBudget = 4u << 20;
 constexpr std::uint64_t kScaledKeepFrames = 120;
 // Sizes remembered for one texture; the least recently used goes first.
 constexpr std::size_t kScaledPerTexture = 160;
+
+// The renderer scales the picture as it would while drawing: unblended and unmodulated, so the
+// copy holds exactly the pixels a scaled draw would take. Leaves `base` unblended and unmodulated.
+SDL_Texture* scaleOnce(SDL_Renderer* renderer, SDL_Texture* base, const SDL_Rect& src, int w, int h) {
+    SDL_Texture* copy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy) return nullptr;
+    SDL_Texture* before = SDL_GetRenderTarget(renderer);
+    SDL_SetTextureBlendMode(base, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(base, 255, 255, 255);
+    SDL_SetTextureAlphaMod(base, 255);
+    bool ok = SDL_SetRenderTarget(renderer, copy) == 0 && SDL_RenderCopy(renderer, base, &src, nullptr) == 0;
+    SDL_SetRenderTarget(renderer, before);
+    if (!ok) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    return copy;
+}
+
+// Straight alpha to premultiplied, rounding down as SDL's software blend does.
+void premultiply(SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            const Uint32 p = row[x], a = p >> 24;
+            if (a == 255) continue;
+            row[x] = (a << 24) | ((((p >> 16) & 0xff) * a / 255) << 16) |
+                     ((((p >> 8) & 0xff) * a / 255) << 8) | ((p & 0xff) * a / 255);
+        }
+    }
+}
 } // namespace
 
 void Texture::nextFrame() {
@@ -179,11 +210,14 @@ void Texture::dropScaled(bool destroy) {
 SDL_Texture* Texture::scaledFor(SDL_Renderer* renderer, int sx, int sy, int sw, int sh, int w, int h) {
     Scaled* e = scaledEntry(renderer, sx, sy, sw, sh, w, h);
     if (!e) return nullptr;
-    if (!e->copy && e->pixels) {
-        e->copy = SDL_CreateTextureFromSurface(renderer, e->pixels);
+    if (!e->copy) {
+        // Held premultiplied for blending by hand: scaled again for the renderer.
+        e->release(true);
+        e->copy = scaleOnce(renderer, textureFor(renderer), SDL_Rect{sx, sy, sw, sh}, w, h);
+        m_tint = Color4B(255, 255, 255, 255);
+        m_blend = SDL_BLENDMODE_NONE;
         if (!e->copy) return nullptr;
-        SDL_FreeSurface(e->pixels);
-        e->pixels = nullptr;
+        s_scaledPixels += static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     }
     return e->copy;
 }
@@ -205,6 +239,7 @@ SDL_Surface* Texture::scaledSurfaceFor(SDL_Renderer* renderer, int sx, int sy, i
         }
         SDL_DestroyTexture(e->copy);
         e->copy = nullptr;
+        premultiply(px);
         e->pixels = px;
     }
     return e->pixels;
@@ -256,23 +291,10 @@ Texture::Scaled* Texture::scaledEntry(SDL_Renderer* renderer, int sx, int sy, in
     if (!askedBefore) return nullptr;
     const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     if (s_scaledPixels + pixels > kScaledPixelBudget) return nullptr;
-    SDL_Texture* copy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!copy) return nullptr;
-    // The renderer scales it as it would while drawing: unblended and unmodulated, so the copy
-    // holds exactly the pixels a scaled draw would take.
-    SDL_Texture* before = SDL_GetRenderTarget(renderer);
-    SDL_SetTextureBlendMode(base, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(base, 255, 255, 255);
-    SDL_SetTextureAlphaMod(base, 255);
-    const SDL_Rect src{sx, sy, sw, sh};
-    bool ok = SDL_SetRenderTarget(renderer, copy) == 0 && SDL_RenderCopy(renderer, base, &src, nullptr) == 0;
-    SDL_SetRenderTarget(renderer, before);
+    SDL_Texture* copy = scaleOnce(renderer, base, SDL_Rect{sx, sy, sw, sh}, w, h);
     m_tint = Color4B(255, 255, 255, 255);
     m_blend = SDL_BLENDMODE_NONE;
-    if (!ok) {
-        SDL_DestroyTexture(copy);
-        return nullptr;
-    }
+    if (!copy) return nullptr;
     found->copy = copy;
     s_scaledPixels += pixels;
     return found;

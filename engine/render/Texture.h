@@ -50,7 +50,8 @@ public:
     // pixel budget is spent. Copies unused for a while are dropped, and all go with the renderer's
     // copy of the texture.
     SDL_Texture* scaledFor(SDL_Renderer* renderer, int sx, int sy, int sw, int sh, int w, int h);
-    // The same copy's pixels, for a renderer that blends them onto its target itself.
+    // The same copy's pixels, premultiplied (colour times alpha / 255, rounded down), for a
+    // renderer that blends them onto its target itself.
     SDL_Surface* scaledSurfaceFor(SDL_Renderer* renderer, int sx, int sy, int sw, int sh, int w, int h);
     // Counts the frames that age the scaled copies; the renderer calls it once per frame.
     static void nextFrame();

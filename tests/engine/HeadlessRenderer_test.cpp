@@ -106,7 +106,10 @@ TEST_F(HeadlessRendererTest, PicturesScaledOnceGiveTheSamePixels) {
         if (i % 4 == 2) s->setColor(Color3B(250, 140, 60));
         scene->addChild(s);
     }
-    for (int frame = 0; frame < 3; ++frame) {
+    Sprite* fading = nullptr; // drawn plainly first, then faded: its copy changes form
+    for (int frame = 0; frame < 4; ++frame) {
+        if (frame == 0) fading = static_cast<Sprite*>(scene->getChildren().at(4));
+        if (frame == 3) fading->setOpacity(140);
         director()->invalidateFrame();
         draw();
     }
