@@ -30,6 +30,7 @@ public:
 
 protected:
     AffineTransform designToTarget() const override;
+    SDL_Surface* softwareTarget() const override { return m_surface; }
 
 private:
     HeadlessRenderer(SDL_Renderer* renderer, SDL_Surface* surface);

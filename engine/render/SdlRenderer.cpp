@@ -27,6 +27,28 @@ SDL_FRect snapped(float x0, float y0, float x1, float y1) {
     float l = std::round(x0), t = std::round(y0);
     return SDL_FRect{l, t, std::round(x1) - l, std::round(y1) - t};
 }
+
+// Blends a premultiplied ARGB picture onto an ARGB target at (x, y), wholly inside it, with the
+// arithmetic of SDL's software blend of a scaled picture, so the pixels are those it would give.
+void blendOnto(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
+    for (int row = 0; row < src->h; ++row) {
+        const auto* s =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + row * src->pitch);
+        auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + (y + row) * dst->pitch) + x;
+        for (int col = 0; col < src->w; ++col) {
+            const Uint32 sp = s[col], sa = sp >> 24;
+            if (sa == 255) {
+                d[col] = sp;
+            } else if (sa != 0) {
+                const Uint32 dp = d[col], k = 255 - sa;
+                const Uint32 r = ((sp >> 16) & 0xff) + k * ((dp >> 16) & 0xff) / 255,
+                             g = ((sp >> 8) & 0xff) + k * ((dp >> 8) & 0xff) / 255,
+                             b = (sp & 0xff) + k * (dp & 0xff) / 255, a = sa + k * (dp >> 24) / 255;
+                d[col] = (a << 24) | (r << 16) | (g << 8) | b;
+            }
+        }
+    }
+}
 } // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
@@ -119,6 +141,7 @@ void SdlRenderer::startFrame() {
 }
 
 void SdlRenderer::beginFrame() {
+    Texture::nextFrame();
     startFrame();
     SDL_RenderSetClipRect(m_sdl, nullptr);
     SDL_RenderClear(m_sdl);
@@ -142,6 +165,7 @@ void SdlRenderer::beginFrame() {
 bool SdlRenderer::beginPartialFrame(int x0, int y0, int x1, int y1) {
     if (!m_keepsPicture) return false;
     const int drawn = m_partial ? m_draws : 0; // a further box of the same frame counts on
+    if (!m_partial) Texture::nextFrame();
     startFrame();
     m_draws = drawn;
     const PixelRect box{
@@ -212,6 +236,30 @@ void SdlRenderer::drawTexture(const AffineTransform& nodeToWorld, Texture& textu
         if (dst.w <= 0 || dst.h <= 0) return;
         int flip =
             ((ex.x < 0) != flipX ? SDL_FLIP_HORIZONTAL : 0) | ((ey.y < 0) != flipY ? SDL_FLIP_VERTICAL : 0);
+        // Software scaling costs several plain copies: a picture drawn at the same size frame
+        // after frame is scaled once. Only where it is not clipped (SDL samples a clipped scaled
+        // copy differently), so every pixel stays the same.
+        if (flip == 0 && m_keepsPicture &&
+            (static_cast<int>(dst.w) != src.w || static_cast<int>(dst.h) != src.h) && insideClip(dst)) {
+            const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+            const bool modulated = tint.r < 255 || tint.g < 255 || tint.b < 255 || tint.a < 255;
+            SDL_Surface* target = softwareTarget();
+            if (texture.isOpaque() || modulated || !target) {
+                // SDL's unscaled copy and its modulated blends match its scaled ones.
+                if (SDL_Texture* scaled = texture.scaledFor(m_sdl, src.x, src.y, src.w, src.h, w, h)) {
+                    texture.applyTintTo(scaled, tint, translucent);
+                    SDL_RenderCopyF(m_sdl, scaled, nullptr, &dst);
+                    return;
+                }
+            } else if (SDL_Surface* scaled =
+                           texture.scaledSurfaceFor(m_sdl, src.x, src.y, src.w, src.h, w, h)) {
+                // Its plain unscaled blend rounds differently: blended here as the scaled one does.
+                SDL_RenderFlush(m_sdl);
+                blendOnto(scaled, target, static_cast<int>(dst.x), static_cast<int>(dst.y));
+                return;
+            }
+            texture.applyTint(tex, tint, translucent);
+        }
         if (flip == 0)
             SDL_RenderCopyF(m_sdl, tex, &src, &dst);
         else
@@ -278,6 +326,14 @@ void SdlRenderer::pushClip(const AffineTransform& nodeToWorld, const Rect& rect)
 void SdlRenderer::popClip() {
     if (m_clips.size() > m_baseClips) m_clips.pop_back();
     applyClip();
+}
+
+bool SdlRenderer::insideClip(const SDL_FRect& r) const {
+    const PixelRect& p = m_clips.empty() ? m_full : m_clips.back();
+    // The same whole pixels applyClip gives SDL.
+    return r.x >= static_cast<float>(std::lround(p.x0)) && r.y >= static_cast<float>(std::lround(p.y0)) &&
+           r.x + r.w <= static_cast<float>(std::lround(p.x1)) &&
+           r.y + r.h <= static_cast<float>(std::lround(p.y1));
 }
 
 void SdlRenderer::applyClip() {

@@ -11,7 +11,9 @@
 #include <memory>
 #include <vector>
 
+struct SDL_FRect;
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Window;
 
 namespace engine {
@@ -47,6 +49,8 @@ protected:
     explicit SdlRenderer(SDL_Renderer* renderer);
     // Design pixels to target pixels for this frame.
     virtual AffineTransform designToTarget() const;
+    // The picture a software renderer draws into, where the subclass knows it; null otherwise.
+    virtual SDL_Surface* softwareTarget() const { return nullptr; }
     // For subclasses whose target must outlive the SDL renderer.
     void destroySdlRenderer();
 
@@ -62,6 +66,8 @@ private:
     // Projects the rectangle; false when it has no area or misses the current clip.
     bool project(const AffineTransform& m, const Rect& r, Quad& q) const;
     void applyClip();
+    // True when the whole-pixel rectangle lies wholly inside the current clip.
+    bool insideClip(const SDL_FRect& r) const;
     void startFrame();
 
     SDL_Renderer* m_sdl = nullptr;

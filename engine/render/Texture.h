@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -39,6 +40,23 @@ public:
     // only when the values change. Neutral modulation keeps the plain (fast) copy path; an opaque
     // picture drawn untranslucent is copied without blending.
     void applyTint(SDL_Texture* texture, const Color4B& tint, bool translucent);
+    // The same settings on one of the scaled copies (set every time: SDL compares them itself).
+    void applyTintTo(SDL_Texture* scaled, const Color4B& tint, bool translucent) const;
+
+    // For software renderers, whose scaled copies cost far more than plain ones: the renderer's
+    // copy of the source rectangle already scaled to w x h, for a 1:1 copy. Made (with the
+    // renderer's own scaling, so the pixels are the same) the second frame a size is asked for,
+    // so a size that changes every frame never pays for one; null until then, or when the copies'
+    // pixel budget is spent. Copies unused for a while are dropped, and all go with the renderer's
+    // copy of the texture.
+    SDL_Texture* scaledFor(SDL_Renderer* renderer, int sx, int sy, int sw, int sh, int w, int h);
+    // The same copy's pixels, premultiplied (colour times alpha / 255, rounded down), for a
+    // renderer that blends them onto its target itself.
+    SDL_Surface* scaledSurfaceFor(SDL_Renderer* renderer, int sx, int sy, int sw, int sh, int w, int h);
+    // Counts the frames that age the scaled copies; the renderer calls it once per frame.
+    static void nextFrame();
+    // Pixels held by scaled copies of every texture.
+    static std::size_t scaledPixels();
 
     // A renderer that goes away drops every copy made for it.
     static void forgetRenderer(SDL_Renderer* renderer);
@@ -60,6 +78,20 @@ public:
 private:
     Texture() = default;
     void dropCopy();
+    void dropScaled(bool destroy);
+
+    // One scaled copy, held as the renderer's texture or as pixels (whichever was last asked
+    // for); neither: asked for once, not made yet.
+    struct Scaled {
+        int sx, sy, sw, sh, w, h;
+        SDL_Texture* copy = nullptr;
+        SDL_Surface* pixels = nullptr;
+        std::uint64_t lastUse = 0; // frame number
+        // `destroy` false: the renderer has already freed its textures.
+        void release(bool destroy);
+    };
+    Scaled* scaledEntry(SDL_Renderer* renderer, int sx, int sy, int sw, int sh, int w, int h);
+    std::vector<Scaled> m_scaled;
 
     SDL_Surface* m_surface = nullptr;
     std::string m_path;

@@ -2,6 +2,7 @@
 // clipping.
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -75,6 +76,54 @@ TEST_F(HeadlessRendererTest, SameSceneGivesTheSamePixels) {
     SDL_Surface* s = second->getSurface();
     ASSERT_EQ(static_cast<std::size_t>(s->pitch * s->h), a.size());
     EXPECT_EQ(std::memcmp(a.data(), s->pixels, a.size()), 0);
+}
+
+std::string pixelsOf(const HeadlessRenderer& r) {
+    SDL_Surface* s = r.getSurface();
+    return std::string(static_cast<const char*>(s->pixels), static_cast<std::size_t>(s->pitch * s->h));
+}
+
+// Scaled pictures drawn at one size frame after frame are scaled once and then copied; the
+// copies must give exactly the pixels of scaling while drawing: opaque and translucent pictures,
+// tinted and faded, shrunk and enlarged, whole and partly off the picture.
+TEST_F(HeadlessRendererTest, PicturesScaledOnceGiveTheSamePixels) {
+    ASSERT_TRUE(testsupport::writePng(m_dir.file("solid.png"), 37, 23, [](int x, int y) {
+        return Color4B(static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 11), 200, 255);
+    }));
+    ASSERT_TRUE(testsupport::writePng(m_dir.file("grad.png"), 64, 32, [](int x, int y) {
+        return Color4B(static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 8), 128,
+                       static_cast<std::uint8_t>((x * 13 + y * 29) % 256));
+    }));
+    Scene* scene = runScene();
+    scene->addChild(ColorLayer::create(Color4B(30, 60, 90, 255)));
+    const char* files[] = {"solid.png", "grad.png"};
+    for (int i = 0; i < 16; ++i) {
+        Sprite* s = Sprite::create(m_dir.file(files[i % 2]));
+        const float f = static_cast<float>(i);
+        s->setPosition(i == 15 ? 710.0f : 40.0f + 42 * f, 90.0f + 75 * f);
+        s->setScale(0.45f + 0.37f * f);
+        if (i % 3 == 1) s->setOpacity(static_cast<std::uint8_t>(250 - 13 * i));
+        if (i % 4 == 2) s->setColor(Color3B(250, 140, 60));
+        scene->addChild(s);
+    }
+    Sprite* fading = nullptr; // drawn plainly first, then faded: its copy changes form
+    for (int frame = 0; frame < 4; ++frame) {
+        if (frame == 0) fading = static_cast<Sprite*>(scene->getChildren().at(4));
+        if (frame == 3) fading->setOpacity(140);
+        director()->invalidateFrame();
+        draw();
+    }
+    EXPECT_GT(Texture::scaledPixels(), 0u);
+    const std::string copied = pixelsOf(renderer());
+
+    // A fresh renderer has no scaled copies yet: its first frame scales while drawing.
+    auto fresh = HeadlessRenderer::create();
+    HeadlessRenderer* second = fresh.get();
+    director()->setRenderer(std::move(fresh));
+    draw();
+    const std::string scaled = pixelsOf(*second);
+    ASSERT_EQ(copied.size(), scaled.size());
+    EXPECT_EQ(std::memcmp(copied.data(), scaled.data(), copied.size()), 0);
 }
 
 // Draws a full-screen colour inside nested clips.
