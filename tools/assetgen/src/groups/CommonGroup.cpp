@@ -66,13 +66,17 @@ void wordButton(const Context& ctx, const Words& words, const std::string& key, 
         Canvas c(w, h);
         Box face = drawButton(c.cr(), {0, 0, double(w), double(h)}, buttonStyle(colour, h * 0.3), false);
         TextStyle t;
-        t.size = h * 0.42;
+        // Thai letters stand low for their size and their marks need room above and below: a
+        // larger size and a box that reaches nearer the face's rim keep them as tall as Latin.
+        const bool thai = std::string(lang) == "th";
+        t.size = h * (thai ? 0.6 : 0.42);
         t.outline = darker(colour, 0.55);
         t.outline_px = 5;
         t.shadowDy = 2;
         t.shadowBlur = 2;
-        drawText(c.cr(), lang, largerLayout(c.cr(), lang, words.get(key, lang), face.inset(12), t),
-                 face.inset(12), t);
+        t.narrowToFit = true;
+        const Box room = thai ? Box{face.x + 12, face.y + 2, face.w - 24, face.h - 4} : face.inset(12);
+        drawText(c.cr(), lang, largerLayout(c.cr(), lang, words.get(key, lang), room, t), room, t);
         c.saveWebp(ctx.out(langPicture(lang, rel)));
     }
 }
