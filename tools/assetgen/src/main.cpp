@@ -127,8 +127,7 @@ int main(int argc, char** argv) {
     constexpr double kLetterFloor = 22;
     // Pictures not yet redrawn to the floor: they are listed on every run, and any other picture
     // under the floor stops it. Take a name off once its words are large enough.
-    const std::vector<std::string> stillSmall = {"game/result_1p_",   "game/result_2p_",  "game/result_bg_3.",
-                                                 "game/result_bg_4.", "game/result_btn_", "ani/time_0."};
+    const std::vector<std::string> stillSmall = {"ani/time_0."};
     const auto small = assetgen::style::lettersUnder(kLetterFloor, {"/agree/"});
     size_t stopping = 0;
     for (const auto& s : small) {
