@@ -138,9 +138,10 @@ void turnBanners(const Context& ctx, const Words& words) {
             softGlow(cr, 320, 130, 300, pal::sun, 0.45);
             Box band = drawRibbon(cr, {60, 50, 520, 150}, col, 50);
             TextStyle t = wordStyle(darker(col, 0.55), 64);
-            std::string text =
-                largerLayout(cr, lang, words.get(p ? "turn2" : "turn1", lang), band.inset(14), t);
-            drawText(cr, lang, text, band.inset(14), t);
+            // Two lines keep a clear margin from the band's rim above and below.
+            const Box room{band.x + 18, band.y + 24, band.w - 36, band.h - 48};
+            std::string text = largerLayout(cr, lang, words.get(p ? "turn2" : "turn1", lang), room, t);
+            drawText(cr, lang, text, room, t);
             for (int k = 0; k < 5; ++k) {
                 double a = -M_PI * (0.15 + 0.175 * k);
                 double x = 320 + 280 * std::cos(a), y = 150 + 120 * std::sin(a);
