@@ -87,6 +87,11 @@ void cardFan(cairo_t* cr, const Box& plate, double heightUp, bool won) {
     cairo_restore(cr);
 }
 
+TextStyle narrowed(TextStyle t) {
+    t.narrowToFit = true;
+    return t;
+}
+
 // Thai and Devanagari letters stand low for their size and carry marks above and below.
 bool smallScript(const std::string& lang) {
     return lang == "th" || lang == "hi";
@@ -159,7 +164,10 @@ void arcadePanel(const Context& ctx, const Words& w) {
         cairo_t* cr = c.cr();
         drawPlate(cr, {10, 26, W - 20, H - 40}, panelStyle());
         Box band = drawRibbon(cr, centred(300, y(437), 420, 86), pal::grape, 40);
-        drawText(cr, lang, w.get("timeup", lang), band.inset(10), titleStyle(52));
+        // Long titles (ru, pt, it, fr) keep clear of the band's ends: a narrower face first.
+        TextStyle title = narrowed(titleStyle(52));
+        drawText(cr, lang, w.get("timeup", lang), {band.x + 24, band.y + 10, band.w - 48, band.h - 20},
+                 title);
         label(cr, lang, w.get("score", lang), centred(300, y(350), 300, 42), pal::orange);
         well(cr, centred(300, y(290), 300, 72));
         label(cr, lang, w.get("best", lang), centred(300, y(206), 300, 38), pal::berry);
@@ -268,11 +276,6 @@ void boxesAndTags(const Context& ctx, const Words& w) {
             c.saveWebp(ctx.out(langPicture(lang, "game/result_win_nation.webp")));
         }
     }
-}
-
-TextStyle narrowed(TextStyle t) {
-    t.narrowToFit = true;
-    return t;
 }
 
 void resultButtons(const Context& ctx, const Words& w) {
