@@ -222,32 +222,20 @@ void redisHop(const RedisAddress& address, tcp::socket& e) {
     std::printf("relay_redis_publish_hop\t%.1f\tus\n", median(hopUs));
 }
 
-long rssKiB(int pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string key;
-    long value = 0;
-    while (in >> key) {
-        if (key == "VmRSS:") {
-            in >> value;
-            return value;
-        }
-        in.ignore(1 << 20, '\n');
-    }
-    return 0;
-}
-
 // The growth of a velumi-relay process's resident memory per signed-in client.
 void memoryPerConnection(asio::io_context& io, std::vector<std::string> args, size_t clients,
                          const char* label, const char* key) {
+    // Every client comes from this machine's loopback address: no per-address limits.
     args.insert(args.end(), {"--port", "0", "--max-connections", std::to_string(clients + 100),
-                             "--heartbeat-ms", "600000", "--status-ms", "3600000"});
+                             "--heartbeat-ms", "600000", "--status-ms", "3600000", "--per-address", "0",
+                             "--registrations-per-minute", "1000000"});
     relaytest::RelayProcess relay(args);
     relay.discardLog();
     if (relay.port() == 0) {
         std::fprintf(stderr, "%s: velumi-relay did not start; no memory figure\n", label);
         return;
     }
-    const long before = rssKiB(relay.pid());
+    const long before = relay.residentKiB();
     std::vector<tcp::socket> many;
     many.reserve(clients);
     const std::string reg = "{\"cmd\":\"register\",\"name\":\"M\"}\n";
@@ -265,7 +253,7 @@ void memoryPerConnection(asio::io_context& io, std::vector<std::string> args, si
         }
     }
     std::this_thread::sleep_for(milliseconds(300));
-    const long after = rssKiB(relay.pid());
+    const long after = relay.residentKiB();
     const double perConnection =
         clients ? static_cast<double>(after - before) / static_cast<double>(clients) : 0.0;
     std::fprintf(
@@ -294,6 +282,9 @@ int main(int argc, char** argv) {
     config.maxConnections = 100000;
     config.limits.ratePerSecond = 1e9;
     config.limits.burst = 1e9;
+    config.service.pendingPerAddress = 0;
+    config.service.registrationsPerMinute = 1e9;
+    config.service.registrationBurst = 1e9;
     config.limits.outputCap = 64u << 20;
     RelayServer relay(relayIo, config, store, [](const std::string&) {});
     std::thread relayThread([&] { relayIo.run(); });
@@ -360,7 +351,8 @@ int main(int argc, char** argv) {
                 std::remove((db + suffix).c_str());
             ::rmdir(dir);
         }
-        if (redis) memoryPerConnection(io, {"--redis", redis->url()}, clients, "Redis", "redis");
+        if (redis)
+            memoryPerConnection(io, {"--redis", redis->url(), "--redis-volatile"}, clients, "Redis", "redis");
     }
 
     redis.reset();

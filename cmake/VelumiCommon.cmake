@@ -5,6 +5,11 @@
 include(VelumiWarnings)
 add_library(velumi_warnings INTERFACE)
 target_compile_options(velumi_warnings INTERFACE ${VELUMI_WARNING_FLAGS})
+if(EMSCRIPTEN)
+  # The browser build's inline JavaScript (EM_ASM) names its arguments $0, $1, ...
+  target_compile_options(velumi_warnings INTERFACE -Wno-dollar-in-identifier-extension
+                                                   -Wno-gnu-zero-variadic-macro-arguments)
+endif()
 
 if(VELUMI_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -50,6 +55,12 @@ endfunction()
 function(velumi_folder_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # What differs per platform lives in Class_Desktop.cpp and Class_Web.cpp; each build takes its own.
+  if(EMSCRIPTEN)
+    list(FILTER _srcs EXCLUDE REGEX "_Desktop\\.cpp$")
+  else()
+    list(FILTER _srcs EXCLUDE REGEX "_Web\\.cpp$")
+  endif()
   if(_srcs)
     add_library(${name} STATIC ${_srcs})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE velumi_warnings)

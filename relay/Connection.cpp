@@ -15,9 +15,11 @@ struct Connection::Timers {
 
 Connection::Connection(uint64_t id, std::unique_ptr<Stream> stream, const Limits& limits,
                        ConnectionHandler& handler)
-    : m_id(id), m_stream(std::move(stream)), m_limits(limits), m_handler(handler), m_reader(limits.maxLine),
-      m_timers(std::make_unique<Timers>(m_stream->context())), m_tokens(limits.burst) {
-    m_started = m_lastInput = m_lastOutput = m_lastRefill = m_lastPing = Clock::now();
+    : m_id(id), m_stream(std::move(stream)), m_peer(m_stream->peerAddress()), m_limits(limits),
+      m_handler(handler), m_reader(limits.signInMaxLine),
+      m_timers(std::make_unique<Timers>(m_stream->context())), m_messages(limits.ratePerSecond, limits.burst),
+      m_costly(limits.costlyPerSecond, limits.costlyBurst) {
+    m_started = m_lastInput = m_lastOutput = m_lastPing = Clock::now();
 }
 
 Connection::~Connection() = default;
@@ -34,18 +36,25 @@ void Connection::start() {
 
 void Connection::readMore() {
     auto self = shared_from_this();
-    m_stream->read(m_buffer.data(), m_buffer.size(), [self](Stream::Status status, size_t n) {
+    // Before sign-in a read takes no more than a sign-in line can be, so the buffer's pages stay
+    // untouched for the thousands of connections that never sign in.
+    const size_t room = m_signedIn ? m_buffer.size() : std::min(m_buffer.size(), m_limits.signInMaxLine + 2);
+    m_stream->read(m_buffer.data(), room, [self](Stream::Status status, size_t n) {
         if (self->m_closed) return;
         if (status != Stream::Status::Ok)
             return self->close(status == Stream::Status::Ended ? "closed by peer" : "read error");
-        self->m_lastInput = Clock::now();
-        for (const std::string& line : self->m_reader.feed(std::string_view(self->m_buffer.data(), n))) {
+        const std::vector<std::string> lines =
+            self->m_reader.feed(std::string_view(self->m_buffer.data(), n));
+        // Only whole lines count as a sign of life: a byte now and then without ever ending a line
+        // (nor answering a ping) does not keep a connection open.
+        if (!lines.empty()) self->m_lastInput = Clock::now();
+        for (const std::string& line : lines) {
             if (self->m_closed || self->m_finishing) return;
-            if (!self->takeToken()) {
+            if (!self->m_messages.take()) {
                 static const std::string rate =
                     std::string(R"({"cmd":")") + RelayWire::kError + R"(","reason":"rate"})";
                 self->send(rate);
-                self->finish();
+                self->finish("rate");
                 return;
             }
             self->m_handler.onLine(*self, line);
@@ -56,19 +65,12 @@ void Connection::readMore() {
     });
 }
 
-bool Connection::takeToken() {
-    const Clock::time_point now = Clock::now();
-    const double seconds = std::chrono::duration<double>(now - m_lastRefill).count();
-    m_lastRefill = now;
-    m_tokens = std::min(m_limits.burst, m_tokens + seconds * m_limits.ratePerSecond);
-    if (m_tokens < 1.0) return false;
-    m_tokens -= 1.0;
-    return true;
-}
-
 void Connection::send(const std::string& line) {
     if (m_closed || m_finishing) return;
-    if (m_queuedBytes + line.size() + 1 > m_limits.outputCap) return close("slow reader");
+    // A reader is slow when lines pile up behind the cap; one line alone never closes it (the
+    // relay's own lines are bounded below the cap, and the peer is not at fault for them).
+    if (m_queuedBytes > 0 && m_queuedBytes + line.size() + 1 > m_limits.outputCap)
+        return close("slow reader");
     m_queue.push_back(line);
     m_queue.back().push_back('\n');
     m_queuedBytes += line.size() + 1;
@@ -77,7 +79,7 @@ void Connection::send(const std::string& line) {
 
 void Connection::writeMore() {
     if (m_queue.empty()) {
-        if (m_finishing) close("finished");
+        if (m_finishing) close(m_finishReason);
         return;
     }
     std::vector<std::string_view> pieces;
@@ -101,14 +103,15 @@ void Connection::writeMore() {
     });
 }
 
-void Connection::finish() {
+void Connection::finish(const char* reason) {
     if (m_closed || m_finishing) return;
     m_finishing = true;
-    if (!m_writing && m_queue.empty()) return close("finished");
+    m_finishReason = reason;
+    if (!m_writing && m_queue.empty()) return close(reason);
     m_timers->finish.expires_after(std::chrono::seconds(1));
     auto self = shared_from_this();
     m_timers->finish.async_wait([self](const asio::error_code& ec) {
-        if (!ec) self->close("finished");
+        if (!ec) self->close(self->m_finishReason);
     });
 }
 

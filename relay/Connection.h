@@ -5,6 +5,7 @@
 // peer that has been silent too long. Runs on the relay's single thread.
 #include "relay/LineReader.h"
 #include "relay/Stream.h"
+#include "relay/TokenBucket.h"
 
 #include <array>
 #include <chrono>
@@ -29,12 +30,19 @@ public:
 
     struct Limits {
         size_t maxLine = LineReader::kMaxLine;
-        size_t outputCap = 1024 * 1024;               // bytes queued for a slow reader
-        double ratePerSecond = 200;                   // messages a client may send each second
-        double burst = 400;                           // and in one go
+        size_t outputCap = 1024 * 1024; // bytes queued for a slow reader
+        double ratePerSecond = 200;     // messages a client may send each second
+        double burst = 400;             // and in one go
+        // Reads that cost the relay's thread a store lookup each (leaderboards, achievements)
+        // have a budget of their own, so one client cannot hold up every other player's match.
+        double costlyPerSecond = 4;
+        double costlyBurst = 12;
         std::chrono::milliseconds heartbeat{5000};    // a ping this often
         std::chrono::milliseconds idleTimeout{12000}; // nothing heard for this long: closed
         std::chrono::milliseconds signInTimeout{15000};
+        // A line before sign-in is a "register" or "login" of a few hundred bytes: nobody holds
+        // the relay's memory with unfinished lines before it knows who they are.
+        size_t signInMaxLine = 4096;
     };
 
     Connection(uint64_t id, std::unique_ptr<Stream> stream, const Limits& limits, ConnectionHandler& handler);
@@ -43,8 +51,8 @@ public:
     void start();
     // Queues one line (the newline is added). Dropped when the connection is closing.
     void send(const std::string& line);
-    // Sends what is queued, then closes; closes anyway after a second.
-    void finish();
+    // Sends what is queued, then closes; closes anyway after a second. `reason` is the close's.
+    void finish(const char* reason = "finished");
     // Closes at once; `reason` goes to the handler's log.
     void close(const char* reason);
 
@@ -52,9 +60,20 @@ public:
     bool open() const { return !m_closed; }
     const char* closeReason() const { return m_closeReason; }
     size_t queuedBytes() const { return m_queuedBytes; }
+    const Limits& limits() const { return m_limits; }
+    // The peer's address (empty when the transport has none).
+    const std::string& peer() const { return m_peer; }
+    // The client has signed in: its lines may be as long as the limit allows.
+    void signedIn() {
+        m_signedIn = true;
+        m_reader.setMaxLine(m_limits.maxLine);
+    }
+    // One costly read of the client's budget; false when it is spent for now.
+    bool takeCostly() { return m_costly.take(); }
 
     // Filled by the service at sign-in.
     std::string playerCode;
+    bool pendingCounted = false; // among its address's connections not signed in yet
     std::string device;
     // A save record arriving in parts: what has come so far and the next part expected.
     std::string savePartial;
@@ -64,10 +83,10 @@ private:
     void readMore();
     void writeMore();
     void armHeartbeat();
-    bool takeToken();
 
     uint64_t m_id;
     std::unique_ptr<Stream> m_stream;
+    std::string m_peer;
     Limits m_limits;
     ConnectionHandler& m_handler;
     LineReader m_reader;
@@ -84,10 +103,12 @@ private:
     bool m_finishing = false;
     bool m_closed = false;
     const char* m_closeReason = "";
+    const char* m_finishReason = "finished";
+    bool m_signedIn = false;
     Clock::time_point m_started;
     Clock::time_point m_lastInput;
     Clock::time_point m_lastOutput;
     Clock::time_point m_lastPing;
-    double m_tokens;
-    Clock::time_point m_lastRefill;
+    TokenBucket m_messages;
+    TokenBucket m_costly;
 };

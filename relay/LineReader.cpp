@@ -22,6 +22,8 @@ std::vector<std::string> LineReader::feed(std::string_view bytes) {
             break;
         }
         if (!m_partial.empty()) lines.push_back(std::move(m_partial));
+        // A long line's room is given back rather than kept by every connection that once had one.
+        if (m_partial.capacity() > kKeptCapacity) m_partial = std::string();
         m_partial.clear();
     }
     if (m_overflowed) m_partial = std::string();

@@ -9,6 +9,7 @@
 class LineReader {
 public:
     static constexpr size_t kMaxLine = 64 * 1024;
+    static constexpr size_t kKeptCapacity = 4 * 1024;
 
     explicit LineReader(size_t maxLine = kMaxLine) : m_maxLine(maxLine) {}
 
@@ -16,6 +17,8 @@ public:
     // "\r"). Empty lines are skipped. After an overflow nothing is returned any more.
     std::vector<std::string> feed(std::string_view bytes);
     bool overflowed() const { return m_overflowed; }
+    // A connection reads short lines until its client has signed in, then the full limit.
+    void setMaxLine(size_t maxLine) { m_maxLine = maxLine; }
     size_t pending() const { return m_partial.size(); }
 
 private:

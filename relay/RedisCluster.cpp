@@ -56,12 +56,11 @@ RedisCluster::RedisCluster(const RedisAddress& address, std::string node, asio::
                            Receive receive, Lost lost)
     : m_node(std::move(node)), m_redis(address, std::chrono::milliseconds(2000)),
       m_receive(std::move(receive)), m_lost(std::move(lost)) {
+    // Each PUBLISH answers how many subscribers heard it: none means the node is gone, and its
+    // players' opponents are told at once rather than after its liveness runs out.
     m_publisher = std::make_unique<RedisPipe>(
-        io, address, std::vector<std::string>{}, [](const redisReply&) {},
+        io, address, std::vector<std::string>{}, [this](const redisReply& r) { onPublished(r); },
         [this](const std::string& why) { onLost("publishing: " + why); });
-    // Redis answers nothing on this link from here on: no answer per message to read and drop.
-    // A broken link still shows as the socket closing.
-    m_publisher->send({"CLIENT", "REPLY", "OFF"});
     static const char* hex = "0123456789abcdef";
     for (unsigned char b : Credentials::randomBytes(8))
         m_incarnation += {hex[b >> 4], hex[b & 15]};
@@ -104,7 +103,15 @@ std::string RedisCluster::nodeOf(const std::string& code) {
 }
 
 void RedisCluster::publish(const std::string& node, const std::string& payload) {
+    m_published.push_back(node);
     m_publisher->send({"PUBLISH", channel(node), payload});
+}
+
+void RedisCluster::onPublished(const redisReply& r) {
+    if (m_published.empty()) return;
+    const std::string node = std::move(m_published.front());
+    m_published.pop_front();
+    if (r.type == REDIS_REPLY_INTEGER && r.integer == 0 && m_unheard) m_unheard(node);
 }
 
 bool RedisCluster::beat() {

@@ -6,6 +6,7 @@
 #include "relay/RedisConnection.h"
 #include "relay/RelayCluster.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -36,6 +37,9 @@ public:
     void absent(const std::string& code) override;
     std::string nodeOf(const std::string& code) override;
     void publish(const std::string& node, const std::string& payload) override;
+    void setUnheard(std::function<void(const std::string& node)> unheard) override {
+        m_unheard = std::move(unheard);
+    }
     bool beat() override;
     std::vector<std::string> gone(const std::vector<std::string>& nodes) override;
     void forget(const std::string& node) override;
@@ -47,6 +51,7 @@ public:
 
 private:
     void onChannel(const redisReply& reply);
+    void onPublished(const redisReply& reply);
     void onLost(const std::string& why);
 
     std::string m_node;
@@ -61,4 +66,7 @@ private:
     std::unique_ptr<RedisPipe> m_publisher;
     std::unique_ptr<RedisPipe> m_subscriber;
     bool m_lostReported = false;
+    // The node of each PUBLISH whose answer (how many heard it) has not come back yet, in order.
+    std::deque<std::string> m_published;
+    std::function<void(const std::string& node)> m_unheard;
 };

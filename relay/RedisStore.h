@@ -4,6 +4,8 @@
 #include "relay/RedisConnection.h"
 #include "relay/Store.h"
 
+#include <memory>
+
 class RedisStore final : public Store {
 public:
     // Throws std::runtime_error when Redis cannot be reached.
@@ -20,6 +22,11 @@ public:
     void putSave(const std::string& code, const Save& save) override;
     std::optional<Save> getSave(const std::string& code) override;
 
+    // A fresh connection after Redis went away and came back; throws when it is still away.
+    void reconnect();
+
 private:
-    RedisConnection m_redis;
+    RedisAddress m_address;
+    std::unique_ptr<RedisConnection> m_connection;
+    RedisConnection& m_redis() { return *m_connection; }
 };

@@ -19,6 +19,9 @@ public:
     virtual std::string nodeOf(const std::string& code) = 0;
     // Queued and sent in order without waiting for Redis to answer.
     virtual void publish(const std::string& node, const std::string& payload) = 0;
+    // Called on the relay's loop when something published to `node` reached nobody: its channel
+    // has no subscriber, so the node is gone even though its liveness has not run out yet.
+    virtual void setUnheard(std::function<void(const std::string& node)> unheard) { (void)unheard; }
 
     // Renews this node's liveness; false when it had lapsed, so other nodes may have taken this
     // one for gone and dropped what they shared with it.

@@ -105,6 +105,22 @@ const Option kOptions[] = {
          c.limits.signInTimeout = std::chrono::milliseconds(n * 3);
          return true;
      }},
+    {"--per-address", "N", "connections one address may hold before signing in, 0 for no limit (64)",
+     [](RelayConfig& c, const std::string& v) {
+         uint64_t n = 0;
+         if (!number(v, 0, 1'000'000, n)) return false;
+         c.service.pendingPerAddress = n;
+         return true;
+     }},
+    {"--registrations-per-minute", "N",
+     "new players one address may register a minute, twice that at once (10)",
+     [](RelayConfig& c, const std::string& v) {
+         uint64_t n = 0;
+         if (!number(v, 1, 1'000'000, n)) return false;
+         c.service.registrationsPerMinute = static_cast<double>(n);
+         c.service.registrationBurst = static_cast<double>(2 * n);
+         return true;
+     }},
     {"--status-ms", "N", "how often the status line is logged (10000)",
      [](RelayConfig& c, const std::string& v) {
          uint64_t n = 0;
@@ -125,6 +141,9 @@ std::string makeUsage() {
             left += "\n" + std::string(34, ' ');
         text += left + o.help + "\n";
     }
+    // The switches, which take no value.
+    text += std::string("  --redis-volatile") + std::string(16, ' ') +
+            "accept a Redis that keeps no append-only file (a throwaway one)\n";
     text += std::string("  --help") + std::string(26, ' ') + "this text\n";
     return text;
 }
@@ -142,6 +161,10 @@ std::optional<RelayConfig> RelayConfig::parse(const std::vector<std::string>& ar
         std::string key = args[i];
         if (key == "--help" || key == "-h") {
             config.help = true;
+            continue;
+        }
+        if (key == "--redis-volatile") { // a switch, without a value
+            config.redisVolatile = true;
             continue;
         }
         std::string value;

@@ -1,6 +1,7 @@
 #pragma once
 // The relay's command line.
 #include "relay/Connection.h"
+#include "relay/RelayService.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,6 +17,8 @@ struct RelayConfig {
     std::vector<std::string> allowOrigins;
     std::string db = "velumi-relay.db";
     std::string redis; // redis://HOST:PORT[/DB]; empty: SQLite
+    // A Redis that keeps nothing across a restart is accepted only when this says so (tests).
+    bool redisVolatile = false;
     std::string tlsCert;
     std::string tlsKey;
     size_t maxConnections = 10000;
@@ -24,6 +27,7 @@ struct RelayConfig {
     // How often a node on Redis renews its liveness and checks the nodes it shares rooms with.
     std::chrono::milliseconds clusterBeat{1000};
     Connection::Limits limits;
+    RelayService::Options service;
     // --help (or -h) was given: the program prints usage() and exits.
     bool help = false;
 

@@ -9,6 +9,12 @@
 #include <asio/steady_timer.hpp>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <stdexcept>
 
@@ -25,8 +31,18 @@ struct RelayServer::Loop {
     asio::steady_timer drainTimer;
 };
 
+namespace {
+const std::string kFull = std::string(R"({"cmd":")") + RelayWire::kError +
+                          R"(","reason":"full"})"
+                          "\n";
+// A browser is told in HTTP, before any upgrade, that there is no room.
+const std::string kBusy = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n"
+                          "Content-Length: 0\r\n\r\n";
+} // namespace
+
 RelayServer::RelayServer(asio::io_context& io, const RelayConfig& config, Store& store, Log log)
-    : m_config(config), m_log(std::move(log)), m_service(store, m_log), m_loop(std::make_unique<Loop>(io)) {
+    : m_config(config), m_log(std::move(log)), m_service(store, m_log, config.service),
+      m_loop(std::make_unique<Loop>(io)) {
     std::unique_ptr<asio::ssl::context>& tls = m_loop->tls;
     asio::error_code ec;
     const asio::ip::address address = asio::ip::make_address(config.bind, ec);
@@ -54,18 +70,39 @@ RelayServer::RelayServer(asio::io_context& io, const RelayConfig& config, Store&
         if (ec) throw std::runtime_error("cannot load the TLS certificate or key: " + ec.message());
     }
     m_lastStatus = std::chrono::steady_clock::now();
+    m_spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     accept(false);
     if (m_loop->wsAcceptor.is_open()) accept(true);
     armStatus();
     armBeat();
 }
 
-RelayServer::~RelayServer() = default;
+RelayServer::~RelayServer() {
+    if (m_spareFd >= 0) ::close(m_spareFd);
+}
+
+void RelayServer::refuseWithSpare(bool websocket) {
+    m_service.noteFull();
+    if (m_spareFd < 0) return;
+    ::close(m_spareFd);
+    const int fd =
+        ::accept4(m_loop->of(websocket).native_handle(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd >= 0) {
+        const std::string& answer = websocket ? kBusy : kFull;
+        (void)!::write(fd, answer.data(), answer.size());
+        ::close(fd);
+    }
+    m_spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
 
 bool RelayServer::admit(std::unique_ptr<Stream>& stream) {
     if (m_stopping || m_service.connectionCount() >= m_config.maxConnections) return false;
     auto connection = std::make_shared<Connection>(m_nextId++, std::move(stream), m_config.limits, m_service);
     m_service.add(connection);
+    if (!m_service.mayStart(*connection)) {
+        connection->close("too many from one address");
+        return true;
+    }
     connection->start();
     return true;
 }
@@ -76,8 +113,18 @@ void RelayServer::accept(bool websocket) {
         if (m_stopping) return;
         if (ec) {
             if (ec == asio::error::operation_aborted) return;
-            // Out of descriptors and the like: wait a moment instead of spinning.
-            m_log("error: accept: " + ec.message());
+            // Out of descriptors: the spare one is let go for a moment so the client waiting in
+            // the backlog hears "full" rather than nothing.
+            if (ec == asio::error::no_descriptors || ec.value() == ENFILE) refuseWithSpare(websocket);
+            // Said at most every ten seconds, with how often it happened meanwhile.
+            ++m_acceptErrors;
+            const auto now = std::chrono::steady_clock::now();
+            if (now - m_lastAcceptLog >= std::chrono::seconds(10)) {
+                m_log("error: accept: " + ec.message() + " (" + std::to_string(m_acceptErrors) +
+                      " times since the last report)");
+                m_lastAcceptLog = now;
+                m_acceptErrors = 0;
+            }
             m_loop->retry.expires_after(std::chrono::milliseconds(100));
             m_loop->retry.async_wait([this, websocket](const asio::error_code& e) {
                 if (!e) accept(websocket);
@@ -87,14 +134,9 @@ void RelayServer::accept(bool websocket) {
         if (m_service.connectionCount() >= m_config.maxConnections) {
             asio::error_code ignored;
             socket.non_blocking(true, ignored);
-            static const std::string full = std::string(R"({"cmd":")") + RelayWire::kError +
-                                            R"(","reason":"full"})"
-                                            "\n";
-            // A browser is told in HTTP, before any upgrade, that there is no room.
-            static const std::string busy = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n"
-                                            "Content-Length: 0\r\n\r\n";
-            socket.write_some(asio::buffer(websocket ? busy : full), ignored);
+            socket.write_some(asio::buffer(websocket ? kBusy : kFull), ignored);
             socket.close(ignored);
+            m_service.noteFull();
         } else {
             std::unique_ptr<Stream> stream =
                 m_loop->tls ? tlsStream(std::move(socket), *m_loop->tls) : plainStream(std::move(socket));
@@ -126,8 +168,11 @@ void RelayServer::armStatus() {
         char line[160];
         std::snprintf(line, sizeof line, "status connections=%zu rooms=%zu waiting=%zu messages_per_s=%.1f",
                       m_service.connectionCount(), m_service.roomCount(), m_service.waitingCount(), rate);
-        m_log(line);
+        m_log(std::string(line) + " " + m_service.guardTotals());
+        m_service.reportRefusals();
         m_service.refreshPresence();
+        // What a burst of connections or long lines took goes back to the system once freed.
+        ::malloc_trim(0);
         armStatus();
     });
 }

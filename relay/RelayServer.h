@@ -42,6 +42,8 @@ private:
     void armBeat();
     void stopped();
     void checkDrained();
+    // Out of descriptors: answers one waiting client "full" with the spare descriptor.
+    void refuseWithSpare(bool websocket);
 
     RelayConfig m_config;
     Log m_log;
@@ -55,5 +57,8 @@ private:
     uint64_t m_lastMessages = 0;
     std::chrono::steady_clock::time_point m_lastStatus;
     bool m_stopping = false;
+    int m_spareFd = -1; // held back so that "full" can still be said with no descriptor left
+    uint64_t m_acceptErrors = 0;
+    std::chrono::steady_clock::time_point m_lastAcceptLog{};
     std::function<void()> m_onStopped;
 };

@@ -44,6 +44,11 @@ bool RelayService::isDisplayName(const std::string& name) {
 
 void RelayService::add(const std::shared_ptr<Connection>& connection) {
     m_connections[connection->id()] = connection;
+    connection->pendingCounted = admitPending(*connection);
+}
+
+bool RelayService::mayStart(Connection& connection) const {
+    return connection.pendingCounted || connection.peer().empty() || m_options.pendingPerAddress == 0;
 }
 
 void RelayService::send(Connection& c, const Json::Value& msg) {
@@ -76,7 +81,8 @@ void RelayService::error(Connection& c, const char* reason, const std::string& c
     Json::Value e;
     e["cmd"] = RelayWire::kError;
     e["reason"] = reason;
-    if (!cmd.empty() && cmd.size() <= 64) e["for"] = cmd;
+    // The client's own bytes, so only as valid UTF-8: the error line stays valid JSON.
+    if (!cmd.empty() && cmd.size() <= 64) e["for"] = validUtf8(cmd) ? cmd : std::string("(not UTF-8)");
     send(c, e);
 }
 
@@ -98,6 +104,12 @@ void RelayService::onLine(Connection& c, const std::string& line) {
 void RelayService::signIn(Connection& c, const Json::Value& msg, const std::string& cmd) {
     const std::string device = JsonText::text(msg, "device", kMaxDevice).value_or("");
     if (cmd == RelayWire::kPing || cmd == RelayWire::kPong) return;
+    if (m_unavailable) {
+        // Nothing of the player can be looked up now; the game tries again with its back-off.
+        error(c, kUnavailable, cmd);
+        c.finish(kUnavailable);
+        return;
+    }
     if (m_draining || !isDeviceId(device) || (cmd != RelayWire::kRegister && cmd != RelayWire::kLogin)) {
         error(c, m_draining ? "stopping" : "sign in first", cmd);
         c.finish();
@@ -105,6 +117,11 @@ void RelayService::signIn(Connection& c, const Json::Value& msg, const std::stri
     }
     c.device = device;
     if (cmd == RelayWire::kRegister) {
+        if (!mayRegister(c)) {
+            error(c, "too many registrations", cmd);
+            c.finish("registrations from one address");
+            return;
+        }
         const std::optional<std::string> name = JsonText::text(msg, "name", kMaxName);
         if (!name || !isDisplayName(*name)) {
             error(c, "bad name", cmd);
@@ -146,6 +163,7 @@ void RelayService::signIn(Connection& c, const Json::Value& msg, const std::stri
     const bool ok = player ? Credentials::verifySecret(player->salt, player->hash, secret)
                            : (Credentials::verifySecret(dummySalt, std::string(32, '\0'), secret), false);
     if (!ok) {
+        noteRefusedSignIn(c);
         Json::Value reply;
         reply["cmd"] = RelayWire::kSignInFailed;
         send(c, reply);
@@ -191,13 +209,12 @@ void RelayService::attach(Connection& c, const Store::Player& player) {
     if (Connection* old = online(player.code); old && old != &c) replaced(*old);
     c.playerCode = player.code;
     m_online[player.code] = &c;
+    if (c.pendingCounted) leavePending(c);
+    c.pendingCounted = false;
+    c.signedIn();
     if (std::optional<Store::Save> save = m_store.getSave(player.code);
-        save && !c.device.empty() && save->device != c.device) {
-        Json::Value event;
-        event["setdatacom"] = RelayWire::kEventCheckSave;
-        event["value"] = save->value;
-        sendRoomEvent(player.code, event);
-    }
+        save && !c.device.empty() && save->device != c.device)
+        c.send(saveEventLine(save->value));
     offerInvites(c, true);
 }
 
@@ -217,6 +234,8 @@ void RelayService::handle(Connection& c, const Json::Value& msg, const std::stri
     if (cmd == RelayWire::kUnlockAchievement) return unlockAchievement(c, msg);
     static const std::string prefix = RelayWire::kSubmitScorePrefix;
     if (cmd.rfind(prefix, 0) == 0) return submitScore(c, msg, cmd.substr(prefix.size()));
+    if ((cmd == RelayWire::kGetLeaderboard || cmd == RelayWire::kGetAchievements) && !c.takeCostly())
+        return error(c, "rate", cmd); // only this read is refused; the connection stays
     if (cmd == RelayWire::kGetLeaderboard) return sendLeaderboard(c, msg);
     if (cmd == RelayWire::kGetAchievements) return sendAchievements(c);
     if (cmd == RelayWire::kSetName) return rename(c, msg);
@@ -225,6 +244,9 @@ void RelayService::handle(Connection& c, const Json::Value& msg, const std::stri
 }
 
 void RelayService::onClosed(Connection& c) {
+    noteClosed(c);
+    if (c.pendingCounted) leavePending(c);
+    c.pendingCounted = false;
     const std::string code = c.playerCode;
     if (!code.empty() && online(code) == &c) {
         m_online.erase(code);
@@ -299,6 +321,20 @@ void RelayService::onClusterMessage(const std::string& payload) {
                                  JsonText::text(*msg, "node", 64).value_or("")});
         if (Connection* c = online(to)) offerInvites(*c, false);
     }
+}
+
+void RelayService::setCluster(RelayCluster* cluster) {
+    m_cluster = cluster;
+    if (!m_cluster) return;
+    m_cluster->setUnheard([this](const std::string& node) {
+        // Heard by nobody: the node died moments ago. Its rooms end now, so the player here is
+        // told at once instead of sending into a room that is gone.
+        if (!m_cluster || node == m_cluster->node()) return;
+        bool shares = false;
+        for (const auto& [id, room] : m_rooms)
+            shares = shares || room.seats[0].node == node || room.seats[1].node == node;
+        if (shares) nodeGone(node);
+    });
 }
 
 void RelayService::watchNodes() {
@@ -388,6 +424,24 @@ void RelayService::closeCluster(std::function<void()> done) {
         return;
     }
     cluster->close(std::move(done));
+}
+
+void RelayService::suspend() {
+    m_unavailable = true;
+    while (!m_rooms.empty())
+        closeRoom(m_rooms.begin()->first, "", RelayWire::kEventRoomLost);
+    m_queue.clear();
+    m_waitingHere.clear();
+    m_invites.clear();
+    m_sentInvite.clear();
+    m_boardCache.clear();
+    std::vector<std::shared_ptr<Connection>> all;
+    for (auto& [id, c] : m_connections)
+        all.push_back(c);
+    for (auto& c : all) {
+        error(*c, kUnavailable, "");
+        c->finish(kUnavailable);
+    }
 }
 
 void RelayService::drain() {

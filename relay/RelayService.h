@@ -11,6 +11,7 @@
 #include "relay/Connection.h"
 #include "relay/RelayCluster.h"
 #include "relay/Store.h"
+#include "relay/TokenBucket.h"
 
 #include <json/value.h>
 
@@ -31,16 +32,28 @@ public:
 
     struct Options {
         std::chrono::milliseconds inviteLifetime{60000};
+        // Per network address: connections that have not signed in yet (0: no limit), and new
+        // players registered, so one machine cannot fill the relay with either.
+        size_t pendingPerAddress = 64;
+        double registrationsPerMinute = 10;
+        double registrationBurst = 20; // twice the minute's, as --registrations-per-minute sets it
     };
 
     static constexpr size_t kMaxName = 32;
+    // The reason given while the store is out of reach.
+    static constexpr const char* kUnavailable = "service unavailable";
     static constexpr size_t kMaxDevice = 64;
     static constexpr size_t kMaxMatchMessage = 16 * 1024;
     // A whole save record; one that does not fit a line comes in parts of at most kMaxSavePart.
     static constexpr size_t kMaxSave = 1024 * 1024;
     static constexpr size_t kMaxSavePart = 48 * 1024;
     static constexpr int64_t kMaxSaveParts = 32;
+    // Entries of a save record's two lists (the game writes 4 and 503).
+    static constexpr unsigned kMaxSaveQuests = 64;
+    static constexpr unsigned kMaxSaveStages = 4096;
     static constexpr size_t kTopCount = 100;
+    // How long the top rows of a board are served from memory.
+    static constexpr std::chrono::milliseconds kBoardCacheLife{1000};
     static constexpr int64_t kMaxScore = 1'000'000'000'000'000LL;
 
     RelayService(Store& store, Log log, Options options);
@@ -48,7 +61,7 @@ public:
 
     // Several relay processes on one Redis: lines for players on other nodes go through the
     // cluster, and what other nodes send arrives in onClusterMessage (on the relay's thread).
-    void setCluster(RelayCluster* cluster) { m_cluster = cluster; }
+    void setCluster(RelayCluster* cluster);
     void onClusterMessage(const std::string& payload);
     // Renews the presence of every player signed in here.
     void refreshPresence();
@@ -61,20 +74,36 @@ public:
     // The cluster cannot be used any more (Redis went away): only players here are served.
     void detachCluster() { m_cluster = nullptr; }
 
-    // Every accepted connection is added here before it starts.
+    // Every accepted connection is added here before it starts; one that mayStart() refuses
+    // (too many from its address not signed in) is to be closed at once.
     void add(const std::shared_ptr<Connection>& connection);
+    bool mayStart(Connection& connection) const;
     void onLine(Connection& connection, const std::string& line) override;
     void onClosed(Connection& connection) override;
 
     // Ends every room ("disconroom" to both players), says "bye" and closes every connection
     // once its queue is sent.
     void drain();
+    // The store is out of reach (Redis went away): every room ends, every client is told
+    // "service unavailable" and closed, and sign-ins are refused so until resume().
+    void suspend();
+    void resume() { m_unavailable = false; }
+    bool unavailable() const { return m_unavailable; }
 
     size_t connectionCount() const { return m_connections.size(); }
     size_t roomCount() const { return m_rooms.size(); }
     size_t waitingCount() const { return m_cluster ? m_cluster->waiting() : m_queue.size(); }
     // Lines taken from clients since the start.
     uint64_t messageCount() const { return m_messages; }
+
+    // What hostile or broken clients cost, for the log (RelayService_Guard.cpp).
+    // A connection refused as "full" before it reached the service.
+    void noteFull() { ++m_guard.full.total, ++m_guard.full.recent; }
+    // The totals as "name=N" pairs, for the status line.
+    std::string guardTotals() const;
+    // Logs what was refused or closed since the last call, one line per kind at most, without
+    // any secret or message text; then forgets those recent counts and stale addresses.
+    void reportRefusals();
 
     static bool isBoard(const std::string& board);
     static bool isAchievement(const std::string& id);
@@ -97,6 +126,24 @@ private:
         Clock::time_point expires;
         std::string node; // the inviter's node when it is another one
     };
+
+    struct Count {
+        uint64_t total = 0;
+        uint64_t recent = 0; // since the last report
+    };
+    struct Guard {
+        Count full, refusedSignIns, tooManyPending, tooManyRegistrations;
+        std::unordered_map<std::string, Count> closes;         // by close reason
+        std::unordered_map<std::string, uint64_t> refusedFrom; // refused sign-ins by address, recent
+        std::unordered_map<std::string, size_t> pendingFrom;   // connections not signed in, by address
+        std::unordered_map<std::string, TokenBucket> registrationsFrom;
+    };
+    // The per-address checks and counts of RelayService_Guard.cpp.
+    bool admitPending(Connection& c);
+    void leavePending(Connection& c);
+    bool mayRegister(Connection& c);
+    void noteRefusedSignIn(Connection& c);
+    void noteClosed(Connection& c);
 
     void signIn(Connection& c, const Json::Value& msg, const std::string& cmd);
     void announce(const std::string& code);
@@ -121,6 +168,10 @@ private:
     void rename(Connection& c, const Json::Value& msg);
     void putSave(Connection& c, const Json::Value& msg);
     void putSavePart(Connection& c, const Json::Value& msg);
+    // Keeps a whole uploaded record, or refuses it with the reason.
+    void storeSave(Connection& c, const std::string& value, const char* cmd);
+    // The line that hands a kept record to the player's other machine at sign-in.
+    static std::string saveEventLine(const std::string& value);
 
     Connection* online(const std::string& code) const;
     void send(Connection& c, const Json::Value& msg);
@@ -153,7 +204,18 @@ private:
     std::unordered_map<std::string, std::string> m_sentInvite;      // inviter -> invitee
     std::unordered_map<uint64_t, Room> m_rooms;
     std::unordered_map<std::string, uint64_t> m_roomOf;
+    struct BoardCache {
+        std::vector<Store::Score> rows;
+        Clock::time_point readAt;
+        bool read = false;
+        // Each asking player's standing and when it was read.
+        std::unordered_map<std::string, std::pair<Store::Standing, Clock::time_point>> standings;
+    };
+    static constexpr size_t kMaxCachedStandings = 20000;
+    std::unordered_map<std::string, BoardCache> m_boardCache;
     RelayCluster* m_cluster = nullptr;
+    Guard m_guard;
     uint64_t m_messages = 0;
     bool m_draining = false;
+    bool m_unavailable = false;
 };

@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // A cached prepared statement, reset and unbound when it goes out of scope.
 class SqliteStore::Statement {
@@ -47,6 +52,15 @@ private:
 };
 
 SqliteStore::SqliteStore(const std::string& path) {
+    // The players' secret hashes and saves are for the relay's user alone; SQLite gives its
+    // journal and WAL files the database file's mode. An in-memory database has no file.
+    if (path != ":memory:" && !path.empty()) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            throw std::runtime_error("cannot open the database " + path + ": " + std::strerror(errno));
+        (void)::fchmod(fd, 0600);
+        ::close(fd);
+    }
     if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         const std::string why = m_db ? sqlite3_errmsg(m_db) : "out of memory";

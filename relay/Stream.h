@@ -5,6 +5,7 @@
 // runs on the relay's loop.
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,4 +29,7 @@ public:
     virtual void close() = 0;
     // The loop the stream's handlers run on; the connection's timers run there too.
     virtual asio::io_context& context() = 0;
+    // The peer's network address as text, for limits per address; empty when the transport has
+    // none to give (such connections are not limited per address).
+    virtual std::string peerAddress() const { return {}; }
 };

@@ -19,6 +19,12 @@ std::vector<asio::const_buffer> buffersOf(const std::vector<std::string_view>& p
 }
 
 // asio's handlers take an error code; the stream's users see only how it ended.
+std::string addressOf(const asio::ip::tcp::socket& socket) {
+    asio::error_code ec;
+    const asio::ip::tcp::endpoint peer = socket.remote_endpoint(ec);
+    return ec ? std::string() : peer.address().to_string();
+}
+
 // The loop a socket was opened on.
 asio::io_context& loopOf(asio::ip::tcp::socket& socket) {
     return static_cast<asio::io_context&>(asio::query(socket.get_executor(), asio::execution::context));
@@ -51,6 +57,7 @@ public:
         m_socket.close(ec);
     }
     asio::io_context& context() override { return loopOf(m_socket); }
+    std::string peerAddress() const override { return addressOf(m_socket); }
 
 private:
     asio::ip::tcp::socket m_socket;
@@ -79,6 +86,7 @@ public:
         m_stream.next_layer().close(ec);
     }
     asio::io_context& context() override { return loopOf(m_stream.next_layer()); }
+    std::string peerAddress() const override { return addressOf(m_stream.next_layer()); }
 
 private:
     asio::ssl::stream<asio::ip::tcp::socket> m_stream;

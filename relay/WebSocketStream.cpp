@@ -85,6 +85,8 @@ public:
     }
 
     asio::io_context& context() override { return m_inner->context(); }
+    // The socket's peer: a browser is limited per address like any other client.
+    std::string peerAddress() const override { return m_inner->peerAddress(); }
 
 private:
     struct Pending {

@@ -2,16 +2,14 @@
 
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
-#include "engine/base/FrameHooks.h"
+#include "engine/input/Touch.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "util/Log.h"
 
 #include <SDL.h>
 
-#include <cmath>
 #include <cstdio>
-#include <malloc.h>
 #include <time.h>
 
 namespace engine {
@@ -74,59 +72,35 @@ int Application::run() {
         Log::warn("engine", "no event subsystem: %s", SDL_GetError());
     if (!launchFinished()) return 1;
 
-    // GL drivers without a GPU allocate and free a large buffer every frame; by default glibc
-    // hands such blocks back to the kernel each time, and the main thread then spends its frame
-    // in page faults. Keep them in the heap instead.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
-
     // One renderer draws the window: pictures need not keep their pixels once it has its copy.
     Texture::setPixelReloader(&TextureCache::reloadPixels);
-
-    Director* director = Director::getInstance();
     // A still screen costs no drawing: the window keeps its last picture until something moves.
-    director->setDrawOnlyChangedFrames(true);
-    // Work handed in from other threads wakes the wait below with an event of our own.
-    static const Uint32 wakeEvent = SDL_RegisterEvents(1);
-    if (wakeEvent != static_cast<Uint32>(-1))
-        FrameHooks::setWaker([] {
-            SDL_Event wake{};
-            wake.type = wakeEvent;
-            SDL_PushEvent(&wake);
-        });
-    long frames = 0;
-    bool shownFirst = false;
-    while (!director->isEnded()) {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev))
-            handleEvent(ev);
-        if (director->isEnded()) break;
-        // Without a window manager a full-screen switch may resize the window with no event.
-        syncWindowSize();
+    Director::getInstance()->setDrawOnlyChangedFrames(true);
+    return runLoop();
+}
 
-        const unsigned long long before = director->getTotalFrames();
-        const double wait = director->runOnce();
-        if (director->getTotalFrames() == before) {
-            // Nothing was due: sleep until it is, or until input or a wake-up comes.
-            const int ms = static_cast<int>(std::ceil(wait * 1000.0));
-            if (ms > 0 && SDL_WaitEventTimeout(&ev, ms)) handleEvent(ev);
-            continue;
-        }
-        if (!shownFirst && director->getDrawnFrames() > 0) {
-            shownFirst = true;
-            // On the same clock as a launcher's own (CLOCK_MONOTONIC), so a harness that notes
-            // the time before it starts the program can tell how long the first picture took.
-            timespec ts{};
-            clock_gettime(CLOCK_MONOTONIC, &ts);
-            Log::info("engine", "first picture presented at monotonic %.3f ms",
-                      static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6);
-        }
-        if (m_frameLimit && ++frames >= *m_frameLimit) director->end();
+void Application::pumpEvents() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev))
+        handleEvent(ev);
+}
+
+bool Application::stepOnce(double& wait) {
+    Director* director = Director::getInstance();
+    const unsigned long long before = director->getTotalFrames();
+    wait = director->runOnce();
+    if (director->getTotalFrames() == before) return false;
+    if (!m_shownFirst && director->getDrawnFrames() > 0) {
+        m_shownFirst = true;
+        // On the same clock as a launcher's own (CLOCK_MONOTONIC), so a harness that notes
+        // the time before it starts the program can tell how long the first picture took.
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        Log::info("engine", "first picture presented at monotonic %.3f ms",
+                  static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6);
     }
-    FrameHooks::setWaker(nullptr);
-    mainLoopEnded();
-    Director::destroyInstance();
-    return 0;
+    if (m_frameLimit && ++m_frames >= *m_frameLimit) director->end();
+    return true;
 }
 
 std::optional<KeyCode> Application::mapKey(int sdlKey) {
@@ -179,6 +153,14 @@ void Application::handleEvent(const SDL_Event& ev) {
     case SDL_QUIT:
         closeRequested();
         break;
+    case SDL_DROPFILE:
+        // SDL hands over the text; it is ours to free.
+        if (ev.drop.file) {
+            const std::string path = ev.drop.file;
+            SDL_free(ev.drop.file);
+            fileDropped(path);
+        }
+        break;
     case SDL_WINDOWEVENT:
         switch (ev.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -217,7 +199,14 @@ void Application::handleEvent(const SDL_Event& ev) {
             break;
         }
         break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        handleFinger(ev);
+        break;
     case SDL_MOUSEBUTTONDOWN:
+        // A touch screen's fingers arrive as finger events; SDL's mouse copy of them is dropped.
+        if (ev.button.which == SDL_TOUCH_MOUSEID) break;
         if (ev.button.button == SDL_BUTTON_LEFT) {
             m_mouseDown = true;
             d->touchBegan(
@@ -227,11 +216,12 @@ void Application::handleEvent(const SDL_Event& ev) {
         }
         break;
     case SDL_MOUSEMOTION:
-        if (m_mouseDown)
+        if (m_mouseDown && ev.motion.which != SDL_TOUCH_MOUSEID)
             d->touchMoved(
                 0, d->windowToDesign(Vec2(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y))));
         break;
     case SDL_MOUSEBUTTONUP:
+        if (ev.button.which == SDL_TOUCH_MOUSEID) break;
         if (ev.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
             m_mouseDown = false;
             d->touchEnded(
@@ -264,6 +254,47 @@ void Application::handleEvent(const SDL_Event& ev) {
         break;
     default:
         break;
+    }
+}
+
+// The first finger down is touch 0, as the mouse is; fingers that join it get the secondary ids,
+// which only the all-at-once listeners hear.
+void Application::handleFinger(const SDL_Event& ev) {
+    Director* d = Director::getInstance();
+    const SDL_FingerID finger = ev.tfinger.fingerId;
+    int w = 0, h = 0;
+    if (SDL_Window* window = SDL_GetWindowFromID(ev.tfinger.windowID)) SDL_GetWindowSize(window, &w, &h);
+    if (w <= 0 || h <= 0) {
+        const Size frame = d->getView() ? d->getView()->getFrameSize() : Size();
+        w = static_cast<int>(frame.width);
+        h = static_cast<int>(frame.height);
+    }
+    const Vec2 at =
+        d->windowToDesign(Vec2(ev.tfinger.x * static_cast<float>(w), ev.tfinger.y * static_cast<float>(h)));
+    auto it = m_fingers.find(finger);
+    if (ev.type == SDL_FINGERDOWN) {
+        if (it != m_fingers.end()) d->touchCancelled(it->second);
+        int id = 0;
+        auto taken = [this](int candidate) {
+            for (const auto& [f, used] : m_fingers)
+                if (used == candidate) return true;
+            return false;
+        };
+        if (taken(0) || m_mouseDown) {
+            id = Touch::kFirstSecondaryId;
+            while (id <= Touch::kLastId && taken(id))
+                ++id;
+            if (id > Touch::kLastId) return; // more fingers than anyone has
+        }
+        m_fingers[finger] = id;
+        d->touchBegan(id, at);
+    } else if (it != m_fingers.end()) {
+        if (ev.type == SDL_FINGERMOTION) {
+            d->touchMoved(it->second, at);
+        } else {
+            d->touchEnded(it->second, at);
+            m_fingers.erase(it);
+        }
     }
 }
 

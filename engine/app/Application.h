@@ -9,7 +9,10 @@
 // through the view); Escape and the mouse's back button are the back key.
 #include "engine/input/KeyCode.h"
 
+#include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
 
 union SDL_Event;
 
@@ -46,6 +49,8 @@ public:
     virtual void closeRequested();
     // The window was moved or resized by the player or the window manager.
     virtual void windowPlaceChanged() {}
+    // A file was dropped on the window (its path as the desktop gave it).
+    virtual void fileDropped(const std::string& path) { (void)path; }
     // run()'s loop is over; the Director, its view and window still exist.
     virtual void mainLoopEnded() {}
 
@@ -62,17 +67,31 @@ public:
     // One SDL event, as run() handles it (public so tests can feed events).
     void handleEvent(const SDL_Event& event);
     bool isInBackground() const { return m_inBackground; }
+    // The browser's animation callback: one pass of the loop (Application_Web.cpp).
+    void browserFrame();
     // Gives the view the window's real size when it differs from the frame size the view has
     // (a size change that came without its event). run() calls it every pass.
     void syncWindowSize();
 
 private:
+    // The loop of each platform (Application_Desktop.cpp, Application_Web.cpp); both call
+    // pumpEvents() and stepOnce() so one pass is the same everywhere.
+    int runLoop();
+    void pumpEvents();
+    // The Director's runOnce (a frame when one is due), then the first-picture note and the
+    // frame limit. True when a frame ran; `wait` gets the seconds until the next is due.
+    bool stepOnce(double& wait);
+
     static std::optional<KeyCode> mapKey(int sdlKey);
+    void handleFinger(const SDL_Event& event);
 
     ContextAttributes m_attributes;
     std::optional<long> m_frameLimit;
     bool m_inBackground = false;
     bool m_mouseDown = false;
+    std::map<int64_t, int> m_fingers; // SDL finger -> touch id
+    bool m_shownFirst = false;
+    long m_frames = 0;
 };
 
 } // namespace engine

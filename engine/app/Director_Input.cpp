@@ -11,7 +11,7 @@ namespace engine {
 
 namespace {
 // Outside input: ignore absurd ids rather than grow the table without bound.
-constexpr int kMaxTouchId = 63;
+constexpr int kMaxTouchId = Touch::kLastId;
 } // namespace
 
 std::vector<Node*> Director::inputRoots() const {

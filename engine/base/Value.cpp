@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <locale>
+#include <sstream>
 
 namespace engine {
 
@@ -14,6 +16,48 @@ namespace {
 const ValueVector kEmptyVector;
 const ValueMap kEmptyMap;
 
+// The length of the decimal number at the start of [first, last): '-'? digits ('.' digits)?
+// (e sign? digits)?, with digits on at least one side of the point; 0 when there is none.
+std::size_t decimalLength(const char* first, const char* last) {
+    const char* p = first;
+    auto digits = [&] {
+        const char* from = p;
+        while (p < last && *p >= '0' && *p <= '9')
+            ++p;
+        return p != from;
+    };
+    if (p < last && *p == '-') ++p;
+    bool any = digits();
+    if (p < last && *p == '.') {
+        ++p;
+        any = digits() || any;
+    }
+    if (!any) return 0;
+    if (p < last && (*p == 'e' || *p == 'E')) {
+        const char* mantissaEnd = p++;
+        if (p < last && (*p == '+' || *p == '-')) ++p;
+        if (!digits()) p = mantissaEnd;
+    }
+    return static_cast<std::size_t>(p - first);
+}
+
+// Reads a double whatever the process's locale: the token is checked here and converted by a
+// stream in the classic locale (the browser's C++ library has no floating from_chars).
+std::from_chars_result readDouble(const char* first, const char* last, double& out) {
+    const std::size_t n = decimalLength(first, last);
+    if (n == 0) return {first, std::errc::invalid_argument};
+    std::istringstream in(std::string(first, n));
+    in.imbue(std::locale::classic());
+    double v = 0;
+    in >> v;
+    if (in.fail()) {
+        // Out of range: the stream gives up where from_chars would say so.
+        return {first + n, std::errc::result_out_of_range};
+    }
+    out = v;
+    return {first + n, std::errc()};
+}
+
 // Leading blanks and a '+' are allowed; trailing text is ignored (asset files are hand-written).
 template <typename T> bool parseNumber(const std::string& s, T& out) {
     const char* first = s.data();
@@ -21,8 +65,12 @@ template <typename T> bool parseNumber(const std::string& s, T& out) {
     while (first < last && (*first == ' ' || *first == '\t' || *first == '\n' || *first == '\r'))
         ++first;
     if (first < last && *first == '+') ++first;
-    auto [ptr, ec] = std::from_chars(first, last, out);
-    return ec == std::errc() && ptr != first;
+    std::from_chars_result r;
+    if constexpr (std::is_floating_point_v<T>)
+        r = readDouble(first, last, out);
+    else
+        r = std::from_chars(first, last, out);
+    return r.ec == std::errc() && r.ptr != first;
 }
 
 bool parseInt64(const std::string& s, int64_t& out) {

@@ -171,6 +171,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch& event, const std::vector<No
     for (Touch* touch : event.getTouches()) {
         bool swallowed = false;
         for (EventListener* base : order) {
+            if (touch->getId() >= Touch::kFirstSecondaryId) break; // a joining finger: all-at-once only
             if (base->getKind() != EventListener::Kind::TouchOneByOne || !canHear(base)) continue;
             auto* l = static_cast<EventListenerTouchOneByOne*>(base);
             event.setCurrentTarget(l->m_node);

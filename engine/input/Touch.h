@@ -8,6 +8,10 @@ namespace engine {
 class Touch : public Ref {
 public:
     static Touch* create(int id, const Vec2& location);
+    // Touch 0 is the mouse or the first finger. Fingers that join it take ids from
+    // kFirstSecondaryId on: the all-at-once listeners hear them, the one-by-one listeners do not.
+    static constexpr int kFirstSecondaryId = 32;
+    static constexpr int kLastId = 63;
 
     int getId() const { return m_id; }
     const Vec2& getLocation() const { return m_location; }

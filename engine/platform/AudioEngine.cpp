@@ -97,15 +97,16 @@ void AudioEngine::preloadEffectsInBackground(const std::vector<std::string>& fil
         if (readSound(file, kMaxEffectFileBytes, data)) m_toDecode.emplace_back(file, std::move(data));
     }
     if (m_toDecode.empty()) return;
-    m_loader = std::thread([this] {
-        for (auto& [file, data] : m_toDecode)
-            m_decoded.emplace_back(file, decode(file, data));
-    });
+    startDecoding();
+}
+
+void AudioEngine::decodeWaiting() {
+    for (auto& [file, data] : m_toDecode)
+        m_decoded.emplace_back(file, decode(file, data));
 }
 
 void AudioEngine::finishBackgroundLoad() {
-    if (!m_loader.joinable()) return;
-    m_loader.join();
+    if (!joinDecoding()) return;
     for (auto& [file, chunk] : m_decoded) {
         if (!chunk) continue;
         if (!m_effects.emplace(file, chunk).second) Mix_FreeChunk(chunk); // decoded twice

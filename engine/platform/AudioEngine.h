@@ -69,6 +69,10 @@ private:
     // Waits for the worker of preloadEffectsInBackground and takes what it decoded.
     void finishBackgroundLoad();
     int channelOf(unsigned handle) const;
+    // The worker of each platform (AudioEngine_Desktop.cpp, _Web.cpp); decodeWaiting() is its work.
+    void startDecoding();
+    bool joinDecoding(); // false when nothing was decoding
+    void decodeWaiting();
 
     bool m_open = false;
     float m_musicVolume = 1.0f;

@@ -255,7 +255,10 @@ std::string FileUtils::getWritablePath() {
     }
     if (!isDirectory(path)) {
         std::error_code ec;
-        fs::create_directories(path, ec);
+        // The folder holds the player's secret and logs: a new one is for this user alone.
+        const fs::path folder = fs::path(path).parent_path();
+        fs::create_directories(folder.parent_path(), ec);
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) ec.assign(errno, std::generic_category());
         if (!isDirectory(path)) {
             Log::warn("FileUtils", "cannot create %s: %s", path.c_str(), ec.message().c_str());
             return std::string();

@@ -80,6 +80,7 @@ private:
     void startWorker();
     void wakeWorker();
     void workerLoop();
+    void forget(Job* job); // the browser build: a finished fetch lets go of its request
 
     mutable std::mutex m_mutex;
     std::vector<std::unique_ptr<Job>> m_incoming; // guarded by m_mutex

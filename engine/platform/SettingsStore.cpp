@@ -1,6 +1,7 @@
 #include "engine/platform/SettingsStore.h"
 
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/StorageSync.h"
 #include "util/Log.h"
 
 #include <algorithm>
@@ -52,6 +53,23 @@ bool exec(sqlite3* db, const char* sql) {
     return execRc(db, sql) == SQLITE_OK;
 }
 
+// The settings table as kSchema makes it: exactly a text primary key "key" and a "value".
+bool hasOurLayout(sqlite3* db) {
+    Statement info(db, "PRAGMA table_info(settings)");
+    if (!info) return false;
+    int columns = 0;
+    bool key = false, value = false;
+    while (sqlite3_step(info.get()) == SQLITE_ROW) {
+        ++columns;
+        const unsigned char* n = sqlite3_column_text(info.get(), 1);
+        const std::string name = n ? reinterpret_cast<const char*>(n) : "";
+        const bool primary = sqlite3_column_int(info.get(), 5) == 1;
+        if (name == "key" && primary) key = true;
+        if (name == "value" && !primary) value = true;
+    }
+    return columns == 2 && key && value;
+}
+
 bool parseWholeInt(const std::string& s, int64_t& out) {
     const char* first = s.data();
     const char* last = first + s.size();
@@ -98,15 +116,17 @@ void SettingsStore::open() {
     m_values.clear();
     std::string aside = m_path + ".corrupt";
     bool reopened = false;
-    if ((rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) && std::rename(m_path.c_str(), aside.c_str()) == 0) {
+    const bool movable = rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == kForeignFile;
+    if (movable && std::rename(m_path.c_str(), aside.c_str()) == 0) {
         // The journal belongs to the damaged file: left behind, the fresh database would take it
         // for its own and play it back.
         for (const char* suffix : {"-journal", "-wal", "-shm"})
             if (std::rename((m_path + suffix).c_str(), (aside + suffix).c_str()) != 0 && errno != ENOENT)
                 Log::warn("SettingsStore", "cannot move %s%s aside: %s", m_path.c_str(), suffix,
                           std::strerror(errno));
-        Log::warn("SettingsStore", "%s was damaged (%zu values saved); moved to %s", m_path.c_str(),
-                  salvaged.size(), aside.c_str());
+        Log::warn("SettingsStore", "%s was %s (%zu values saved); moved to %s", m_path.c_str(),
+                  rc == kForeignFile ? "not a settings store of this game" : "damaged", salvaged.size(),
+                  aside.c_str());
         reopened = openFile() == SQLITE_OK;
     }
     if (!reopened) {
@@ -126,12 +146,24 @@ void SettingsStore::open() {
 int SettingsStore::openFile() {
     // The store keeps the game service's player secret: only this user may read it. SQLite gives
     // its journal and WAL files the database file's mode.
-    const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        (void)::fchmod(fd, 0600);
-        ::close(fd);
+    // A link (or a second name) planted where the store belongs would make it write the secret,
+    // or change a mode, somewhere else: such an entry is moved aside, never followed.
+    const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int err = errno;
+        Log::warn("SettingsStore", "open %s: %s", m_path.c_str(), std::strerror(err));
+        return err == ELOOP ? kForeignFile : SQLITE_CANTOPEN;
     }
-    int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    struct stat st {};
+    const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+    if (plain) (void)::fchmod(fd, 0600);
+    ::close(fd);
+    if (!plain) {
+        Log::warn("SettingsStore", "%s is not a plain file of its own", m_path.c_str());
+        return kForeignFile;
+    }
+    int rc = sqlite3_open_v2(m_path.c_str(), &m_db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         Log::warn("SettingsStore", "open %s: %s", m_path.c_str(), sqlite3_errstr(rc));
         return rc;
@@ -141,6 +173,9 @@ int SettingsStore::openFile() {
     if ((rc = execRc(m_db, "PRAGMA synchronous=FULL")) != SQLITE_OK ||
         (rc = execRc(m_db, kSchema)) != SQLITE_OK)
         return rc;
+    // A database of another layout under our name would refuse every write, and its settings
+    // would last until exit for ever.
+    if (!hasOurLayout(m_db)) return kForeignFile;
     if ((rc = loadAll()) != SQLITE_OK) return rc;
     // The file is tiny; checking it whole at start is cheap and catches a torn file early.
     Statement check(m_db, "PRAGMA quick_check");
@@ -289,6 +324,7 @@ bool SettingsStore::flush() {
     }
     if (ok && exec(m_db, "COMMIT")) {
         m_pending.clear();
+        StorageSync::written();
         return true;
     }
     Log::warn("SettingsStore", "flush to %s failed: %s; the changes stay pending", m_path.c_str(),

@@ -57,7 +57,9 @@ public:
 private:
     using Stored = std::variant<int64_t, std::string>;
     void open();
-    int openFile(); // an SQLite result code
+    int openFile(); // an SQLite result code, or kForeignFile
+    // Not ours to use as it is (a link, another table layout): moved aside like a damaged file.
+    static constexpr int kForeignFile = -1;
     int loadAll();
     void set(const std::string& key, Stored value);
 

@@ -156,6 +156,10 @@ public:
     static constexpr size_t kMaxQueuedMessages = 4096;
     // Any thread, also before the core exists.
     static void setGameMessage(const std::string& text);
+    // Set on a host thread when a host text or callback could not be queued; the next dispatch
+    // step ends a match in progress cleanly (a match that lost a message is not the same game
+    // on both devices any more).
+    static void noteLostHostWork(const char* what);
     void KvPlayGameMessageEnd(const std::string& text);
     void addKvPlayGameListener(KvPlayGameListener* listener);
     void removeKvPlayGameListener(KvPlayGameListener* listener);

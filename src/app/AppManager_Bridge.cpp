@@ -13,12 +13,15 @@
 #include <json/value.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 UMutex AppManager::msglock;
 std::deque<std::string> AppManager::s_kvPlayGameMessageArr;
 
 namespace {
+std::atomic<bool> s_hostWorkLost{false};
+
 // A member that is missing (or not a plain value) reads as empty text.
 std::string textOf(const Json::Value& root, const char* name) {
     const Json::Value& v = root[name];
@@ -37,11 +40,26 @@ void AppManager::setGameMessage(const std::string& text) {
         s_kvPlayGameMessageArr.push_back(text);
         engine::FrameHooks::requestFrame(); // the message timer runs in the next frame
     } else {
-        Log::warn("bridge", "dropped a host text, %zu already waiting", s_kvPlayGameMessageArr.size());
+        noteLostHostWork("host text");
     }
 }
 
+void AppManager::noteLostHostWork(const char* what) {
+    // Said once per flood, not once per text.
+    if (!s_hostWorkLost.exchange(true))
+        Log::warn("bridge", "the host's queue is full: a %s was dropped; a match in progress ends", what);
+}
+
 void AppManager::gameMessageTimer(float) {
+    if (s_hostWorkLost.exchange(false) && (m_roomReady || m_playActive)) {
+        // What follows of the match cannot be trusted: leave the room, and tell every screen the
+        // room is gone, as the host would, so the match ends with its popup rather than hanging.
+        Json::Value leave(Json::objectValue);
+        leave["cmd"] = "leavematch";
+        sendGameCommand(leave);
+        KvPlayGameMessageEnd(
+            R"({"cmd":"onsetdata","ret_code":"0","rmsg":"{\"setdatacom\":\"disconroom\"}"})");
+    }
     if (m_messagesPaused) return;
     std::string text;
     {

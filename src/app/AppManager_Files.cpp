@@ -76,7 +76,8 @@ std::string AppManager::readStageFile() {
     if (!files->readFile(StageSolver::kStageFile, bytes, StageSolver::kMaxStageFileBytes) || bytes.empty()) {
         // Say which: a missing file and one that is there but refused need different fixes.
         if (files->fullPathForFilename(StageSolver::kStageFile).empty())
-            Log::warn("stages", "%s not found; stage games get the smallest board", StageSolver::kStageFile);
+            // The game's own words for it, which the stage tools and its players look for.
+            Log::warn("stages", "stage_all.dat FILE NOT FOUND !!! ");
         else
             Log::warn("stages",
                       "%s is empty, unreadable or larger than %zu bytes; stage games get the smallest board",

@@ -11,7 +11,8 @@
 namespace {
 UMutex s_taskLock;
 std::vector<std::function<void()>> s_tasks;
-// Host callbacks are rare; a flood of them is dropped rather than queued without end.
+// Host callbacks are rare; a flood of them is dropped rather than queued without end, and the
+// match in progress is ended (noteLostHostWork).
 constexpr size_t kMaxTasks = 1024;
 } // namespace
 
@@ -40,7 +41,7 @@ void AppManager::runOnMainThread(std::function<void()> task) {
         s_tasks.push_back(std::move(task));
         engine::FrameHooks::requestFrame();
     } else {
-        Log::warn("app", "dropped a host callback, too many waiting");
+        noteLostHostWork("host callback"); // a lost one may be the background's give-up
     }
 }
 

@@ -45,10 +45,10 @@ void AppManager::onSetData(const std::string& text) {
         sendMyWinLose();
         break;
     case RoomEvent::Kind::CheckSaveData:
-        if (m_saveData && m_saveData->setData(event->value) == SaveData::ApplyResult::Applied) {
+        if (m_saveData && m_saveData->setCloudData(event->value) == SaveData::ApplyResult::Applied) {
             saveSaveData();
         } else {
-            Log::warn("lobby", "the service's save record was not newer or not valid; kept ours");
+            Log::warn("lobby", "the service's save record was not newer or not whole; kept ours");
         }
         break;
     case RoomEvent::Kind::OppOut:

@@ -1,5 +1,7 @@
 #include "app/GameApp.h"
+#include "app/PhotoDeck.h"
 #include "app/WindowPlace.h"
+#include "host/HostOps.h"
 
 #include "engine/base/RefPtr.h"
 #include "engine/platform/SettingsStore.h"
@@ -16,6 +18,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/StorageSync.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Scene.h"
@@ -264,16 +267,44 @@ bool GameApp::startCore() {
     // The service overlay speaks the language of the texts just loaded.
     m_host->setServiceTexts(
         [texts = ServiceTexts::fromCore()](const std::string& key) { return texts.get(key); });
+    // Where the platform cannot keep the writable folder (a browser that refuses its storage),
+    // the game goes on and says once that progress will not be kept.
+    engine::StorageSync::setRefusedListener([this, texts = ServiceTexts::fromCore()] {
+        if (m_host) m_host->toasts().push(texts.get("storage_not_kept"));
+    });
     if (m_options.mute) {
         AppManager::setSoundOn(false);
         AppManager::setMusicOn(false);
     }
+    if (!m_options.deck.empty()) addDeck(m_options.deck);
     // A fixed seed repeats the same deals.
     if (m_options.seed)
         kvutils::srand(*m_options.seed);
     else
         kvutils::srand();
     return true;
+}
+
+namespace {
+void tellPlayer(const char* key) {
+    if (AppManager* core = AppManager::sharedAppManager()) HostOps::makeToast(core->getstringDataStr(key));
+}
+} // namespace
+
+void GameApp::addDeck(const std::string& dir) {
+    const PhotoDeck::Tally tally = PhotoDeck::current().addFolder(dir);
+    Log::info("app", "--deck %s: %d pictures added, %d refused, %d kept already", dir.c_str(), tally.added,
+              tally.refused, tally.alreadyKept);
+    if (tally.unreadableFolder) tellPlayer("photo_nofolder");
+    if (tally.refused > 0) tellPlayer("photo_refused");
+    if (tally.full)
+        tellPlayer("photo_full");
+    else if (tally.added > 0)
+        tellPlayer("photo_added");
+}
+
+void GameApp::fileDropped(const std::string& path) {
+    tellPlayer(PhotoDeck::messageKey(PhotoDeck::current().add(path)));
 }
 
 void GameApp::showFirstScreen() {

@@ -64,6 +64,7 @@ public:
     // The desktop host hears the close button and lets the running screen ask first.
     void closeRequested() override {}
     void windowPlaceChanged() override;
+    void fileDropped(const std::string& path) override;
     void mainLoopEnded() override;
 
     // The whole program after the command line: a window, or a headless run. Exit status.
@@ -90,7 +91,8 @@ private:
     bool claimFolders(); // assets, the writable folder and its lock
     void startHost();
     bool setUpDisplay(); // window or headless, overlay, design resolution
-    bool startCore();    // the application core, its texts and sound, the random seed
+    void addDeck(const std::string& dir);
+    bool startCore(); // the application core, its texts and sound, the random seed
     void showFirstScreen();
     void watchFirstFrame(); // logs how long the start took to draw
     bool setUpWindow();

@@ -167,6 +167,12 @@ const std::vector<Option> kOptions = {
      [](GameOptions& o, Text v) -> std::string { return forHost(o, "--channel-url", v); }},
     {"--share-url", "URL", "the link Share hands on (a package sets it)",
      [](GameOptions& o, Text v) -> std::string { return forHost(o, "--share-url", v); }},
+    {"--deck", "DIR",
+     "add the PNG and WebP pictures in DIR to your own card theme (kept in the data folder; "
+     "pictures can also be dropped on the window)",
+     [](GameOptions& o, Text v) -> std::string {
+         return v.empty() ? "--deck needs a folder" : (o.deck = fromHere(v), std::string());
+     }},
     {"--check-data", nullptr,
      "load every picture, font, text, sound table and the stage file for every "
      "language; status 1 and the file named on a fault",

@@ -24,6 +24,7 @@ struct GameOptions {
     bool realtime = false;  // --realtime: a headless script keeps to the wall clock
     std::string screenshot; // --screenshot FILE
     std::optional<uint32_t> seed;
+    std::string deck; // --deck DIR: pictures to add to the player's photo theme
     bool checkData = false;
     bool help = false;
     bool version = false;

@@ -75,7 +75,15 @@ public:
     ApplyResult setData(const std::string& text);
     ApplyResult setfromJsonString(const std::string& text) { return setData(text); }
 
+    // A save record from the game service replaces the player's progress only when it is whole:
+    // every member and every entry the record writes is there once and within its range, and its
+    // index is above ours by at most kMaxCloudStep (one at its top would block every later sync).
+    ApplyResult setCloudData(const std::string& text);
+    static constexpr int64_t kMaxCloudStep = 1000000;
+    static constexpr int32_t kMaxQuestIndex = 500;
+
 private:
+    ApplyResult apply(const std::string& text, bool whole);
     template <typename Getter> int64_t levelSum(int mode, int level, Getter get) const;
     template <typename Getter> int64_t modeSum(int mode, Getter get) const;
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -139,9 +140,24 @@ struct Stage {
     int32_t mode, level, stage, star, locked, cleared;
     int64_t score;
 };
+
+// Members every record carries; a cloud copy lacking one is not a whole record.
+bool hasAll(const Json::Value& object, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (!object.isMember(name) || object[name].isNull()) return false;
+    return true;
+}
 } // namespace
 
 SaveData::ApplyResult SaveData::setData(const std::string& text) {
+    return apply(text, false);
+}
+
+SaveData::ApplyResult SaveData::setCloudData(const std::string& text) {
+    return apply(text, true);
+}
+
+SaveData::ApplyResult SaveData::apply(const std::string& text, bool whole) {
     // A full record is about 80 KB; a document far beyond that is not one of ours, and parsing
     // it would cost memory in proportion.
     if (text.size() > kMaxDocumentBytes) return ApplyResult::Invalid;
@@ -150,10 +166,17 @@ SaveData::ApplyResult SaveData::setData(const std::string& text) {
 
     int64_t saveIdx = 0, zeroTime = 0, loginTime = 0;
     int32_t win = 0, draw = 0, lose = 0, items = 0;
+    if (whole &&
+        !hasAll(root, {"m_saveIdx", "m_win", "m_draw", "m_lose", "zerotime", "logtime", "itemcnt",
+                       "questidxcnt", "questidxlist", "levelStageDataListCnt", "levelStageDataList"}))
+        return ApplyResult::Invalid;
     if (!readInt64(root, "m_saveIdx", saveIdx) || !readInt32(root, "m_win", win) ||
         !readInt32(root, "m_draw", draw) || !readInt32(root, "m_lose", lose) ||
         !readInt64(root, "zerotime", zeroTime) || !readInt64(root, "logtime", loginTime) ||
         !readInt32(root, "itemcnt", items))
+        return ApplyResult::Invalid;
+    if (whole && (saveIdx <= 0 || win < 0 || draw < 0 || lose < 0 || items < 0 ||
+                  saveIdx - std::max<int64_t>(getSaveIdx(), 0) > kMaxCloudStep))
         return ApplyResult::Invalid;
 
     std::vector<const Json::Value*> questEntries, stageEntries;
@@ -161,13 +184,40 @@ SaveData::ApplyResult SaveData::setData(const std::string& text) {
         !readList(root, "levelStageDataListCnt", "levelStageDataList", stageSlots(), stageEntries))
         return ApplyResult::Invalid;
 
+    if (whole &&
+        (static_cast<int64_t>(questEntries.size()) != questSlots() ||
+         static_cast<int64_t>(stageEntries.size()) != stageSlots() || !root["questidxcnt"].isInt64() ||
+         root["questidxcnt"].asInt64() != questSlots() || !root["levelStageDataListCnt"].isInt64() ||
+         root["levelStageDataListCnt"].asInt64() != stageSlots()))
+        return ApplyResult::Invalid;
+    // In a whole record each slot of the record comes once: a repeated one would leave another
+    // slot as it was.
+    std::vector<bool> questSeen(static_cast<size_t>(kModeCount)),
+        stageSeen(static_cast<size_t>(stageSlots()));
+    auto stageSlot = [](int mode, int level, int stage) {
+        int64_t at = 0;
+        for (int m = 0; m < mode; ++m)
+            for (int l = 0; l < levelCount(m); ++l)
+                at += stageCount(m, l);
+        for (int l = 0; l < level; ++l)
+            at += stageCount(mode, l);
+        return static_cast<size_t>(at + stage);
+    };
+
     std::vector<Quest> quests;
     quests.reserve(questEntries.size());
     for (const Json::Value* e : questEntries) {
         Quest q{};
+        if (whole && !hasAll(*e, {"mode", "level", "value"})) return ApplyResult::Invalid;
         if (!readInt32(*e, "mode", q.mode) || !readInt32(*e, "level", q.level) ||
             !readInt32(*e, "value", q.value))
             return ApplyResult::Invalid;
+        if (whole) {
+            if (q.mode < 0 || q.mode >= kModeCount || q.level < 0 || q.level >= levelCount(q.mode) ||
+                q.value < 0 || q.value > kMaxQuestIndex || questSeen[static_cast<size_t>(q.mode)])
+                return ApplyResult::Invalid;
+            questSeen[static_cast<size_t>(q.mode)] = true; // one level per mode
+        }
         quests.push_back(q);
     }
     std::vector<Stage> stages;
@@ -179,6 +229,16 @@ SaveData::ApplyResult SaveData::setData(const std::string& text) {
             !readInt64(*e, "score", s.score) || !readInt32(*e, "locked", s.locked) ||
             !readInt32(*e, "clred", s.cleared))
             return ApplyResult::Invalid;
+        if (whole) {
+            if (!hasAll(*e, {"mode", "level", "stage", "star", "score", "locked", "clred"}) || s.mode < 0 ||
+                s.mode >= kModeCount || s.level < 0 || s.level >= levelCount(s.mode) || s.stage < 0 ||
+                s.stage >= stageCount(s.mode, s.level) || s.star < 0 || s.star > 3 || s.score < 0 ||
+                (s.locked != 0 && s.locked != 1) || (s.cleared != 0 && s.cleared != 1))
+                return ApplyResult::Invalid;
+            const size_t slot = stageSlot(s.mode, s.level, s.stage);
+            if (stageSeen[slot]) return ApplyResult::Invalid;
+            stageSeen[slot] = true;
+        }
         s.star = std::clamp(s.star, 0, 3); // a stage has at most three stars, never fewer than none
         stages.push_back(s);
     }

@@ -1,6 +1,7 @@
 #include "app/SaveFile.h"
 
 #include "app/SaveData.h"
+#include "engine/platform/StorageSync.h"
 #include "util/AtomicFile.h"
 #include "util/Log.h"
 #include "util/kvutils.h"
@@ -75,7 +76,10 @@ bool SaveFile::save(SaveData& data) {
     data.setSaveIdx(index < std::numeric_limits<int64_t>::max() ? index + 1 : index);
     std::string bytes = data.toJsonStr();
     mask(bytes);
-    if (writeDurably(kFileName, bytes)) return true;
+    if (writeDurably(kFileName, bytes)) {
+        engine::StorageSync::written();
+        return true;
+    }
     Log::warn("save", "could not write %s in \"%s\"; the previous save is kept", kFileName,
               kvutils::getWritablePath().c_str());
     return false;

@@ -1,9 +1,12 @@
 #include "app/ScriptRunner.h"
 
+#include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/render/Label.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -112,6 +115,7 @@ const std::vector<ScriptRunner::CommandInfo>& ScriptRunner::commands() {
         {"key", Kind::Key, Args::Key, "NAME", "press and release a key (names below)"},
         {"type", Kind::Type, Args::Text, "TEXT", "type text into the field that takes it (the online name)"},
         {"shot", Kind::Shot, Args::Word, "FILE.png", "write the screen"},
+        {"drop", Kind::Drop, Args::Word, "FILE", "drop a file on the window, as the desktop does"},
         {"expect-scene", Kind::ExpectScene, Args::Word, "NAME",
          "the screen on show must be NAME (Logo, AgreeScene, TitleScene, StageScene, PlayScene)"},
         {"expect-text", Kind::ExpectText, Args::Text, "TEXT",
@@ -273,6 +277,15 @@ bool ScriptRunner::run(const std::vector<Command>& commands, const Hooks& hooks,
             break;
         case Command::Kind::Type:
             d->textInput(c.text);
+            frames(1);
+            break;
+        case Command::Kind::Drop:
+            if (engine::Application* app = engine::Application::getInstance()) {
+                SDL_Event drop{};
+                drop.type = SDL_DROPFILE;
+                drop.drop.file = SDL_strdup(c.text.c_str()); // the handler frees it, as SDL's own
+                app->handleEvent(drop);
+            }
             frames(1);
             break;
         case Command::Kind::Shot:

@@ -20,6 +20,7 @@ public:
             Key,
             Type,
             Shot,
+            Drop,
             ExpectScene,
             ExpectText,
             WaitScene,

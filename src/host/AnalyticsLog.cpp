@@ -56,9 +56,10 @@ bool AnalyticsLog::append(const std::string& line) {
         return false; // no writable directory: better nothing than a file wherever we were started
     const std::string file = path();
     struct stat st {};
-    if (::stat(file.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) + line.size() > kMaxBytes)
+    if (::lstat(file.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) + line.size() > kMaxBytes)
         std::rename(file.c_str(), (file + ".1").c_str());
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // A link planted in the data folder is not followed: the lines would land in its target.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     // One write per line, so lines from one process never interleave.
     const ssize_t written = ::write(fd, line.data(), line.size());

@@ -15,7 +15,6 @@
 #include <cstring>
 #include <pwd.h>
 #include <random>
-#include <sys/random.h>
 #include <unistd.h>
 
 namespace {
@@ -296,7 +295,7 @@ void DesktopHost::open(const std::string& url) const {
 
 std::string DesktopHost::makeDeviceId() {
     unsigned char bytes[16];
-    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    if (::getentropy(bytes, sizeof bytes) != 0) {
         std::random_device rd;
         for (auto& b : bytes)
             b = static_cast<unsigned char>(rd());

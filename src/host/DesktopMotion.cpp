@@ -50,7 +50,7 @@ std::optional<std::string> readSmall(const std::string& path) {
     if (size < 0 || size > kMaxSettingsBytes) return std::nullopt;
     std::string text(static_cast<size_t>(size), '\0');
     file.seekg(0);
-    if (!file.read(text.data(), size)) return std::nullopt;
+    if (!file.read(text.data(), static_cast<std::streamsize>(size))) return std::nullopt;
     return text;
 }
 } // namespace

@@ -73,6 +73,9 @@ std::string RelayGameService::codeKey(const Address& server) {
 std::string RelayGameService::secretKey(const Address& server) {
     return "RELAY_SECRET@" + server.text();
 }
+std::string RelayGameService::asideKey(const Address& server, const std::string& code) {
+    return "RELAY_ASIDE@" + server.text() + "#" + code;
+}
 
 std::optional<std::string> RelayGameService::cleanName(const std::string& typed) {
     const size_t from = typed.find_first_not_of(' ');
@@ -181,6 +184,7 @@ std::string RelayGameService::handleCommand(const Json::Value& command) {
             wake = true;
         };
         if (cmd == "googlelogin") {
+            m_state.unknownPlayer = false; // asked again: the kept player is tried again
             if (signedIn) {
                 m_wantOnline = true;
                 answerNow = {"googlelogin", "0"};
@@ -352,4 +356,40 @@ void RelayGameService::refreshBoards() {
     Json::Value ach;
     ach["cmd"] = RelayWire::kGetAchievements;
     post(ach);
+}
+
+void RelayGameService::registerAnew() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_state.unknownPlayer) return;
+    }
+    // The connection thread is idle while the player is unknown: nothing reads the keys now.
+    const std::string code = m_settings.getText(codeKey(m_server), "");
+    const std::string secret = m_settings.getText(secretKey(m_server), "");
+    if (!code.empty() && !secret.empty()) m_settings.setText(asideKey(m_server, code), secret);
+    m_settings.remove(codeKey(m_server));
+    m_settings.remove(secretKey(m_server));
+    m_settings.flush();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_state.unknownPlayer = false;
+        m_wantOnline = true;
+        m_loginReply = true;
+    }
+    m_backoff = std::chrono::milliseconds(0);
+    if (m_wakeFds[1] >= 0) (void)!::write(m_wakeFds[1], "x", 1);
+    changed();
+}
+
+void RelayGameService::keepPlayer() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_state.unknownPlayer) return;
+        m_state.unknownPlayer = false;
+    }
+    changed();
+}
+
+std::string RelayGameService::keptCode() const {
+    return m_settings.getText(codeKey(m_server), "");
 }

@@ -61,6 +61,9 @@ public:
         std::string status;      // the relay's last word on a match request
         std::string inviterCode; // a pending invitation, or empty
         std::string inviterName;
+        // The relay refused the code and secret kept for it (its data lost, say): they are kept,
+        // and the service stays offline until the player chooses (registerAnew or keepPlayer).
+        bool unknownPlayer = false;
         Json::Value leaderboards; // board name -> the relay's "leaderboard" answer
         Json::Value achievements; // the relay's "achievements" list
         uint64_t revision = 0;    // grows with every change
@@ -81,6 +84,9 @@ public:
     }
     static std::string codeKey(const Address& server);
     static std::string secretKey(const Address& server);
+    // Where a refused player's secret is kept when the player registers anew, under its code: a
+    // relay whose data comes back knows it again, and nothing of the player is thrown away.
+    static std::string asideKey(const Address& server, const std::string& code);
     // Why a sign-in failed, as the "rmsg" of a failed "googlelogin": "unreachable" (no relay
     // answers), "certificate" (a TLS relay whose certificate failed the check), "tls" (no secure
     // connection could be made) or "refused" (the relay turned the player away).
@@ -100,6 +106,12 @@ public:
     void invite(const std::string& code);
     void answerInvitation(bool accept);
     void refreshBoards();
+    // The player's answer when the relay does not know the kept player: register a new one
+    // (the old code and secret stay aside), or keep them and stay offline for now.
+    void registerAnew();
+    void keepPlayer();
+    // The player code kept for this relay (empty when none).
+    std::string keptCode() const;
     // The name other players see: kept, sent to the relay when signed in, and a sign-in that
     // waited for it goes on. False (nothing changes) when the name does not read.
     bool setDisplayName(const std::string& typed);
@@ -175,7 +187,6 @@ private:
     bool m_stop = false;
     int m_wakeFds[2] = {-1, -1};
     Snapshot m_state;
-    bool m_triedRegister = false;
 
     // Connection thread only.
     std::unique_ptr<Link> m_link;

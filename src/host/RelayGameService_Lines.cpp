@@ -4,6 +4,7 @@
 #include "host/RelayGameService.h"
 #include "online/RelayWire.h"
 #include "util/JsonText.h"
+#include "util/Log.h"
 
 #include <cstdio>
 #include <string_view>
@@ -105,7 +106,6 @@ void RelayGameService::onSignedIn(const std::string&, const Json::Value& msg) {
         reply = m_loginReply || !m_toldSignedIn;
         m_loginReply = false;
         m_toldSignedIn = true;
-        m_triedRegister = false;
         while (!m_records.empty()) {
             m_outbox.push_back(m_records.front());
             m_records.pop_front();
@@ -117,24 +117,19 @@ void RelayGameService::onSignedIn(const std::string&, const Json::Value& msg) {
 }
 
 void RelayGameService::onSignInFailed(const std::string&, const Json::Value&) {
-    bool again = false, reply = false;
+    // The relay does not know the kept player (its data lost, or another relay at this
+    // address). The code and secret are the only way back to the player's rank, achievements
+    // and cloud save, so they are never dropped here: the player chooses what happens next.
+    bool reply = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        // The relay no longer knows this player (a fresh database): start over as a new one.
-        again = !m_triedRegister;
-        m_triedRegister = true;
-        if (!again) {
-            m_wantOnline = false;
-            reply = m_loginReply;
-            m_loginReply = false;
-        }
+        m_wantOnline = false;
+        m_state.unknownPlayer = true;
+        reply = m_loginReply;
+        m_loginReply = false;
     }
-    if (again) {
-        m_settings.remove(codeKey(m_server));
-        m_settings.remove(secretKey(m_server));
-        m_settings.flush();
-        m_backoff = std::chrono::milliseconds(0);
-    }
+    Log::warn("online", "the game service at %s does not know the kept player; its code and secret are kept",
+              m_server.text().c_str());
     disconnect(true);
     if (reply) deliver("googlelogin", "1", "refused");
 }

@@ -120,7 +120,8 @@ const std::vector<std::string>& ServiceOverlay::textKeys() {
             "svc_invitesent", "svc_declined",    "svc_close",        "svc_invitation",     "svc_invitegone",
             "svc_aplayer",    "svc_invites",     "svc_decline",      "svc_accept",         "svc_leaderboards",
             "svc_you",        "svc_noscore",     "svc_achievements", "svc_noachievements", "svc_nametitle",
-            "svc_namebody",   "svc_namesave"};
+            "svc_namebody",   "svc_namesave",    "svc_unknowntitle", "svc_unknownplayer",  "svc_later",
+            "svc_registernew"};
         for (const char* board : kBoards)
             k.push_back(std::string("svc_board_") + board);
         for (const char* id : kAchievements)
@@ -413,9 +414,11 @@ bool ServiceOverlay::key(engine::KeyCode code) {
         m_typed.pop_back();
         refresh();
     } else if (code == engine::KeyCode::ENTER) {
-        click(m_right);
+        // A new player is never made by a key pressed in passing: that takes its button.
+        click(m_panel == Panel::UnknownPlayer ? m_left : m_right);
     } else if (code == engine::KeyCode::BACK || code == engine::KeyCode::BACKSPACE) {
         if (m_panel == Panel::Waiting) m_service.cancelMatch();
+        if (m_panel == Panel::UnknownPlayer) m_service.keepPlayer();
         open(Panel::None);
     }
     return true;
@@ -469,7 +472,12 @@ void ServiceOverlay::update() {
     m_revision = s.revision;
     labelBar();
     // A room opened: the game takes over from here.
-    if (s.inRoom && (m_panel == Panel::Waiting || m_panel == Panel::Invite || m_panel == Panel::Invitation))
+    if (s.unknownPlayer && m_panel != Panel::UnknownPlayer)
+        open(Panel::UnknownPlayer);
+    else if (!s.unknownPlayer && m_panel == Panel::UnknownPlayer)
+        open(Panel::None);
+    else if (s.inRoom &&
+             (m_panel == Panel::Waiting || m_panel == Panel::Invite || m_panel == Panel::Invitation))
         open(Panel::None);
     else if (!s.inviterCode.empty() && m_panel == Panel::None && !s.inRoom)
         open(Panel::Invitation);
@@ -480,109 +488,143 @@ void ServiceOverlay::update() {
 void ServiceOverlay::refresh() {
     if (m_panel == Panel::None) return;
     const RelayGameService::Snapshot s = m_service.snapshot();
-    auto close = [this] { open(Panel::None); };
-    std::string title, body;
     setButton(m_left, "", nullptr);
     setButton(m_right, "", nullptr);
+    PanelWords words;
     switch (m_panel) {
     case Panel::None:
         break;
     case Panel::Waiting:
-        title = text("svc_quickmatch");
-        body = text(s.signedIn ? "svc_searching" : "svc_signedout");
-        setButton(m_left, text("svc_cancel"), [this] {
-            m_service.cancelMatch();
-            open(Panel::None);
-        });
+        words = waitingPanel(s);
         break;
     case Panel::Invite:
-        title = text("svc_invitetitle");
-        body = text("svc_yourcode") + "\n" + grouped(s.code) + "\n\n" + text("svc_theircode") + "\n" +
-               (m_typed.empty() ? std::string("_ _ _") : grouped(m_typed));
-        if (s.status.rfind("invite_failed", 0) == 0) body += "\n\n" + text("svc_invitefailed");
-        if (s.status == "invite_sent") body += "\n\n" + text("svc_invitesent");
-        if (s.status == "declined") body += "\n\n" + text("svc_declined");
-        setButton(m_left, text("svc_close"), close);
-        if (m_typed.size() == 9)
-            setButton(m_right, text("svc_invite"), [this] { m_service.invite(m_typed); });
+        words = invitePanel(s);
         break;
-    case Panel::Invitation: {
-        title = text("svc_invitation");
-        if (s.inviterCode.empty()) {
-            body = text("svc_invitegone");
-        } else {
-            // The name goes in where the text has its "%s"; it is the other player's own text
-            // and is never read as a format.
-            const std::string name = s.inviterName.empty() ? text("svc_aplayer") : s.inviterName;
-            body = text("svc_invites");
-            const size_t at = body.find("%s");
-            if (at == std::string::npos)
-                body = name + "\n" + body;
-            else
-                body.replace(at, 2, name);
-        }
-        setButton(m_left, text("svc_decline"), [this] {
-            m_service.answerInvitation(false);
-            open(Panel::None);
-        });
-        if (!s.inviterCode.empty())
-            setButton(m_right, text("svc_accept"), [this] { m_service.answerInvitation(true); });
+    case Panel::Invitation:
+        words = invitationPanel(s);
         break;
-    }
     case Panel::Leaderboards:
-        title = text("svc_leaderboards");
-        for (const char* board : kBoards) {
-            const Json::Value& b = s.leaderboards[board];
-            body += text(std::string("svc_board_") + board) + "\n";
-            if (!b.isObject()) {
-                body += "...\n\n";
-                continue;
-            }
-            const Json::Value& top = member(b, "top");
-            for (Json::ArrayIndex i = 0; top.isArray() && i < top.size() && i < 3; ++i)
-                body += std::to_string(i + 1) + ". " + textOf(member(top[i], "name"), kNameBytes) + "  " +
-                        std::to_string(numberOf(member(top[i], "score"))) + "\n";
-            const int64_t rank = numberOf(member(b, "rank"));
-            body += rank > 0 ? text("svc_you") + ": #" + std::to_string(rank) + "  " +
-                                   std::to_string(numberOf(member(b, "score"))) + "\n\n"
-                             : text("svc_noscore") + "\n\n";
-        }
-        setButton(m_left, text("svc_close"), close);
+        words = leaderboardsPanel(s);
         break;
     case Panel::Name:
-        title = text("svc_nametitle");
-        body = text("svc_namebody") + "\n\n" + m_typed + "_";
-        setButton(m_left, text("svc_cancel"), [this] { closeName(); });
-        if (RelayGameService::cleanName(m_typed))
-            setButton(m_right, text("svc_namesave"), [this] {
-                if (m_service.setDisplayName(m_typed)) open(Panel::None);
-            });
+        words = namePanel();
+        break;
+    case Panel::UnknownPlayer:
+        words = unknownPlayerPanel();
         break;
     case Panel::Achievements:
-        title = text("svc_achievements");
-        if (!s.achievements.isArray() || s.achievements.empty()) body = text("svc_noachievements");
-        for (Json::ArrayIndex i = 0;
-             s.achievements.isArray() && i < s.achievements.size() && i < kAchievementRows; ++i) {
-            const Json::Value& a = s.achievements[i];
-            // An achievement the game does not know shows its id.
-            const std::string id = textOf(member(a, "id"), kNameBytes);
-            const bool known =
-                std::find(std::begin(kAchievements), std::end(kAchievements), id) != std::end(kAchievements);
-            const std::string name = known ? text("svc_" + id) : std::string();
-            body +=
-                (name.empty() ? id : name) + "  (" + std::to_string(numberOf(member(a, "progress"))) + ")\n";
-        }
-        setButton(m_left, text("svc_close"), close);
+        words = achievementsPanel(s);
         break;
     }
     // Blank lines after the last one would only push the body up from the buttons.
-    while (!body.empty() && body.back() == '\n')
-        body.pop_back();
-    m_title->setString(title);
-    m_body->setString(body);
+    while (!words.body.empty() && words.body.back() == '\n')
+        words.body.pop_back();
+    m_title->setString(words.title);
+    m_body->setString(words.body);
     fit(m_title, kTextWidth, kTitleHeight);
     fit(m_body, kTextWidth, kBodyHeight);
     layOut();
+}
+
+ServiceOverlay::PanelWords ServiceOverlay::waitingPanel(const RelayGameService::Snapshot& s) {
+    setButton(m_left, text("svc_cancel"), [this] {
+        m_service.cancelMatch();
+        open(Panel::None);
+    });
+    return {text("svc_quickmatch"), text(s.signedIn ? "svc_searching" : "svc_signedout")};
+}
+
+ServiceOverlay::PanelWords ServiceOverlay::invitePanel(const RelayGameService::Snapshot& s) {
+    std::string body = text("svc_yourcode") + "\n" + grouped(s.code) + "\n\n" + text("svc_theircode") + "\n" +
+                       (m_typed.empty() ? std::string("_ _ _") : grouped(m_typed));
+    if (s.status.rfind("invite_failed", 0) == 0) body += "\n\n" + text("svc_invitefailed");
+    if (s.status == "invite_sent") body += "\n\n" + text("svc_invitesent");
+    if (s.status == "declined") body += "\n\n" + text("svc_declined");
+    setButton(m_left, text("svc_close"), [this] { open(Panel::None); });
+    if (m_typed.size() == 9) setButton(m_right, text("svc_invite"), [this] { m_service.invite(m_typed); });
+    return {text("svc_invitetitle"), body};
+}
+
+ServiceOverlay::PanelWords ServiceOverlay::invitationPanel(const RelayGameService::Snapshot& s) {
+    std::string body;
+    if (s.inviterCode.empty()) {
+        body = text("svc_invitegone");
+    } else {
+        // The name goes in where the text has its "%s"; it is the other player's own text and is
+        // never read as a format.
+        const std::string name = s.inviterName.empty() ? text("svc_aplayer") : s.inviterName;
+        body = text("svc_invites");
+        const size_t at = body.find("%s");
+        if (at == std::string::npos)
+            body = name + "\n" + body;
+        else
+            body.replace(at, 2, name);
+    }
+    setButton(m_left, text("svc_decline"), [this] {
+        m_service.answerInvitation(false);
+        open(Panel::None);
+    });
+    if (!s.inviterCode.empty())
+        setButton(m_right, text("svc_accept"), [this] { m_service.answerInvitation(true); });
+    return {text("svc_invitation"), body};
+}
+
+ServiceOverlay::PanelWords ServiceOverlay::leaderboardsPanel(const RelayGameService::Snapshot& s) {
+    std::string body;
+    for (const char* board : kBoards) {
+        const Json::Value& b = s.leaderboards[board];
+        body += text(std::string("svc_board_") + board) + "\n";
+        if (!b.isObject()) {
+            body += "...\n\n";
+            continue;
+        }
+        const Json::Value& top = member(b, "top");
+        for (Json::ArrayIndex i = 0; top.isArray() && i < top.size() && i < 3; ++i)
+            body += std::to_string(i + 1) + ". " + textOf(member(top[i], "name"), kNameBytes) + "  " +
+                    std::to_string(numberOf(member(top[i], "score"))) + "\n";
+        const int64_t rank = numberOf(member(b, "rank"));
+        body += rank > 0 ? text("svc_you") + ": #" + std::to_string(rank) + "  " +
+                               std::to_string(numberOf(member(b, "score"))) + "\n\n"
+                         : text("svc_noscore") + "\n\n";
+    }
+    setButton(m_left, text("svc_close"), [this] { open(Panel::None); });
+    return {text("svc_leaderboards"), body};
+}
+
+ServiceOverlay::PanelWords ServiceOverlay::namePanel() {
+    setButton(m_left, text("svc_cancel"), [this] { closeName(); });
+    if (RelayGameService::cleanName(m_typed))
+        setButton(m_right, text("svc_namesave"), [this] {
+            if (m_service.setDisplayName(m_typed)) open(Panel::None);
+        });
+    return {text("svc_nametitle"), text("svc_namebody") + "\n\n" + m_typed + "_"};
+}
+
+ServiceOverlay::PanelWords ServiceOverlay::unknownPlayerPanel() {
+    setButton(m_left, text("svc_later"), [this] { m_service.keepPlayer(); });
+    setButton(m_right, text("svc_registernew"), [this] { m_service.registerAnew(); });
+    // The player's code goes in where the text has its "%s".
+    std::string body = text("svc_unknownplayer");
+    const size_t at = body.find("%s");
+    if (at != std::string::npos) body.replace(at, 2, grouped(m_service.keptCode()));
+    return {text("svc_unknowntitle"), body};
+}
+
+ServiceOverlay::PanelWords ServiceOverlay::achievementsPanel(const RelayGameService::Snapshot& s) {
+    std::string body;
+    if (!s.achievements.isArray() || s.achievements.empty()) body = text("svc_noachievements");
+    for (Json::ArrayIndex i = 0;
+         s.achievements.isArray() && i < s.achievements.size() && i < kAchievementRows; ++i) {
+        const Json::Value& a = s.achievements[i];
+        // An achievement the game does not know shows its id.
+        const std::string id = textOf(member(a, "id"), kNameBytes);
+        const bool known =
+            std::find(std::begin(kAchievements), std::end(kAchievements), id) != std::end(kAchievements);
+        const std::string name = known ? text("svc_" + id) : std::string();
+        body += (name.empty() ? id : name) + "  (" + std::to_string(numberOf(member(a, "progress"))) + ")\n";
+    }
+    setButton(m_left, text("svc_close"), [this] { open(Panel::None); });
+    return {text("svc_achievements"), body};
 }
 
 void ServiceOverlay::layOut() {

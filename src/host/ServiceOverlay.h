@@ -28,7 +28,7 @@ class NineSliceSprite;
 
 class ServiceOverlay {
 public:
-    enum class Panel { None, Waiting, Invite, Invitation, Leaderboards, Achievements, Name };
+    enum class Panel { None, Waiting, Invite, Invitation, Leaderboards, Achievements, Name, UnknownPlayer };
     // The localised text of a key, with "|" for a line break; empty when there is none.
     using TextLookup = std::function<std::string(const std::string& key)>;
 
@@ -90,7 +90,19 @@ private:
     // The name panel takes typed text while it is open.
     void typeText(const std::string& utf8);
     void closeName();
+    // Rewrites the open panel from the service's state: each panel fills its own title, body and
+    // buttons, then the panel is fitted around them.
     void refresh();
+    struct PanelWords {
+        std::string title, body;
+    };
+    PanelWords waitingPanel(const RelayGameService::Snapshot& s);
+    PanelWords invitePanel(const RelayGameService::Snapshot& s);
+    PanelWords invitationPanel(const RelayGameService::Snapshot& s);
+    PanelWords leaderboardsPanel(const RelayGameService::Snapshot& s);
+    PanelWords namePanel();
+    PanelWords unknownPlayerPanel();
+    PanelWords achievementsPanel(const RelayGameService::Snapshot& s);
     // Sizes the panel to its title, body and buttons and places them on it.
     void layOut();
     // Puts the game's pictures on the panel and the buttons, where they are not yet.

@@ -5,8 +5,10 @@
 
 using Kind = MatchMessage::Kind;
 
-OnlineMatch::OnlineMatch(Screen& screen, bool dealer, int cardCount, int kindCount)
-    : m_screen(screen), m_dealer(dealer), m_cardCount(cardCount), m_kindCount(kindCount) {}
+OnlineMatch::OnlineMatch(Screen& screen, bool dealer, int cardCount, int kindCount, int32_t level,
+                         int32_t boardSize)
+    : m_screen(screen), m_dealer(dealer), m_cardCount(cardCount), m_kindCount(kindCount), m_level(level),
+      m_boardSize(boardSize) {}
 
 void OnlineMatch::startGame(int64_t nowMs) {
     m_now = nowMs;
@@ -21,7 +23,7 @@ void OnlineMatch::startGame(int64_t nowMs) {
 }
 
 void OnlineMatch::sendBoard() {
-    m_screen.sendMatchMessage(MatchMessage::initGame(0, m_cardCount, m_board));
+    m_screen.sendMatchMessage(MatchMessage::initGame(m_level, m_boardSize, m_board));
 }
 
 void OnlineMatch::resetReports() {
@@ -117,7 +119,9 @@ void OnlineMatch::onMessage(const std::string& text, int64_t nowMs) {
         endGame(m->result == 0, false);
         break;
     case Kind::TimeOver:
-        clockOut();
+        // As on this side's own time-out, also while the board is still being agreed.
+        if (m_matchOver || ending()) return;
+        endGame(m_myScore >= m_oppScore, true);
         break;
     case Kind::GiveUp:
         m_giveUp = true;
@@ -176,6 +180,7 @@ void OnlineMatch::onSetData(const std::string& text) {
         m_rematchCheck = false;
         m_screen.stopSolver();
         if (m_matchStarted) {
+            endPause();
             m_matchStarted = false;
             m_matchOver = true;
             m_matchWon = true;
@@ -202,6 +207,7 @@ void OnlineMatch::onSetData(const std::string& text) {
 }
 
 void OnlineMatch::closeRoomNotice() {
+    endPause();
     m_screen.leaveRoom();
     m_screen.stopSolver();
     if (!ending()) m_screen.leaveToTitle(1.0f);
@@ -224,7 +230,15 @@ void OnlineMatch::clockOut() {
     endGame(m_myScore >= m_oppScore, true);
 }
 
+void OnlineMatch::endPause() {
+    if (!m_paused) return;
+    m_paused = false;
+    m_screen.peerPause(false);
+}
+
 void OnlineMatch::endGame(bool won, bool tellOpponent) {
+    endPause();
+    m_resending = false; // a game ended during the handshake deals nothing more
     m_matchWon = won;
     m_matchOver = true;
     m_matchEnded = true;
@@ -239,6 +253,7 @@ void OnlineMatch::endGame(bool won, bool tellOpponent) {
 
 void OnlineMatch::giveUp() {
     if (ending()) return;
+    endPause();
     m_myRetry = m_oppRetry = false;
     m_matchEnded = true;
     m_matchOver = true;

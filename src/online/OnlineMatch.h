@@ -58,7 +58,8 @@ public:
     static constexpr int64_t kPingMs = 5000;
     static constexpr int64_t kRematchCheckMs = 100;
 
-    OnlineMatch(Screen& screen, bool dealer, int cardCount, int kindCount);
+    // `level` and `boardSize` are the stage record's, carried in the dealt board's "lv" and "size".
+    OnlineMatch(Screen& screen, bool dealer, int cardCount, int kindCount, int32_t level, int32_t boardSize);
 
     // --- what the play screen reports ------------------------------------------------------
     // STATE_INIT of a game: the dealer deals, sends the board and resends it every second.
@@ -104,6 +105,8 @@ public:
 
 private:
     void endGame(bool won, bool tellOpponent);
+    // Ending a game ends the peer's pause: the result must show, not wait under the pause menu.
+    void endPause();
     void sendBoard();
     void resetReports();
     void linkTick(int64_t nowMs);
@@ -114,6 +117,8 @@ private:
     bool m_dealer;
     int m_cardCount;
     int m_kindCount;
+    int32_t m_level;
+    int32_t m_boardSize;
     Phase m_phase = Phase::Waiting;
     int64_t m_now = 0;
 

@@ -4,6 +4,7 @@
 #include "play/PauseLayer.h"
 
 #include "app/AppManager.h"
+#include "app/PhotoDeck.h"
 #include "app/ResumeGame.h"
 #include "app/SaveData.h"
 #include "engine/actions/ActionManager.h"
@@ -121,6 +122,10 @@ bool PlayScene::cardPatterns() const {
 
 int PlayScene::cardDesignIndex() const {
     return AppManager::getCardIndex();
+}
+
+std::string PlayScene::photoFace(int kind, bool& repeated) const {
+    return PhotoDeck::current().face(kind, repeated);
 }
 
 void PlayScene::playEffect(const std::string& id) {

@@ -103,6 +103,7 @@ public:
     int cardDesignIndex() const override;
     bool reducedMotion() const override;
     bool cardPatterns() const override;
+    std::string photoFace(int kind, bool& repeated) const override;
     void playEffect(const std::string& id) override;
     GameData* gameData() override { return m_gameData; }
     engine::Node* boardLayer() override;
@@ -472,6 +473,7 @@ protected:
     void buildCommon();
     void buildStageHud();
     void buildArcadeHud();
+    void buildWarningSprite();
     void buildTwoPlayerHud();
     void buildWaitingOverlay();
     void buildStageResult();

@@ -124,11 +124,17 @@ void PlayScene::buildArcadeHud() {
     m_timeLeftLabel =
         bmLabel("fonts/num6.fnt", "60", m_timeGauge, 18 + kTimeGaugeWidth - 8, 21, Vec2(1, 0.5f));
     if (m_timeLeftLabel) m_timeLeftLabel->setScale(0.6f);
+    buildWarningSprite();
+    m_hintBtn = hintButton(this, m_topBase);
+}
+
+void PlayScene::buildWarningSprite() {
+    // The low-time warning across the bottom, blinking while it shows (arcade and online alike).
     m_warningSprite = sprite("game/warning.webp", m_bg, 360, 0);
+    if (!m_warningSprite) return;
     m_warningSprite->setAnchorPoint(Vec2(0.5f, 0));
     m_warningSprite->setVisible(false);
     pingPong(m_warningSprite, FadeTo::create(0.3f, 255), 0.1f, FadeTo::create(1.0f, 0));
-    m_hintBtn = hintButton(this, m_topBase);
 }
 
 namespace {

@@ -175,7 +175,7 @@ OnlineMatch& PlayScene::ensureMatch() {
         const StageData& data = m_solver->stageData();
         m_matchLink = std::make_unique<PlayOnlineLink>(*this);
         m_match = std::make_unique<OnlineMatch>(*m_matchLink, app && app->m_isDealer, data.cardCount,
-                                                data.kindCount);
+                                                data.kindCount, data.level, data.boardSize);
     }
     return *m_match;
 }
@@ -224,11 +224,7 @@ void PlayScene::buildOnlineHud() {
     m_introVs = sprite("game/vs.webp", m_matchIntroLayer, 360, 470, 10);
 
     m_timeBg = sprite("game/multi_time_bg.webp", m_topBase, 360, 170);
-    m_warningSprite = sprite("game/warning.webp", m_bg, 360, 0);
-    if (m_warningSprite) {
-        m_warningSprite->setAnchorPoint(Vec2(0.5f, 0));
-        m_warningSprite->setVisible(false);
-    }
+    buildWarningSprite();
     m_timeSecLabel = bmLabel("fonts/num6.fnt", "0", m_timeBg, 82, 41, Vec2(1, 0.5f));
     m_timeCentiLabel = bmLabel("fonts/num6.fnt", ":0", m_timeBg, 82, 41, Vec2(0, 0.5f));
     if (m_timeSecLabel) m_timeSecLabel->setScaleX(0.75f);

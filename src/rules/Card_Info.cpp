@@ -7,6 +7,7 @@
 #include "engine/app/Director.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
+#include "engine/render/TextureCache.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +20,7 @@ namespace {
 constexpr float kTimeEpsilon = 1e-4f;
 constexpr float kAngleEpsilon = 1e-2f;
 constexpr int kDesignCount = 4;
+constexpr int kPhotoDesign = 4; // the player's own photos
 constexpr const char* kSoundCorrect = "CARD_CORRECT";
 } // namespace
 
@@ -82,12 +84,21 @@ void Card_Info::setData(StageSolver* solver, int kind, int index) {
     if (m_back) m_back->setScale(m_scaleX, m_scaleY);
 
     const SolverScene* scene = solver->scene();
-    m_face = makePicture(facePicture(scene ? scene->cardDesignIndex() : 0, kind), place, side);
+    const int design = scene ? scene->cardDesignIndex() : 0;
+    bool repeated = false;
+    if (design == kPhotoDesign) {
+        const std::string photo = scene->photoFace(kind, repeated);
+        if (!photo.empty() && TextureCache::getInstance()->addImage(photo))
+            m_face = makePicture(photo, place, side);
+        // No photos (or a kept copy that no longer loads): the default theme's face.
+        if (!m_face) repeated = false;
+    }
+    if (!m_face) m_face = makePicture(facePicture(design == kPhotoDesign ? 0 : design, kind), place, side);
     if (m_face) {
         m_face->setScale(m_scaleX, m_scaleY);
         m_face->setVisible(false);
         // A child of the face, so it turns, hides and leaves with it.
-        if (scene && scene->cardPatterns() && (m_badge = Sprite::create(badgePicture(kind)))) {
+        if (scene && (scene->cardPatterns() || repeated) && (m_badge = Sprite::create(badgePicture(kind)))) {
             const Size faceSize = m_face->getContentSize();
             m_badge->setPosition(faceSize.width * kBadgeInset, faceSize.height * (1 - kBadgeInset));
             m_face->addChild(m_badge.get());

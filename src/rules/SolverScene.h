@@ -23,8 +23,16 @@ public:
     // The application's "stage tutorial shown" counter.
     virtual int getTutorEnd() const = 0;
     virtual void setTutorEnd(int value) = 0;
-    // The card design chosen in the options, 0-3 (pictures "card1" to "card4").
+    // The card design chosen in the options, 0-3 (pictures "card1" to "card4"), 4 the photos.
     virtual int cardDesignIndex() const = 0;
+    // With the player's own photo theme chosen (design 4), the kept photo for a kind (a full
+    // path); empty when there is none, and the default theme's face is shown. `repeated` when
+    // an earlier kind already shows this photo: the face then carries its kind's shape badge.
+    virtual std::string photoFace(int kind, bool& repeated) const {
+        (void)kind;
+        repeated = false;
+        return {};
+    }
     // The player asked for less motion: the burst and the mismatch blink become short fades of
     // the same length, so the game's timings do not change.
     virtual bool reducedMotion() const { return false; }

@@ -167,7 +167,7 @@ public:
     TouchSprite* m_reviewBtn = nullptr;
     TouchSprite* m_optionSocialBtn = nullptr;
     TouchSprite* m_helpBtn = nullptr;
-    std::array<TouchSprite*, 4> m_themeBtns{};
+    std::array<TouchSprite*, 5> m_themeBtns{}; // the fifth, the player's photos, once there are some
     engine::Sprite* m_themeSelect = nullptr;
     engine::Label* m_versionLabel = nullptr;
     TouchSprite* m_optionCloseBtn = nullptr;
@@ -196,6 +196,7 @@ protected:
     void buildOptionPanel();
     // Sizes the options panel around the card themes and the buttons shown now, one column
     // with no gaps, centred on the screen.
+    void addPhotoThemeButton();
     void layoutOptionPanel();
     void buildOnlineButton();
     void buildAudioPanel();

@@ -9,7 +9,7 @@
 using namespace engine;
 
 namespace {
-// Below Continue and clear of the version text at the panel's lower left.
+// Side by side in the row under Continue (the panel's layout sets the row's height).
 constexpr float kRowY = 28;
 constexpr float kMotionX = 255, kPatternX = 475;
 constexpr float kScaleX = 0.5f, kScaleY = 0.8f;

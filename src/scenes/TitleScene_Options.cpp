@@ -1,6 +1,7 @@
 // The options panel: sound, card theme, review, the social page, help and the privacy options.
 #include "app/AppManager.h"
 #include "app/GameOptions.h"
+#include "app/PhotoDeck.h"
 #include "app/VarList.h"
 #include "engine/actions/Actions.h"
 #include "engine/platform/SettingsStore.h"
@@ -22,8 +23,11 @@
 using namespace engine;
 
 namespace {
-// Theme buttons across the theme box, from its centre.
+// Theme buttons across the theme box, from its centre: four drawn themes, or those and the photos.
 const float kThemeOffsets[4] = {-225, -75, 75, 225};
+const float kFiveThemeOffsets[5] = {-248, -124, 0, 124, 248};
+constexpr float kFiveThemeScale = 0.85f; // five buttons share the box's width
+constexpr float kPhotoInButton = 112;    // the photo's side on its button
 constexpr float kPanelWidth = 700;
 constexpr float kPanelPad = 44;     // frame, rim and air above the caption and below the last button
 constexpr float kButtonPitch = 114; // 104 px plates with 10 px between them
@@ -92,6 +96,7 @@ void TitleScene::buildOptionPanel() {
         m_themeBtns[i]->setTag(i);
         m_optionPanel->addChild(m_themeBtns[i]);
     }
+    addPhotoThemeButton();
     if ((m_themeSelect = Sprite::create("theme/select_effect_0.webp"))) {
         std::vector<Ref*> frames;
         for (const char* file : {"theme/select_effect_0.webp", "theme/select_effect_1.webp"})
@@ -117,15 +122,39 @@ void TitleScene::buildOptionPanel() {
     layoutOptionPanel();
 }
 
+void TitleScene::addPhotoThemeButton() {
+    const PhotoDeck deck = PhotoDeck::current();
+    if (m_themeBtns[4] || !m_optionPanel || deck.count() == 0) return;
+    // The button plate of the drawn themes, its preview covered by the first photo.
+    TouchSprite* button = TouchSprite::create(kThemePictures[0][0], kThemePictures[0][1], nullptr, this,
+                                              &TitleScene::onClick_OptionCard);
+    if (!button) return;
+    button->setTag(PhotoDeck::kDesignIndex);
+    if (Sprite* photo = Sprite::create(deck.photoPath(0))) {
+        const Size size = button->getContentSize();
+        photo->setScale(kPhotoInButton / std::max(1.0f, photo->getContentSize().width));
+        photo->setPosition(size.width / 2, size.height * 0.55f);
+        button->addChild(photo);
+    }
+    m_themeBtns[4] = button;
+    m_optionPanel->addChild(button);
+    // A button added after the selection glow would hide it.
+    if (m_themeSelect) m_themeSelect->setLocalZOrder(1);
+}
+
 void TitleScene::layoutOptionPanel() {
     if (!m_optionPanel) return;
+    addPhotoThemeButton();
     std::vector<TouchSprite*> column;
     for (TouchSprite* b :
          {m_soundBtn, m_audioBtn, m_reviewBtn, m_optionSocialBtn, m_helpBtn, m_gdprBtn, m_optionCloseBtn})
         if (b && b->isVisible()) column.push_back(b);
     const float boxHeight = m_themeBox ? m_themeBox->getContentSize().height : 0;
-    const float height = 2 * kPanelPad + kCaptionHeight + boxHeight + kThemeToButtons +
-                         kButtonPitch * static_cast<float>(column.size()) - (kButtonPitch - 104);
+    // The reduced-motion and shape-badge switches share one more row under the column.
+    const bool switches = m_motionBtn || m_patternBtn;
+    const float rows = static_cast<float>(column.size()) + (switches ? 1.0f : 0.0f);
+    const float height = 2 * kPanelPad + kCaptionHeight + boxHeight + kThemeToButtons + kButtonPitch * rows -
+                         (kButtonPitch - 104);
     m_optionPanel->setContentSize(Size(kPanelWidth, height));
     const float cx = kPanelWidth / 2;
     float y = height - kPanelPad;
@@ -133,28 +162,33 @@ void TitleScene::layoutOptionPanel() {
     y -= kCaptionHeight;
     const float boxY = y - boxHeight / 2;
     if (m_themeBox) m_themeBox->setPosition(cx, boxY);
-    for (int i = 0; i < 4; ++i)
-        if (m_themeBtns[i]) m_themeBtns[i]->setPosition(cx + kThemeOffsets[i], boxY - 25);
+    const bool five = m_themeBtns[4] != nullptr;
+    for (int i = 0; i < 5; ++i)
+        if (m_themeBtns[i])
+            m_themeBtns[i]->setPosition(cx + (five ? kFiveThemeOffsets[i] : kThemeOffsets[i]), boxY - 25);
     y -= boxHeight + kThemeToButtons;
     for (TouchSprite* b : column) {
         b->setPosition(cx, y - 52);
         y -= kButtonPitch;
     }
+    for (TouchSprite* b : {m_motionBtn, m_patternBtn})
+        if (b) b->setPosition(b->getPosition().x, y - 52);
     moveThemeSelect(AppManager::getCardIndex());
 }
 
 void TitleScene::moveThemeSelect(int theme) {
-    if (theme < 0 || theme > 3) theme = 0;
+    if (theme < 0 || theme >= static_cast<int>(m_themeBtns.size()) || !m_themeBtns[theme]) theme = 0;
+    const float fit = m_themeBtns[4] ? kFiveThemeScale : 1.0f;
     // The chosen theme stands forward in full colour; the others step back.
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         if (!m_themeBtns[i]) continue;
-        m_themeBtns[i]->setScale(i == theme ? kThemeChosenScale : kThemeOtherScale);
+        m_themeBtns[i]->setScale(fit * (i == theme ? kThemeChosenScale : kThemeOtherScale));
         if (Node* look = m_themeBtns[i]->getNormalImage())
             look->setColor(i == theme ? Color3B(255, 255, 255) : kThemeOtherTint);
     }
     if (m_themeSelect && m_themeBtns[theme]) {
         m_themeSelect->setPosition(m_themeBtns[theme]->getPosition());
-        m_themeSelect->setScale(kThemeChosenScale);
+        m_themeSelect->setScale(fit * kThemeChosenScale);
     }
 }
 
@@ -262,7 +296,7 @@ bool TitleScene::onClick_OptionCard(Ref*, Touch*, tagCLICK_EVENT_ID phase, int t
     bool act = false;
     if (!gate(phase, inside, optionAllowed(), act)) return false;
     if (!act) return true;
-    if (tag < 0 || tag > 3) return true;
+    if (tag < 0 || tag >= static_cast<int>(m_themeBtns.size()) || !m_themeBtns[tag]) return true;
     AppManager::setCardIndex(tag);
     moveThemeSelect(tag);
     clickSound();

@@ -1,6 +1,8 @@
 #include "util/Log.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -97,12 +99,15 @@ std::FILE* openLogFile(LogState& s) {
     if (s.file || s.fileTried || s.filePath.empty()) return s.file;
     s.fileTried = true;
     struct stat st {};
-    s.fileBytes = ::stat(s.filePath.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
+    s.fileBytes = ::lstat(s.filePath.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
     if (s.fileBytes > Log::kMaxFileBytes) {
         std::rename(s.filePath.c_str(), (s.filePath + ".old").c_str());
         s.fileBytes = 0;
     }
-    s.file = std::fopen(s.filePath.c_str(), "a");
+    // Never through a link planted in the data folder: the log would land in its target.
+    const int fd = ::open(s.filePath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    s.file = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
+    if (fd >= 0 && !s.file) ::close(fd);
     if (s.file) std::setvbuf(s.file, nullptr, _IOLBF, 0);
     return s.file;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <limits>
 #include <unistd.h>
 
@@ -62,10 +63,17 @@ void resetState() {
 }
 
 namespace {
-bool readWhole(const std::string& path, const char* mode, size_t maxSize, std::vector<unsigned char>& out) {
+// Files of the writable folder are read without following a link: one planted there must not
+// make the game read (or later act on) a file elsewhere.
+bool readWhole(const std::string& path, bool followLinks, size_t maxSize, std::vector<unsigned char>& out) {
     out.clear();
-    FILE* f = std::fopen(path.c_str(), mode);
-    if (!f) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
+    if (fd < 0) return false;
+    FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return false;
+    }
     // The length comes from the end position; a directory or a pipe has none.
     long size = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
@@ -80,13 +88,14 @@ bool readWhole(const std::string& path, const char* mode, size_t maxSize, std::v
 } // namespace
 
 bool readFile(const std::string& path, std::vector<unsigned char>& out, size_t maxSize) {
-    return readWhole(path, "rb", maxSize, out);
+    return readWhole(path, true, maxSize, out);
 }
 
 std::unique_ptr<unsigned char[]> loadFile(const std::string& fileName, const char* mode, size_t& outLength) {
     outLength = 0;
     std::vector<unsigned char> bytes;
-    if (!readWhole(fullPath(fileName), mode, kMaxLoadFileSize, bytes)) return nullptr;
+    (void)mode; // the bytes are the same either way on this system
+    if (!readWhole(fullPath(fileName), false, kMaxLoadFileSize, bytes)) return nullptr;
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[bytes.size()]);
     std::memcpy(buffer.get(), bytes.data(), bytes.size());
     outLength = bytes.size();

@@ -234,6 +234,20 @@ TEST_F(LobbyCoreTest, MalformedTextsChangeNothingAtTheCore) {
     EXPECT_TRUE(service.sentMessages().empty());
 }
 
+// A bare save index from the service would wipe wins, items and stages and, stuck at the top,
+// block every later sync: only a whole record replaces the player's progress.
+TEST_F(LobbyCoreTest, APartialSaveRecordFromTheServiceChangesNothing) {
+    AppManager* core = start();
+    core->m_saveData->setWin(3);
+    core->m_saveData->setItemCnt(9);
+    const int64_t index = core->m_saveData->getSaveIdx();
+    room(RoomEvent::checkSaveData(R"({"m_saveIdx":9223372036854775807})"));
+    dispatchAll();
+    EXPECT_EQ(core->m_saveData->getWin(), 3);
+    EXPECT_EQ(core->m_saveData->getItemCnt(), 9);
+    EXPECT_EQ(core->m_saveData->getSaveIdx(), index);
+}
+
 TEST_F(LobbyCoreTest, ANewerSaveRecordFromTheServiceIsKeptAndSaved) {
     AppManager* core = start();
     SaveData other;

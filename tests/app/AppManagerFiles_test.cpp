@@ -186,7 +186,7 @@ TEST_F(DownloadListTest, AHugeStageFileIsReportedAsTooBigNotAsMissing) {
     struct Case {
         std::uintmax_t size; // 0: no file at all
         const char* said;
-    } cases[] = {{0, "not found"}, {100u * 1024u * 1024u, "larger than"}};
+    } cases[] = {{0, "stage_all.dat FILE NOT FOUND !!! "}, {100u * 1024u * 1024u, "larger than"}};
     for (const auto& c : cases) {
         std::filesystem::remove(path);
         if (c.size > 0) {

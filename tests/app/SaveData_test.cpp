@@ -5,7 +5,9 @@
 #include <json/value.h>
 #include <json/writer.h>
 
+#include <limits>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -94,6 +96,79 @@ TEST(SaveData, OnlyADocumentWithAHigherSaveIndexReplacesTheRecord) {
         EXPECT_EQ(d.getSingleStageStarPoint(0, 0, 0), c.applied ? 3 : 0);
         EXPECT_EQ(d.getSaveIdx(), c.applied ? c.incoming : c.current);
     }
+}
+
+// A copy from the game service replaces progress only when it is a whole record: each change
+// below turns the written record into one that must leave the player's progress as it was.
+TEST(SaveData, ACloudRecordIsAppliedOnlyWhenWhole) {
+    SaveData source;
+    fill(source);
+    source.setSaveIdx(20);
+    const Json::Value good = parse(source.toJsonStr());
+    auto without = [&](const char* member) {
+        Json::Value d = good;
+        d.removeMember(member);
+        return d;
+    };
+    auto with = [&](const char* member, const Json::Value& v) {
+        Json::Value d = good;
+        d[member] = v;
+        return d;
+    };
+    auto withStage = [&](Json::ArrayIndex i, const char* member, const Json::Value& v) {
+        Json::Value d = good;
+        if (v.isNull())
+            d["levelStageDataList"][i].removeMember(member);
+        else
+            d["levelStageDataList"][i][member] = v;
+        return d;
+    };
+    Json::Value shortList = good;
+    Json::Value dropped;
+    shortList["levelStageDataList"].removeIndex(502, &dropped);
+    Json::Value repeated = good;
+    repeated["levelStageDataList"][1] = repeated["levelStageDataList"][0];
+    Json::Value repeatedQuest = good;
+    repeatedQuest["questidxlist"][1] = repeatedQuest["questidxlist"][0];
+    const std::pair<const char*, Json::Value> cases[] = {
+        {"the issue's bare index", parse(R"({"m_saveIdx":9223372036854775807})")},
+        {"no wins", without("m_win")},
+        {"no items", without("itemcnt")},
+        {"no stage list", without("levelStageDataList")},
+        {"no quest list", without("questidxlist")},
+        {"index far ahead", with("m_saveIdx", Json::Int64(21 + SaveData::kMaxCloudStep))},
+        {"index at the top", with("m_saveIdx", Json::Int64(std::numeric_limits<int64_t>::max()))},
+        {"negative wins", with("m_lose", -1)},
+        {"negative items", with("itemcnt", -5)},
+        {"a stage short", shortList},
+        {"a stage twice", repeated},
+        {"a quest twice", repeatedQuest},
+        {"count not the record's", with("levelStageDataListCnt", 502)},
+        {"a stage without stars", withStage(4, "star", Json::Value())},
+        {"four stars", withStage(4, "star", 4)},
+        {"a lock flag of 2", withStage(4, "locked", 2)},
+        {"a negative score", withStage(4, "score", -1)},
+        {"a stage outside the campaign", withStage(4, "stage", 500)},
+        {"a mode the game lacks", withStage(4, "mode", 4)},
+    };
+    for (const auto& [what, doc] : cases) {
+        SaveData d;
+        d.setSaveIdx(10);
+        d.setWin(1);
+        d.setItemCnt(3);
+        EXPECT_EQ(d.setCloudData(write(doc)), SaveData::ApplyResult::Invalid) << what;
+        EXPECT_EQ(d.getSaveIdx(), 10) << what;
+        EXPECT_EQ(d.getWin(), 1) << what;
+        EXPECT_EQ(d.getItemCnt(), 3) << what;
+    }
+    SaveData d;
+    d.setSaveIdx(10);
+    ASSERT_EQ(d.setCloudData(write(good)), SaveData::ApplyResult::Applied);
+    EXPECT_EQ(d.toJsonStr(), source.toJsonStr());
+    // A fresh machine takes the record the service kept, however many saves it is ahead.
+    SaveData fresh;
+    EXPECT_EQ(fresh.setCloudData(write(with("m_saveIdx", Json::Int64(SaveData::kMaxCloudStep)))),
+              SaveData::ApplyResult::Applied);
 }
 
 TEST(SaveData, ListsAreReadOnlyAsFarAsTheyGoAndEntriesNameTheirOwnKeys) {

@@ -85,10 +85,11 @@ TEST(LaunchTest, DraggingTheStageListScrollsWithoutStartingAStageAndATapStartsIt
 }
 
 // Where the options panel shows its rows on a desktop without store or help pages: the card
-// themes under their caption, then sound, volume and language, and Continue, centred.
-constexpr const char* kOptionThemeTap = "tap 435 773\n";
-constexpr const char* kOptionSoundTap = "tap 360 580\n";
-constexpr const char* kOptionCloseTap = "tap 360 352\n";
+// themes under their caption, then sound, volume and language, Continue and the two access
+// switches, centred.
+constexpr const char* kOptionThemeTap = "tap 435 830\n";
+constexpr const char* kOptionSoundTap = "tap 360 637\n";
+constexpr const char* kOptionCloseTap = "tap 360 409\n";
 
 TEST(LaunchTest, TheOptionsPanelSwitchesSoundAndCardTheme) {
     TempDir data;

@@ -193,7 +193,8 @@ protected:
                                              "--appendonly", "no", "--loglevel", "warning"},
                                             "redis.log", redisPort));
         const std::vector<std::string> shared{VELUMI_RELAY_BINARY, "--redis",
-                                              "redis://127.0.0.1:" + std::to_string(redisPort)};
+                                              "redis://127.0.0.1:" + std::to_string(redisPort),
+                                              "--redis-volatile"};
         ASSERT_NO_FATAL_FAILURE(startServer(shared, "relay1.log", port1, node1));
         ASSERT_NO_FATAL_FAILURE(startServer(shared, "relay2.log", port2, node2));
     }

@@ -3,6 +3,7 @@
 #include "engine/app/View.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerKeyboard.h"
+#include "engine/input/EventListenerTouchAllAtOnce.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Scene.h"
@@ -151,6 +152,45 @@ TEST_F(ApplicationTest, MouseIsTouchZeroInDesignPixelsAndEscapeIsBack) {
     EXPECT_EQ(got,
               (std::vector<std::string>{"began 0 20,1200", "moved 40", "ended", "down 6", "up 6", "down 6",
                                         "up 6", "down 10", "down 6", "up 10", "up 6", "down 9"}));
+}
+
+TEST_F(ApplicationTest, TheFirstFingerDrivesOneByOneListenersAndAllFingersReachAllAtOnce) {
+    TestApp app;
+    Scene* scene = runScene();
+    director()->getView()->setFrameSize(360, 640);
+    std::vector<std::string> got;
+    auto* one = EventListenerTouchOneByOne::create();
+    one->onTouchBegan = [&](Touch* t, Event*) {
+        got.push_back("one began " + std::to_string(t->getId()));
+        return true;
+    };
+    one->onTouchEnded = [&](Touch* t, Event*) { got.push_back("one ended " + std::to_string(t->getId())); };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(one, scene);
+    auto* all = EventListenerTouchAllAtOnce::create();
+    all->onTouchesBegan = [&](const std::vector<Touch*>& ts, Event*) {
+        for (Touch* t : ts)
+            got.push_back("all began " + std::to_string(t->getId()) + " " +
+                          std::to_string(int(t->getLocation().x)));
+    };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(all, scene);
+    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        return e;
+    };
+    app.handleEvent(finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f));
+    app.handleEvent(finger(SDL_FINGERDOWN, 9, 0.25f, 0.5f));
+    // SDL's mouse copy of a finger is not a second touch.
+    SDL_Event copy = mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10);
+    copy.button.which = SDL_TOUCH_MOUSEID;
+    app.handleEvent(copy);
+    app.handleEvent(finger(SDL_FINGERUP, 9, 0.25f, 0.5f));
+    app.handleEvent(finger(SDL_FINGERUP, 7, 0.5f, 0.5f));
+    EXPECT_EQ(
+        got, (std::vector<std::string>{"one began 0", "all began 0 360", "all began 32 180", "one ended 0"}));
 }
 
 TEST_F(ApplicationTest, WindowViewFollowsItsFrameSize) {

@@ -158,6 +158,10 @@ TEST_F(FileUtilsTest, WritableDirectoryFollowsXdgThenHomeAndIsCreatedOnFirstUse)
         EXPECT_FALSE(fs::exists(tmp.path() / "custom"));
         EXPECT_EQ(f->getWritablePath(), tmp.str() + "/custom/data/");
         EXPECT_TRUE(fs::is_directory(tmp.path() / "custom/data"));
+        // It will hold the player's secret: a folder the game makes is for this user alone.
+        EXPECT_EQ(fs::status(tmp.path() / "custom/data").permissions() &
+                      (fs::perms::group_all | fs::perms::others_all),
+                  fs::perms::none);
 
         writeFile(tmp.path() / "blocker", "a file where the folder should go");
         f->setWritablePath(tmp.str() + "/blocker/data");

@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <csignal>
 #include <filesystem>
@@ -245,6 +246,71 @@ TEST_F(SettingsStoreTest, OnlyTheUserMayReadTheStoreNewOrOld) {
     SettingsStore again(dbPath());
     EXPECT_EQ(again.getText("RELAY_SECRET@127.0.0.1:7700", ""), "secret");
     EXPECT_EQ(fs::status(dbPath()).permissions() & others, fs::perms::none);
+}
+
+// Whatever was planted where the store belongs (a link to a file elsewhere, a dangling link, a
+// second name of another file) is moved aside untouched: the store never writes, creates or
+// changes the mode of anything outside its own file.
+TEST_F(SettingsStoreTest, APlantedLinkIsMovedAsideNeverFollowed) {
+    enum class Plant { Link, DanglingLink, HardLink };
+    const auto outside = tmp.path() / "outside";
+    for (Plant plant : {Plant::Link, Plant::DanglingLink, Plant::HardLink}) {
+        SCOPED_TRACE(static_cast<int>(plant));
+        fs::remove(dbPath());
+        fs::remove(dbPath() + ".corrupt");
+        fs::remove(outside);
+        if (plant != Plant::DanglingLink) {
+            std::ofstream(outside) << "someone else's file";
+            fs::permissions(outside, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                         fs::perms::others_read);
+        }
+        if (plant == Plant::HardLink)
+            fs::create_hard_link(outside, dbPath());
+        else
+            fs::create_symlink(outside, dbPath());
+        {
+            SettingsStore s(dbPath());
+            EXPECT_TRUE(s.isPersistent());
+            s.setText("RELAY_SECRET@127.0.0.1:7700", "secret");
+            EXPECT_TRUE(s.flush());
+        }
+        EXPECT_FALSE(fs::is_symlink(dbPath()));
+        EXPECT_EQ(fs::hard_link_count(dbPath()), 1u);
+        EXPECT_EQ(SettingsStore(dbPath()).getText("RELAY_SECRET@127.0.0.1:7700", ""), "secret");
+        if (plant == Plant::DanglingLink) {
+            EXPECT_FALSE(fs::exists(outside)) << "nothing is created where the link pointed";
+        } else {
+            std::ifstream in(outside);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone else's file");
+            EXPECT_NE(fs::status(outside).permissions() & fs::perms::others_read, fs::perms::none);
+        }
+    }
+}
+
+// A database under the store's name whose table has another layout refuses every write; it is
+// moved aside like a damaged one, so the next value is kept rather than lost at exit.
+TEST_F(SettingsStoreTest, ADatabaseOfAnotherLayoutIsMovedAside) {
+    for (const char* layout : {"CREATE TABLE settings (name TEXT, data BLOB, extra INTEGER NOT NULL)",
+                               "CREATE TABLE settings (key TEXT, value)",
+                               "CREATE TABLE settings (key TEXT PRIMARY KEY, value, owner TEXT NOT NULL)"}) {
+        SCOPED_TRACE(layout);
+        fs::remove(dbPath());
+        fs::remove(dbPath() + ".corrupt");
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(dbPath().c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, layout, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        {
+            SettingsStore s(dbPath());
+            EXPECT_TRUE(s.isPersistent());
+            s.setText("RELAY_SECRET@127.0.0.1:7700", "secret");
+            EXPECT_TRUE(s.flush());
+        }
+        EXPECT_TRUE(fs::exists(dbPath() + ".corrupt"));
+        EXPECT_EQ(SettingsStore(dbPath()).getText("RELAY_SECRET@127.0.0.1:7700", ""), "secret");
+    }
 }
 
 // A start holds its flushes until its first picture: nothing reaches the file until the release,

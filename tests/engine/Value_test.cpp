@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <locale>
+
 using engine::Value;
 using engine::ValueMap;
 using engine::ValueVector;
@@ -65,4 +67,40 @@ TEST(Value, WrongKindGivesEmptyContainer) {
     const Value text("x");
     EXPECT_TRUE(text.asValueMap().empty());
     EXPECT_TRUE(text.asValueVector().empty());
+}
+
+namespace {
+// A locale whose decimal point is a comma, as in German.
+struct CommaPoint : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+};
+} // namespace
+
+TEST(Value, NumbersReadTheSameInEveryLocale) {
+    const std::locale before = std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
+    struct Case {
+        const char* text;
+        double d;
+    };
+    const Case cases[] = {
+        {"1e3", 1000.0},
+        {"-0.5", -0.5},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"1e", 1.0},
+        {"1.5x", 1.5},
+        {"1,5", 1.0},
+        {"e5", 0.0},
+        {"-", 0.0},
+        {"2.5E-1", 0.25},
+        {"+7.25", 7.25},
+        {"0.1", 0.1},
+        {"123456789.123456789", 123456789.123456789},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_DOUBLE_EQ(Value(c.text).asDouble(), c.d);
+    }
+    EXPECT_EQ(Value("0.1").asDouble(), 0.1); // the nearest double, not merely close
+    std::locale::global(before);
 }

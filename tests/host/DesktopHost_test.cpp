@@ -17,6 +17,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -163,6 +164,16 @@ TEST_F(DesktopHostTest, AnalyticsFileRollsOverInsteadOfGrowingWithoutEnd) {
     ASSERT_EQ(::stat(log.path().c_str(), &st), 0);
     EXPECT_LE(static_cast<uint64_t>(st.st_size), AnalyticsLog::kMaxBytes);
     EXPECT_EQ(::stat((log.path() + ".1").c_str(), &st), 0);
+}
+
+TEST_F(DesktopHostTest, AnalyticsNeverAppendToAPlantedLinksTarget) {
+    const std::string target = dir.file("elsewhere");
+    std::ofstream(target) << "kept";
+    AnalyticsLog log(dir.str());
+    ASSERT_EQ(::symlink(target.c_str(), log.path().c_str()), 0);
+    EXPECT_FALSE(log.screen("TITLE"));
+    std::ifstream in(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
 }
 
 TEST_F(DesktopHostTest, OpensWebAddressesWithTheOpenerAsOneArgument) {

@@ -89,11 +89,12 @@ bool writePem(const std::string& certPath, std::initializer_list<const Identity*
 }
 
 // A relay on 127.0.0.1 speaking TLS with the given certificate files.
-std::unique_ptr<LocalRelay> tlsRelay(const std::string& cert, const std::string& key) {
+std::unique_ptr<LocalRelay> tlsRelay(const std::string& cert, const std::string& key,
+                                     const std::string& db = "") {
     RelayConfig config = testConfig();
     config.tlsCert = cert;
     config.tlsKey = key;
-    return std::make_unique<LocalRelay>(config);
+    return std::make_unique<LocalRelay>(config, db.empty() ? nullptr : std::make_unique<SqliteStore>(db));
 }
 
 RelayGameService::Address tlsAt(uint16_t port, const char* host = "127.0.0.1") {
@@ -133,7 +134,7 @@ TEST(RelayGameServiceTls, SignsInAndRelaysAMatchOverTlsWithAnAuthoritysChain) {
     const Identity relayId = makeIdentity("relay", "IP:127.0.0.1,DNS:localhost", &ca);
     ASSERT_TRUE(writePem(dir.file("relay.pem"), {&relayId, &ca}, dir.file("relay.key"), &relayId));
     ASSERT_TRUE(writePem(dir.file("ca.pem"), {&ca}));
-    auto relay = tlsRelay(dir.file("relay.pem"), dir.file("relay.key"));
+    auto relay = tlsRelay(dir.file("relay.pem"), dir.file("relay.key"), dir.file("relay.db"));
 
     engine::SettingsStore storeA(""), storeB("");
     // By address and by name: the certificate carries both.
@@ -165,14 +166,14 @@ TEST(RelayGameServiceTls, SignsInAndRelaysAMatchOverTlsWithAnAuthoritysChain) {
     EXPECT_FALSE(a.inbox.waitFor("onmessage", "mg_trnd").isNull());
 
     // The relay goes away mid-match: the room ends for the game, and the back-off finds the relay
-    // again over TLS.
+    // again over TLS, with its players.
     RelayConfig again = testConfig();
     again.port = relay->port();
     again.tlsCert = dir.file("relay.pem");
     again.tlsKey = dir.file("relay.key");
     relay.reset();
     EXPECT_FALSE(a.inbox.waitFor("onsetdata", "disconroom").isNull());
-    relay = std::make_unique<LocalRelay>(again);
+    relay = std::make_unique<LocalRelay>(again, std::make_unique<SqliteStore>(dir.file("relay.db")));
     EXPECT_TRUE(eventually([&] { return a.service.snapshot().signedIn; }, 5s));
 }
 

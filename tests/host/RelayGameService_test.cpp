@@ -1,6 +1,7 @@
 // The game's network client against a real relay on 127.0.0.1: the host texts the game gets.
 #include "GameClient.h"
 #include "RelayHarness.h"
+#include "SaveRecord.h"
 
 #include <asio.hpp>
 
@@ -109,10 +110,7 @@ TEST(RelayGameService, KeepsItsCodeAcrossStartsAndItsRecordsWhileOffline) {
 TEST(RelayGameService, ALongSaveReachesTheSamePlayerOnAnotherMachine) {
     LocalRelay relay;
     engine::SettingsStore home(""), laptop("");
-    std::string save = "{\"SVDT_SVIDX\":3";
-    for (int i = 0; save.size() < 150 * 1024; ++i)
-        save += ",\"k" + std::to_string(i) + "\":\"" + std::string(30, 'y') + "\"";
-    save += "}";
+    const std::string save = saveRecord(3); // longer than one line carries
     const RelayGameService::Address server{"127.0.0.1", relay.port()};
     {
         Player first(relay.port(), "Ann", home);
@@ -178,7 +176,11 @@ TEST(RelayGameService, WithoutARelayTheSignInFailsAndAReturningRelayIsFoundAgain
     b.service.quickMatch();
     ASSERT_FALSE(a.inbox.waitFor("onsetdata", "setmy").isNull());
     // The relay stops mid-match: the game hears the room is gone, then the client comes back
-    // on a new relay (which does not know the player and so registers it afresh).
+    // on a new relay, which does not know the player. Its code and secret are kept; only when
+    // the player agrees is a new player registered, and the old pair stays aside.
+    const RelayGameService::Address server{"127.0.0.1", port};
+    const std::string oldCode = a.service.snapshot().code;
+    const std::string oldSecret = storeA.getText(RelayGameService::secretKey(server), "");
     relay.reset();
     EXPECT_FALSE(a.inbox.waitFor("onsetdata", "disconroom").isNull());
     // The player is no longer signed in, and the game is told why.
@@ -186,8 +188,42 @@ TEST(RelayGameService, WithoutARelayTheSignInFailsAndAReturningRelayIsFoundAgain
     EXPECT_EQ(lost["ret_code"].asString(), "0");
     EXPECT_EQ(lost["rmsg"].asString(), "connectionlost");
     relay = std::make_unique<LocalRelay>(config);
-    EXPECT_TRUE(eventually([&] { return a.service.snapshot().signedIn; }));
-    EXPECT_EQ(a.inbox.waitFor("googlelogin")["ret_code"].asString(), "0");
+    ASSERT_TRUE(eventually([&] { return a.service.snapshot().unknownPlayer; }));
+    EXPECT_FALSE(a.service.snapshot().signedIn);
+    EXPECT_EQ(storeA.getText(RelayGameService::codeKey(server), ""), oldCode);
+    EXPECT_EQ(storeA.getText(RelayGameService::secretKey(server), ""), oldSecret);
+    a.service.registerAnew();
+    ASSERT_TRUE(eventually([&] { return a.service.snapshot().signedIn; }));
+    EXPECT_NE(a.service.snapshot().code, oldCode);
+    EXPECT_EQ(storeA.getText(RelayGameService::asideKey(server, oldCode), ""), oldSecret);
+}
+
+// A relay that lost its data refuses the kept player. Before the player answers, nothing is
+// thrown away: "not now" keeps the pair, and the next sign-in offers it again, so a relay whose
+// data is back knows the player as before.
+TEST(RelayGameService, AnUnknownPlayerKeepsItsCodeUntilThePlayerChooses) {
+    LocalRelay first;
+    engine::SettingsStore settings("");
+    const RelayGameService::Address server{"127.0.0.1", first.port()};
+    Player a(first.port(), "Ann", settings);
+    ASSERT_TRUE(a.signIn());
+    const std::string code = a.service.snapshot().code;
+    const std::string secret = settings.getText(RelayGameService::secretKey(server), "");
+    a.command("googlelogout");
+    ASSERT_TRUE(eventually([&] { return !a.service.snapshot().connected; }));
+    // The kept secret no longer matches what the relay holds, as after a lost database.
+    settings.setText(RelayGameService::secretKey(server), std::string(64, 'f'));
+    a.command("googlelogin");
+    EXPECT_EQ(a.inbox.waitFor("googlelogin")["ret_code"].asString(), "1");
+    ASSERT_TRUE(eventually([&] { return a.service.snapshot().unknownPlayer; }));
+    EXPECT_EQ(settings.getText(RelayGameService::codeKey(server), ""), code);
+    a.service.keepPlayer();
+    EXPECT_FALSE(a.service.snapshot().unknownPlayer);
+    EXPECT_EQ(settings.getText(RelayGameService::codeKey(server), ""), code);
+    // The relay knows it again (its data restored): the next sign-in is the same player.
+    settings.setText(RelayGameService::secretKey(server), secret);
+    ASSERT_TRUE(a.signIn());
+    EXPECT_EQ(a.service.snapshot().code, code);
 }
 
 TEST(RelayGameService, TheFirstSignInWaitsForANameWhichIsKeptAndCanBeChanged) {

@@ -568,3 +568,48 @@ TEST_F(ServiceOverlayTest, TheFirstSignInAsksForANameTypedInAnyScriptAndTheBarCh
 }
 
 } // namespace
+
+namespace {
+
+// A relay that refuses the kept player: the overlay says so with the player's code, and its
+// buttons keep the pair (also the back key and Enter) or register a new player.
+TEST_F(ServiceOverlayTest, AnUnknownPlayerIsAskedBeforeANewOneIsRegistered) {
+    const std::pair<const char*, const char*> languages[] = {
+        {"en", "raw/string_e.xml"}, {"th", "raw/string_th.xml"}, {"hi", "raw/string_hi.xml"}};
+    for (const auto& [language, file] : languages) {
+        SCOPED_TRACE(language);
+        ScriptedRelay fake({R"({"cmd":"signin_failed"})"});
+        ASSERT_NE(fake.port(), 0);
+        const RelayGameService::Address server{"127.0.0.1", fake.port()};
+        engine::SettingsStore sa("");
+        sa.setText(RelayGameService::codeKey(server), "123456789");
+        sa.setText(RelayGameService::secretKey(server), std::string(64, 'a'));
+        RelayGameService a(server, sa, options("Ann"));
+        backdrop();
+        engine::FontSelector::setDefaultLanguage(language);
+        const ServiceOverlay::TextLookup texts = textsOf(file);
+        ServiceOverlay overlay(a, texts);
+        overlays = {&overlay};
+        Json::Value login;
+        login["cmd"] = "googlelogin";
+        a.handleCommand(login);
+        ASSERT_TRUE(waitUntil([&] { return overlay.panel() == ServiceOverlay::Panel::UnknownPlayer; }));
+        EXPECT_NE(overlay.panelText().find("123 456 789"), std::string::npos) << overlay.panelText();
+        EXPECT_EQ(overlay.buttonLabel(3)->getString(), texts("svc_later"));
+        EXPECT_EQ(overlay.buttonLabel(4)->getString(), texts("svc_registernew"));
+        expectLaidOut(overlay);
+        const char* dir = std::getenv("VELUMI_SCREENSHOT_DIR");
+        director()->setOverlayNode(overlay.node());
+        draw();
+        renderer().saveScreenshot((dir ? std::string(dir) : ::testing::TempDir()) + "/service_overlay_" +
+                                  language + "_unknownplayer.png");
+        director()->setOverlayNode(nullptr);
+        overlay.key(engine::KeyCode::ENTER); // not a new player: the same as "not now"
+        ASSERT_TRUE(waitUntil([&] { return overlay.panel() == ServiceOverlay::Panel::None; }));
+        EXPECT_FALSE(a.snapshot().unknownPlayer);
+        EXPECT_EQ(sa.getText(RelayGameService::codeKey(server), ""), "123456789");
+        EXPECT_EQ(sa.getText(RelayGameService::secretKey(server), ""), std::string(64, 'a'));
+    }
+}
+
+} // namespace

@@ -112,12 +112,14 @@ TEST_F(RelayNetnsTest, PlayersOnRelayNodesInTwoNamespaces50MsApartPlayAMatchToTh
     RecordProperty("round_trip_ms", std::to_string(roundTrip));
 
     const std::string relayPort = std::to_string(kRelayPort);
-    ASSERT_NO_FATAL_FAILURE(
-        start(Host::A, {VELUMI_RELAY_BINARY, "--redis", redisUrl, "--node", "a", "--port", relayPort},
-              "relay-a.log", Host::A, "127.0.0.1", kRelayPort));
-    ASSERT_NO_FATAL_FAILURE(
-        start(Host::B, {VELUMI_RELAY_BINARY, "--redis", redisUrl, "--node", "b", "--port", relayPort},
-              "relay-b.log", Host::B, "127.0.0.1", kRelayPort));
+    ASSERT_NO_FATAL_FAILURE(start(
+        Host::A,
+        {VELUMI_RELAY_BINARY, "--redis", redisUrl, "--redis-volatile", "--node", "a", "--port", relayPort},
+        "relay-a.log", Host::A, "127.0.0.1", kRelayPort));
+    ASSERT_NO_FATAL_FAILURE(start(
+        Host::B,
+        {VELUMI_RELAY_BINARY, "--redis", redisUrl, "--redis-volatile", "--node", "b", "--port", relayPort},
+        "relay-b.log", Host::B, "127.0.0.1", kRelayPort));
 
     // Each game reaches the relay node of its own host on that host's loopback.
     const std::string server = "127.0.0.1:" + relayPort;

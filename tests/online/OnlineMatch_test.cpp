@@ -20,6 +20,8 @@ using Phase = OnlineMatch::Phase;
 
 constexpr int kCards = 30;
 constexpr int kKinds = 15;
+constexpr int32_t kLevel = 3;
+constexpr int32_t kBoardSize = 6;
 constexpr int64_t kStepMs = 20;
 constexpr int64_t kPreviewMs = 2500;
 
@@ -42,8 +44,10 @@ struct Wire {
     Policy policy;
     std::map<Kind, int> seen;
     std::vector<Kind> sent;
+    std::vector<Json::Value> messages; // as sent, in order
 
     void push(int64_t now, const Json::Value& message) {
+        messages.push_back(message);
         const std::string text = MatchMessage::write(message);
         const MatchMessage m = *MatchMessage::read(text);
         sent.push_back(m.kind);
@@ -57,7 +61,7 @@ struct Wire {
 
 struct Side : OnlineMatch::Screen {
     Side(bool dealer, int64_t& sharedClock, Wire& wire)
-        : clock(sharedClock), out(wire), match(*this, dealer, kCards, kKinds) {}
+        : clock(sharedClock), out(wire), match(*this, dealer, kCards, kKinds, kLevel, kBoardSize) {}
 
     void sendMatchMessage(const Json::Value& message) override { out.push(clock, message); }
     void leaveRoom() override { ++leftRoom; }
@@ -423,6 +427,57 @@ TEST_F(OnlineMatchTest, APeerPauseHoldsOnlyARunningGame) {
     run(200);
     guest.match.onMessage(MatchMessage::write(MatchMessage::bare(Kind::Pause)), clock);
     EXPECT_FALSE(guest.pauseShown); // over: ignored
+}
+
+// However the game ends while the peer holds it paused, the pause ends with it.
+TEST_F(OnlineMatchTest, AGameEndingDuringAPeerPauseEndsThePause) {
+    const std::pair<const char*, std::function<void(Side&)>> ends[] = {
+        {"give up",
+         [](Side& s) { s.match.onMessage(MatchMessage::write(MatchMessage::bare(Kind::GiveUp)), 0); }},
+        {"game end", [](Side& s) { s.match.onMessage(MatchMessage::write(MatchMessage::gameEnd(true)), 0); }},
+        {"time over",
+         [](Side& s) { s.match.onMessage(MatchMessage::write(MatchMessage::bare(Kind::TimeOver)), 0); }},
+        {"opponent out", [this](Side& s) { s.match.onSetData(room(RoomEvent::Kind::OppOut)); }},
+        {"own give up", [](Side& s) { s.match.giveUp(); }},
+        {"room closed, OK",
+         [this](Side& s) {
+             s.match.onSetData(room(RoomEvent::Kind::DisconRoom));
+             s.match.closeRoomNotice();
+         }},
+    };
+    for (const auto& [what, end] : ends) {
+        SCOPED_TRACE(what);
+        Side side(false, clock, toDealer);
+        side.match.startGame(clock);
+        side.match.onMessage(
+            MatchMessage::write(MatchMessage::initGame(kLevel, kBoardSize, dealer.dealBoard())), clock);
+        ASSERT_TRUE(side.match.playStarted());
+        side.match.onMessage(MatchMessage::write(MatchMessage::bare(Kind::Pause)), clock);
+        ASSERT_TRUE(side.pauseShown);
+        end(side);
+        EXPECT_FALSE(side.pauseShown);
+        EXPECT_FALSE(side.match.pausedByPeer());
+    }
+}
+
+// The dealt board names the stage record's level and board size; the opponent's time over
+// ends a game still being agreed, and the dealer stops sending its board.
+TEST_F(OnlineMatchTest, TheBoardCarriesItsSizeAndATimeOverEndsTheHandshake) {
+    toGuest.policy = [](const MatchMessage&, int) {
+        Fate f;
+        f.drop = true;
+        return f;
+    };
+    startBoth();
+    run(100);
+    ASSERT_EQ(toGuest.count(Kind::InitGame), 1);
+    EXPECT_EQ(toGuest.messages[0]["size"].asInt(), kBoardSize);
+    EXPECT_EQ(toGuest.messages[0]["lv"].asInt(), kLevel);
+    dealer.match.onMessage(MatchMessage::write(MatchMessage::bare(Kind::TimeOver)), clock);
+    EXPECT_EQ(dealer.match.phase(), Phase::Ending);
+    EXPECT_EQ(dealer.results, std::vector<bool>{true});
+    run(3000);
+    EXPECT_EQ(toGuest.count(Kind::InitGame), 1);
 }
 
 TEST_F(OnlineMatchTest, MalformedAndHostileTextsChangeNothing) {

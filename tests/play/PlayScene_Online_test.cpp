@@ -18,6 +18,7 @@
 #include "rules/StageSolver.h"
 #include "ui/TiledSprite.h"
 #include "ui/TouchSprite.h"
+#include "util/JsonText.h"
 
 #include <cstdlib>
 #include <functional>
@@ -28,7 +29,7 @@ using Kind = MatchMessage::Kind;
 namespace {
 
 struct Peer : OnlineMatch::Screen {
-    Peer(bool dealer, int cards, int kinds) : match(*this, dealer, cards, kinds) {}
+    Peer(bool dealer, int cards, int kinds) : match(*this, dealer, cards, kinds, 0, 0) {}
 
     void sendMatchMessage(const Json::Value& m) override { outbox.push_back(MatchMessage::write(m)); }
     void leaveRoom() override {}
@@ -265,6 +266,99 @@ TEST_F(OnlinePlayTest, TheOpponentLeavingARunningGameIsAWinAndGoingToTheBackgrou
     EXPECT_FALSE(s->m_onlineRetryBtn->isVisible());
     EXPECT_NE(s->getChildByName("oppout"), nullptr);
     EXPECT_TRUE(sent(Kind::SendSaveData).empty()); // the room is gone: no record is sent
+}
+
+// The opponent pauses, then ends the game: the end ends the pause, the result panel shows and
+// the result is recorded, instead of the pause limit sending the player to the title 20 s later.
+class PeerPauseEndTest : public OnlinePlayTest {
+protected:
+    void endDuringPause(const Json::Value& end, bool won) {
+        PlayScene* s = openOnline(true);
+        ASSERT_TRUE(playing());
+        const int32_t wins = save().getWin(), losses = save().getLose();
+        service.deliver("onmessage", "0", MatchMessage::write(MatchMessage::bare(Kind::Pause)));
+        pump(0.2f);
+        ASSERT_EQ(state(), PlayScene::STATE_PAUSE);
+        service.deliver("onmessage", "0", MatchMessage::write(end));
+        pump(1.5f);
+        EXPECT_EQ(state(), PlayScene::STATE_DONE);
+        EXPECT_TRUE(s->m_onlineResultLayer->isVisible());
+        EXPECT_EQ(save().getWin(), wins + (won ? 1 : 0));
+        EXPECT_EQ(save().getLose(), losses + (won ? 0 : 1));
+        EXPECT_FALSE(AppManager::sharedAppManager()->m_messagesPaused);
+        // The pause limit no longer runs: well past it, the player is still on the result.
+        pump(21.0f);
+        EXPECT_EQ(state(), PlayScene::STATE_DONE);
+        EXPECT_EQ(titleExits, 0);
+    }
+};
+
+TEST_F(PeerPauseEndTest, GivingUp) {
+    endDuringPause(MatchMessage::bare(Kind::GiveUp), true);
+}
+TEST_F(PeerPauseEndTest, ClearingItsBoard) {
+    endDuringPause(MatchMessage::gameEnd(true), false);
+}
+TEST_F(PeerPauseEndTest, ItsTimeRunningOut) {
+    endDuringPause(MatchMessage::bare(Kind::TimeOver), true);
+}
+
+// The board is dealt with the stage record's board size and level, and the opponent's time
+// over ends a game that is still being agreed, as this side's own time-out would.
+TEST_F(OnlinePlayTest, TheDealtBoardCarriesTheBoardSizeAndATimeOverEndsTheHandshake) {
+    drop = [](Kind k) { return k == Kind::InitGame; }; // the board never arrives
+    PlayScene* s = openOnline(true);
+    pump(0.5f);
+    const auto boards = [&] {
+        std::vector<Json::Value> out;
+        for (const auto& text : service.sentMessages()) {
+            Json::Value v;
+            if (JsonText::parse(text, v) && v["cmd"].asString() == "mg_int") out.push_back(v);
+        }
+        return out;
+    }();
+    ASSERT_FALSE(boards.empty());
+    EXPECT_EQ(boards[0]["size"].asInt(), s->m_solver->stageData().boardSize);
+    EXPECT_EQ(boards[0]["lv"].asInt(), s->m_solver->stageData().level);
+    EXPECT_NE(boards[0]["size"].asInt(), s->m_solver->stageData().cardCount);
+    const int32_t wins = save().getWin();
+    service.deliver("onmessage", "0", MatchMessage::write(MatchMessage::bare(Kind::TimeOver)));
+    pump(1.5f);
+    EXPECT_EQ(state(), PlayScene::STATE_DONE);
+    EXPECT_EQ(save().getWin(), wins + 1); // no pairs on either side: a tie is a win
+    const size_t sentBoards = sent(Kind::InitGame).size();
+    pump(3.0f);
+    EXPECT_EQ(sent(Kind::InitGame).size(), sentBoards) << "no more boards once the game is over";
+}
+
+// Below ten seconds the warning across the bottom shows and blinks, as it does in arcade.
+TEST_F(OnlinePlayTest, TheLowTimeWarningBlinks) {
+    PlayScene* s = openOnline(true);
+    ASSERT_TRUE(playing());
+    PlayerGameInfo* me = s->m_gameData->player(0);
+    me->checkGameTime(me->m_playerId, me->getRemainTime(me->m_playerId) - 9.0f);
+    pump(0.1f);
+    ASSERT_TRUE(s->m_warningSprite->isVisible());
+    int lowest = 255, highest = 0;
+    for (int i = 0; i < 90; ++i) {
+        pump(kFrame);
+        lowest = std::min<int>(lowest, s->m_warningSprite->getOpacity());
+        highest = std::max<int>(highest, s->m_warningSprite->getOpacity());
+    }
+    EXPECT_GT(highest - lowest, 150) << lowest << ".." << highest;
+}
+
+// A flood that overflows the host-text queue loses messages of the match: the match ends
+// cleanly, as a closed room, instead of going on as a different game on each device.
+TEST_F(OnlinePlayTest, AHostTextQueueOverflowEndsTheMatchCleanly) {
+    PlayScene* s = openOnline(true);
+    ASSERT_TRUE(playing());
+    for (size_t i = 0; i <= AppManager::kMaxQueuedMessages; ++i)
+        service.deliver("onmessage", "0", MatchMessage::write(MatchMessage::bare(Kind::PingAck)));
+    pump(0.2f);
+    EXPECT_NE(s->getChildByName("roomdisconnected"), nullptr);
+    EXPECT_FALSE(service.commandsOf("leavematch").empty());
+    EXPECT_TRUE(s->m_match->roomGone());
 }
 
 TEST_F(OnlinePlayTest, GoingToTheBackgroundGivesTheGameUp) {

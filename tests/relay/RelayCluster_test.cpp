@@ -249,3 +249,46 @@ TEST_F(RelayClusterTest, BadNotesOnANodesChannelAreDropped) {
 }
 
 } // namespace
+
+namespace {
+
+// A leaderboard of a hundred rows costs the relay's thread one Redis round trip for the rows
+// and their names and one for the player's own standing; within a second the rows come from
+// memory and only the standing is asked.
+TEST_F(RelayClusterTest, ALeaderboardIsReadInOneRoundTripAndItsTopKeptASecond) {
+    {
+        RedisStore store(*RedisAddress::parse(redis.url()));
+        for (int i = 0; i < 120; ++i) {
+            const std::string code = std::to_string(200000000 + i);
+            store.addPlayer({code, "P" + std::to_string(i), "s", "h"});
+            store.submitScore("multiwin", code, i);
+        }
+    }
+    LocalRelay one(node("one"));
+    Client a(one.port()), b(one.port());
+    a.registerAs("Ann");
+    b.registerAs("Bob");
+    // Round trips of the relay's thread: scripts, and the one-row lookups a board once took. (The
+    // scripts' own calls run inside Redis; the liveness beat and presence may fall in the window.)
+    auto calls = [&](const std::map<std::string, long>& before) {
+        const auto after = commandCalls(redis.url());
+        auto delta = [&](const char* cmd) {
+            return (after.count(cmd) ? after.at(cmd) : 0) - (before.count(cmd) ? before.at(cmd) : 0);
+        };
+        return delta("eval") + delta("hmget");
+    };
+    auto before = commandCalls(redis.url());
+    a.send(R"({"cmd":"getleaderboard","board":"multiwin"})");
+    const auto board = a.waitFor("leaderboard");
+    ASSERT_TRUE(board);
+    ASSERT_EQ((*board)["top"].size(), 100u);
+    EXPECT_EQ((*board)["top"][0]["name"].asString(), "P119");
+    EXPECT_EQ((*board)["top"][0]["score"].asInt(), 119);
+    EXPECT_EQ(calls(before), 2);
+    before = commandCalls(redis.url());
+    b.send(R"({"cmd":"getleaderboard","board":"multiwin"})");
+    ASSERT_TRUE(b.waitFor("leaderboard"));
+    EXPECT_EQ(calls(before), 1) << "the top rows come from memory within the second";
+}
+
+} // namespace

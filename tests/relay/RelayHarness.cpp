@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <future>
 #include <stdexcept>
 
@@ -89,7 +90,7 @@ void LocalRelay::stop() {
     m_server.reset();
 }
 
-LocalRedis::LocalRedis() {
+LocalRedis::LocalRedis(bool keepsWrites) {
     // A free port: bound by the kernel, then let go for the server.
     const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
@@ -103,8 +104,21 @@ LocalRedis::LocalRedis() {
     std::vector<std::string> args = {
         "redis-server", "--port", std::to_string(port), "--bind",  "127.0.0.1", "--save",   "",
         "--appendonly", "no",     "--loglevel",         "warning", "--logfile", "/dev/null"};
+    if (keepsWrites) {
+        char folder[] = "/tmp/velumi-redis-XXXXXX";
+        if (!::mkdtemp(folder)) return;
+        m_dir = folder;
+        args[8] = "yes"; // after --appendonly
+        // Every write on disk before it is answered: a kill loses nothing.
+        args.insert(args.end(), {"--dir", m_dir, "--appendfsync", "always"});
+    }
+    m_args = std::move(args);
+    launch(port);
+}
+
+void LocalRedis::launch(uint16_t port) {
     std::vector<char*> argv;
-    for (std::string& a : args)
+    for (std::string& a : m_args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
@@ -123,6 +137,13 @@ LocalRedis::LocalRedis() {
     }
 }
 
+void LocalRedis::revive() {
+    if (m_pid > 0)
+        ::kill(m_pid, SIGCONT);
+    else if (m_port != 0)
+        launch(m_port);
+}
+
 void LocalRedis::kill() {
     if (m_pid <= 0) return;
     ::kill(m_pid, SIGKILL);
@@ -135,6 +156,13 @@ void LocalRedis::freeze() {
 }
 
 LocalRedis::~LocalRedis() {
+    struct RemoveFolder {
+        const std::string& dir;
+        ~RemoveFolder() {
+            std::error_code ec;
+            if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+        }
+    } removeFolder{m_dir};
     if (m_pid <= 0) return;
     ::kill(m_pid, SIGCONT);
     ::kill(m_pid, SIGTERM);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace relaytest {
 
@@ -99,7 +100,8 @@ private:
 // A redis-server of its own on a free loopback port, stopped with the object.
 class LocalRedis {
 public:
-    LocalRedis();
+    // `keepsWrites`: with an append-only file (in a folder of its own), as the relay wants it.
+    explicit LocalRedis(bool keepsWrites = false);
     ~LocalRedis();
     bool running() const { return m_port != 0; }
     std::string url() const { return "redis://127.0.0.1:" + std::to_string(m_port); }
@@ -108,8 +110,14 @@ public:
     // Stops the server where it is (SIGSTOP), as a hung one would be; it goes on when the
     // object is destroyed.
     void freeze();
+    // Back after kill() (a new server on the same port) or freeze() (it goes on).
+    void revive();
 
 private:
+    void launch(uint16_t port);
+
+    std::vector<std::string> m_args;
+    std::string m_dir; // of the append-only file
     int m_pid = -1;
     uint16_t m_port = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,7 +14,7 @@ namespace relaytest {
 
 using namespace std::chrono_literals;
 
-RelayProcess::RelayProcess(std::vector<std::string> args) {
+RelayProcess::RelayProcess(std::vector<std::string> args, unsigned openFiles) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -22,11 +23,16 @@ RelayProcess::RelayProcess(std::vector<std::string> args) {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     args.insert(args.begin(), VELUMI_RELAY_EXE);
+    // prlimit execs the relay in its own process, so the pid stays the relay's.
+    if (openFiles)
+        args.insert(
+            args.begin(),
+            {"prlimit", "--nofile=" + std::to_string(openFiles) + ":" + std::to_string(openFiles), "--"});
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&m_pid, VELUMI_RELAY_EXE, &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
+    if (posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     m_log = fds[0];
@@ -107,6 +113,20 @@ bool RelayProcess::readLog(std::chrono::milliseconds wait) {
     if (n <= 0) return false;
     m_text.append(buf, static_cast<size_t>(n));
     return true;
+}
+
+long RelayProcess::residentKiB() const {
+    std::ifstream in("/proc/" + std::to_string(m_pid) + "/status");
+    std::string key;
+    long value = 0;
+    while (in >> key) {
+        if (key == "VmRSS:") {
+            in >> value;
+            return value;
+        }
+        in.ignore(1 << 20, '\n');
+    }
+    return 0;
 }
 
 } // namespace relaytest

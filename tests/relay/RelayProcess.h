@@ -13,7 +13,8 @@ namespace relaytest {
 class RelayProcess {
 public:
     // `args` are the program's options (the program's path is added).
-    explicit RelayProcess(std::vector<std::string> args);
+    // With `openFiles`, the program runs under that limit of open files (soft and hard).
+    explicit RelayProcess(std::vector<std::string> args, unsigned openFiles = 0);
     ~RelayProcess();
     RelayProcess(const RelayProcess&) = delete;
     RelayProcess& operator=(const RelayProcess&) = delete;
@@ -32,6 +33,8 @@ public:
     int exitWithin(std::chrono::milliseconds limit);
     // True once the log holds `text`; false when it does not within `limit` (or the log ended).
     bool waitForLog(const std::string& text, std::chrono::milliseconds limit);
+    // Its resident memory now, from /proc (0 when it cannot be read).
+    long residentKiB() const;
     // What it has logged so far.
     const std::string& log();
 

@@ -92,3 +92,57 @@ TEST(RelayProcess, SpeaksTlsWhenGivenACertificate) {
 }
 
 } // namespace
+
+namespace {
+
+// Under a small open-file limit the relay promises no more connections than it has descriptors
+// for: every client beyond is told "full" at once instead of hanging unanswered.
+TEST(RelayProcess, ConnectionsBeyondTheDescriptorLimitAreToldFull) {
+    // Many players from this one loopback address, as from many machines.
+    RelayProcess relay({"--port", "0", "--db", ":memory:", "--max-connections", "1000",
+                        "--registrations-per-minute", "1000"},
+                       128);
+    ASSERT_NE(relay.port(), 0) << relay.log();
+    EXPECT_NE(relay.log().find("max_connections lowered from 1000 to 96"), std::string::npos) << relay.log();
+    std::vector<std::unique_ptr<Client>> held;
+    for (int i = 0; i < 96; ++i) {
+        held.push_back(std::make_unique<Client>(relay.port()));
+        ASSERT_EQ(held.back()->registerAs("P" + std::to_string(i))["cmd"].asString(), "signedin") << i;
+    }
+    for (int i = 0; i < 20; ++i) {
+        Client extra(relay.port());
+        const auto answer = extra.next(2000ms);
+        ASSERT_TRUE(answer) << "client " << i << " beyond the limit heard nothing";
+        EXPECT_EQ((*answer)["reason"].asString(), "full");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Attacks leave a trace: refused sign-ins by address, and closes by reason, once per status
+// interval and in the status line's totals, never with the secret that was tried.
+TEST(RelayProcess, RefusedSignInsAndClosesAreLoggedWithoutSecrets) {
+    RelayProcess relay({"--port", "0", "--db", ":memory:", "--status-ms", "200"});
+    ASSERT_NE(relay.port(), 0) << relay.log();
+    const std::string secret(64, 'e');
+    for (int i = 0; i < 5; ++i) {
+        Client c(relay.port());
+        EXPECT_EQ(c.loginAs("123456789", secret)["cmd"].asString(), "signin_failed");
+    }
+    Client longLine(relay.port());
+    longLine.sendRaw(std::string(6000, ' '));
+    EXPECT_TRUE(longLine.closedWithin(2s));
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (relay.log().find("closed: line too long 1") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    const std::string log = relay.log();
+    EXPECT_NE(log.find("refused sign-ins: 5 (5 from 127.0.0.1)"), std::string::npos) << log;
+    EXPECT_NE(log.find("closed: line too long 1"), std::string::npos) << log;
+    EXPECT_NE(log.find("refused_signins=5"), std::string::npos) << log;
+    EXPECT_EQ(log.find(secret), std::string::npos);
+}
+
+} // namespace

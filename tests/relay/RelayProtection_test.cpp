@@ -1,5 +1,6 @@
 // What the relay does with clients that misbehave or fall behind.
 #include "RelayHarness.h"
+#include "util/JsonText.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,10 @@ TEST(RelayProtection, ConnectionsOverTheLimitAreTurnedAway) {
 TEST(RelayProtection, AReconnectStormOfAThousandClientsIsServed) {
     RelayConfig config = testConfig();
     config.limits.ratePerSecond = 100;
+    // The storm comes from a thousand machines, which one loopback address stands for here.
+    config.service.pendingPerAddress = 0;
+    config.service.registrationsPerMinute = 1000;
+    config.service.registrationBurst = 1000;
     LocalRelay relay(config);
     Client first(relay.port());
     const Json::Value hello = first.registerAs("Ann");
@@ -160,6 +165,101 @@ TEST(RelayProtection, AReconnectStormOfAThousandClientsIsServed) {
     EXPECT_EQ(signedIn, kClients);
     storm.back()->send(R"({"cmd":"ping"})");
     EXPECT_TRUE(storm.back()->waitFor("pong", 5s));
+}
+
+} // namespace
+
+namespace {
+
+bool validUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const size_t extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 9;
+        if (extra == 9 || i + extra >= s.size()) return false;
+        for (size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// One address cannot fill the relay: it registers a burst of players and then no more for a
+// while, and holds only so many connections that have not signed in.
+TEST(RelayProtection, OneAddressRegistersABurstAndHoldsFewConnectionsNotSignedIn) {
+    RelayConfig config = testConfig();
+    config.service.pendingPerAddress = 8;
+    LocalRelay relay(config);
+    int registered = 0, refused = 0;
+    for (int i = 0; i < 30; ++i) {
+        Client c(relay.port());
+        c.send(R"({"cmd":"register","name":"P","device":"d"})");
+        const Json::Value answer = c.next().value_or(Json::Value());
+        if (answer["cmd"].asString() == "signedin") ++registered;
+        if (answer["reason"].asString() == "too many registrations") ++refused;
+    }
+    EXPECT_EQ(registered, static_cast<int>(RelayService::Options{}.registrationBurst));
+    EXPECT_EQ(registered + refused, 30);
+
+    std::vector<std::unique_ptr<Client>> waiting;
+    for (int i = 0; i < 8; ++i)
+        waiting.push_back(std::make_unique<Client>(relay.port()));
+    waiting.front()->send(R"({"cmd":"ping"})"); // the eighth is surely counted by now
+    Client ninth(relay.port());
+    EXPECT_TRUE(ninth.closedWithin(2s)) << "a ninth connection not signed in is refused";
+    waiting.pop_back();
+    // Room again once the relay has seen that one go.
+    bool admitted = false;
+    for (const auto deadline = std::chrono::steady_clock::now() + 3s;
+         !admitted && std::chrono::steady_clock::now() < deadline;) {
+        Client again(relay.port());
+        admitted = !again.closedWithin(200ms);
+    }
+    EXPECT_TRUE(admitted);
+}
+
+// Before sign-in a line is a few hundred bytes: a longer one, finished or not, closes the
+// connection; once signed in, messages may be as long as the relay allows.
+TEST(RelayProtection, LongLinesBeforeSignInAreRefused) {
+    LocalRelay relay;
+    for (const std::string& bytes :
+         {std::string(5000, ' '), "{\"cmd\":\"ping\",\"pad\":\"" + std::string(5000, 'x') + "\"}\n"}) {
+        Client c(relay.port());
+        c.sendRaw(bytes);
+        EXPECT_TRUE(c.closedWithin(2s)) << bytes.size();
+    }
+    Client a(relay.port());
+    a.registerAs("Ann");
+    a.send("{\"cmd\":\"ping\",\"pad\":\"" + std::string(20000, 'x') + "\"}");
+    EXPECT_TRUE(a.waitFor("pong"));
+}
+
+// A client that trickles a byte now and then without ever finishing a line, or answering a
+// ping, is closed like a silent one.
+TEST(RelayProtection, AByteNowAndThenDoesNotKeepAConnectionOpen) {
+    RelayConfig config = testConfig();
+    config.limits.heartbeat = 100ms;
+    config.limits.idleTimeout = 250ms;
+    LocalRelay relay(config);
+    Client a(relay.port());
+    a.registerAs("Ann");
+    bool closed = false;
+    for (int i = 0; i < 40 && !closed; ++i) {
+        a.sendRaw(" ");
+        closed = a.closedWithin(50ms);
+    }
+    EXPECT_TRUE(closed);
+}
+
+// A client's own bytes put back in an error line are valid UTF-8, so the line stays valid JSON.
+TEST(RelayProtection, ErrorLinesCarryOnlyValidUtf8) {
+    LocalRelay relay;
+    Client c(relay.port());
+    c.sendRaw("{\"cmd\":\"\xff\xfe\xc3\"}\n");
+    const auto line = c.line();
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(validUtf8(*line)) << *line;
+    Json::Value v;
+    EXPECT_TRUE(JsonText::parse(*line, v)) << *line;
 }
 
 } // namespace

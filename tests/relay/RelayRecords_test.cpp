@@ -1,5 +1,6 @@
 // Leaderboards, achievements and the cloud save over real connections.
 #include "RelayHarness.h"
+#include "SaveRecord.h"
 #include "relay/SqliteStore.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,10 @@ TEST(RelayRecords, BadScoresAndUnknownIdsAreRefusedWithoutEffect) {
         command("getleaderboard", "board", "players"),
         command("changejavadata", "value", "not json"),
         command("changejavadata", "value", Json::Value(Json::objectValue)),
+        // Not of the save record's shape: a bare index, a member it lacks, a word for a number.
+        command("changejavadata", "value", R"({"m_saveIdx":9223372036854775807})"),
+        command("changejavadata", "value", R"({"SVDT_SVIDX":3})"),
+        command("changejavadata", "value", "[1,2]"),
     };
     for (const Json::Value& m : bad) {
         a.send(m);
@@ -115,8 +120,8 @@ TEST(RelayRecords, TheLastSaveComesBackOnAnotherMachineOnly) {
         const Json::Value hello = home.registerAs("Ann", "home");
         code = hello["code"].asString();
         secret = hello["secret"].asString();
-        home.send(command("changejavadata", "value", R"({"SVDT_SVIDX":3})"));
-        home.send(command("changejavadata", "value", R"({"SVDT_SVIDX":4})"));
+        home.send(command("changejavadata", "value", saveRecord(3, 1)));
+        home.send(command("changejavadata", "value", saveRecord(4, 1)));
         home.send(R"({"cmd":"ping"})");
         ASSERT_TRUE(home.waitFor("pong"));
     }
@@ -132,7 +137,7 @@ TEST(RelayRecords, TheLastSaveComesBackOnAnotherMachineOnly) {
     const auto event = laptop.waitFor("onsetdata");
     ASSERT_TRUE(event);
     EXPECT_EQ(inner(*event)["setdatacom"].asString(), "checksavedata");
-    EXPECT_EQ(inner(*event)["value"].asString(), R"({"SVDT_SVIDX":4})");
+    EXPECT_EQ(inner(*event)["value"].asString(), saveRecord(4, 1));
 }
 
 } // namespace
@@ -152,12 +157,11 @@ TEST(RelayRecords, ASaveTooLongForOneLineArrivesInPartsAndComesBackWhole) {
     LocalRelay relay;
     Client home(relay.port());
     const Json::Value hello = home.registerAs("Ann", "home");
-    // About 100 KiB of save record, more than a line may carry.
-    std::string save = "{\"SVDT_SVIDX\":7";
-    for (int i = 0; save.size() < 100 * 1024; ++i)
-        save += ",\"k" + std::to_string(i) + "\":\"" + std::string(40, 'x') + "\"";
-    save += "}";
-    const size_t cut = 40 * 1024;
+    // A whole save record, more than a line may carry.
+    const std::string save = saveRecord(7);
+    const size_t cut = save.size() / 3 + 1;
+    ASSERT_LE(cut, RelayService::kMaxSavePart);
+    ASSERT_GT(save.size(), RelayService::kMaxSavePart);
     const std::vector<std::string> pieces = {save.substr(0, cut), save.substr(cut, cut),
                                              save.substr(2 * cut)};
     // Out of order or inconsistent parts are refused and start the record over.
@@ -177,6 +181,67 @@ TEST(RelayRecords, ASaveTooLongForOneLineArrivesInPartsAndComesBackWhole) {
     const auto event = laptop.waitFor("onsetdata");
     ASSERT_TRUE(event);
     EXPECT_EQ(inner(*event)["value"].asString(), save);
+}
+
+} // namespace
+
+namespace {
+
+// A record that could never be handed to the player's other machine in one line is refused at
+// upload with its reason; the other machine then signs in and stays, with the record kept before.
+TEST(RelayRecords, ASaveTooLargeToSendOnIsRefusedAndNoOneIsClosed) {
+    LocalRelay relay;
+    Client home(relay.port());
+    const Json::Value hello = home.registerAs("Ann", "home");
+    home.send(command("changejavadata", "value", saveRecord(2, 1)));
+    // About 840 KiB of record in 31 parts, as a hostile or broken client might send.
+    std::string padded = saveRecord(3);
+    padded.insert(padded.size() - 2, 840 * 1024 - padded.size(), ' '); // still the record's shape
+    const int count = 31;
+    const size_t cut = padded.size() / count + 1;
+    for (int i = 0; i < count; ++i)
+        home.send(part(i, count, padded.substr(static_cast<size_t>(i) * cut, cut)));
+    const auto refused = home.waitFor("error");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ((*refused)["reason"].asString(), "save too large");
+
+    Client laptop(relay.port());
+    EXPECT_EQ(
+        laptop.loginAs(hello["code"].asString(), hello["secret"].asString(), "laptop")["cmd"].asString(),
+        "signedin");
+    const auto event = laptop.waitFor("onsetdata");
+    ASSERT_TRUE(event);
+    EXPECT_EQ(inner(*event)["value"].asString(), saveRecord(2, 1));
+    laptop.send(R"({"cmd":"ping"})");
+    EXPECT_TRUE(laptop.waitFor("pong")) << "the other machine stays connected";
+}
+
+} // namespace
+
+namespace {
+
+// Leaderboard and achievement reads have a budget of their own: a client asking for them as fast
+// as it can gets its burst answered and the rest refused, and stays connected and served.
+TEST(RelayRecords, CostlyReadsBeyondTheirBudgetAreRefusedNotTheConnection) {
+    LocalRelay relay;
+    Client a(relay.port());
+    a.registerAs("Ann");
+    const int asked = 60;
+    for (int i = 0; i < asked; ++i)
+        a.send(command("getleaderboard", "board", "multiwin"));
+    a.send(R"({"cmd":"ping"})");
+    int boards = 0, refused = 0;
+    while (true) {
+        const auto line = a.next();
+        ASSERT_TRUE(line) << "the connection must stay";
+        const std::string cmd = (*line)["cmd"].asString();
+        if (cmd == "pong") break;
+        if (cmd == "leaderboard") ++boards;
+        if (cmd == "error" && (*line)["reason"].asString() == "rate") ++refused;
+    }
+    EXPECT_EQ(boards + refused, asked);
+    EXPECT_GE(boards, static_cast<int>(Connection::Limits{}.costlyBurst));
+    EXPECT_LT(boards, asked / 2);
 }
 
 } // namespace

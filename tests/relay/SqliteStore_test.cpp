@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 Store::Player player(const std::string& code, const std::string& name) {
@@ -76,6 +78,31 @@ TEST(SqliteStore, DataOutlivesTheProcessInItsFile) {
     EXPECT_EQ(again.findPlayer("100000001")->name, "Ann");
     EXPECT_EQ(again.standing("singlescore", "100000001").score, 12345678901LL);
     EXPECT_THROW(SqliteStore(dir.file("missing/dir/relay.db")), std::runtime_error);
+}
+
+} // namespace
+
+namespace {
+
+// The file holds every player's secret hash: only the relay's user may read it, and a link
+// planted where it belongs is not followed.
+TEST(SqliteStore, TheDatabaseIsTheRelaysUsersAlone) {
+    namespace fs = std::filesystem;
+    testsupport::TempDir dir;
+    const std::string path = dir.file("relay.db");
+    {
+        SqliteStore store(path);
+        EXPECT_TRUE(store.addPlayer(player("100000001", "Ann")));
+    }
+    const auto others = fs::perms::group_all | fs::perms::others_all;
+    EXPECT_EQ(fs::status(path).permissions() & others, fs::perms::none);
+    fs::permissions(path, fs::perms::group_read | fs::perms::others_read, std::filesystem::perm_options::add);
+    { SqliteStore again(path); }
+    EXPECT_EQ(fs::status(path).permissions() & others, fs::perms::none) << "an older file is closed too";
+    const std::string link = dir.file("link.db");
+    fs::create_symlink(dir.file("elsewhere.db"), link);
+    EXPECT_THROW(SqliteStore planted(link), std::runtime_error);
+    EXPECT_FALSE(fs::exists(dir.file("elsewhere.db")));
 }
 
 } // namespace

@@ -3,9 +3,14 @@
 #include "BoardFixture.h"
 
 #include "engine/render/Sprite.h"
+#include "support/TempDir.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -151,6 +156,46 @@ TEST_F(CardTest, PicturesOfTheChosenDesignPlacedAndScaledToTheBoard) {
         EXPECT_EQ(card->back()->getPosition(), engine::Vec2(place.x, place.y));
         EXPECT_EQ(card->face()->getPosition(), card->back()->getPosition());
         EXPECT_EQ(card->wrongMark()->getPosition(), card->back()->getPosition());
+    }
+}
+
+TEST_F(CardTest, PhotoThemeShowsThePlayersPhotosWithABadgeOnRepeatsAndFallsBackToTheDefault) {
+    testsupport::TempDir dir;
+    const std::string photo = dir.file("photo_00.png");
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(pixels, nullptr);
+    SDL_FillRect(pixels, nullptr, 0xff3080c0u);
+    ASSERT_EQ(IMG_SavePNG(pixels, photo.c_str()), 0);
+    SDL_FreeSurface(pixels);
+    std::FILE* junk = std::fopen(dir.file("junk.png").c_str(), "w");
+    ASSERT_NE(junk, nullptr);
+    std::fputs("not a picture", junk);
+    std::fclose(junk);
+
+    struct Case {
+        std::vector<std::string> photos;
+        int kind;
+        const char* picture; // empty: the photo itself
+        bool badge;
+    };
+    const Case cases[] = {
+        {{photo}, 1, "", false},
+        {{photo}, 2, "", true}, // one photo for two kinds: the repeat is told apart by its badge
+        {{}, 3, "card1/card_2.webp", false},
+        {{dir.file("junk.png")}, 1, "card1/card_0.webp", false}, // a kept copy that no longer loads
+    };
+    scene.design = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        scene.photos = c.photos;
+        solver->resetBoard();
+        solver->setStageData(record(7, 2, 1));
+        ASSERT_TRUE(solver->setBoard({c.kind, c.kind}));
+        const Card_Info* card = solver->cards().front().get();
+        EXPECT_EQ(card->face()->picture(), *c.picture ? std::string(c.picture) : photo);
+        EXPECT_NE(card->face()->getTexture(), nullptr);
+        EXPECT_NEAR(card->face()->getContentSize().width * card->face()->getScaleX(), 70.0f, 0.01f);
+        EXPECT_EQ(card->badge() != nullptr, c.badge);
     }
 }
 

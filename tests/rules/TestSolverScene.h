@@ -18,6 +18,13 @@ public:
     int getTutorEnd() const override { return tutorEnd; }
     void setTutorEnd(int value) override { tutorEnd = value; }
     int cardDesignIndex() const override { return design; }
+    // The photo theme's kept pictures, repeated over the kinds as the player's deck does.
+    std::string photoFace(int kind, bool& repeated) const override {
+        repeated = false;
+        if (photos.empty() || kind < 1) return {};
+        repeated = kind > static_cast<int>(photos.size());
+        return photos[static_cast<size_t>(kind - 1) % photos.size()];
+    }
     void playEffect(const std::string& id) override { sounds.push_back(id); }
     GameData* gameData() override { return &data; }
     // Made on first use, so tests of the stage numbers need no engine.
@@ -44,6 +51,7 @@ public:
     int stage = 0;
     int tutorEnd = 1;
     int design = 0;
+    std::vector<std::string> photos;
     bool touchEnabled = true;
     GameData data;
 

@@ -96,3 +96,33 @@ TEST(LogFile, WrittenLazilyAndStartedAfreshWhenFull) {
 }
 
 } // namespace
+
+namespace {
+
+// A link planted where the log belongs is not followed: its target keeps what it held, and a
+// dangling one creates nothing.
+TEST(LogFile, APlantedLinkIsNotFollowed) {
+    if (std::getenv("VELUMI_LOG")) GTEST_SKIP() << "VELUMI_LOG overrides the level under test";
+    testsupport::TempDir dir;
+    const std::string path = dir.file("debug.log");
+    for (bool dangling : {false, true}) {
+        const std::string target = dir.file(dangling ? "nowhere" : "target");
+        if (!dangling) std::ofstream(target) << "kept";
+        ::unlink(path.c_str());
+        ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+        Log::setDefaultLevel(Log::Level::Warn);
+        Log::setFile(path);
+        Log::warn("save", "a line");
+        Log::setFile("");
+        Log::setDefaultLevel(Log::Level::Off);
+        struct stat st {};
+        if (dangling) {
+            EXPECT_NE(::lstat(target.c_str(), &st), 0);
+        } else {
+            std::ifstream in(target);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+        }
+    }
+}
+
+} // namespace
