@@ -151,12 +151,15 @@ void PlayScene::checkReviewRequest() {
     AppManager* app = AppManager::sharedAppManager();
     PopLayer* pop = PopLayer::create();
     if (!app || !pop) return;
-    pop->setPopSize(397, 338);
+    // Wide enough that the longest line of each language stays whole, tall enough that four
+    // lines stand clear of OK.
+    constexpr float kWidth = 460, kHeight = 380;
+    pop->setPopSize(kWidth, kHeight);
     std::string text = app->getstringDataStr("reviewpop");
     for (char& c : text)
         if (c == '|') c = '\n';
     pop->setMessage(text);
-    pop->addOkBtn("common/ok.webp", 397 / 2.0f, 75, this, &PlayScene::onClick_GameReviewEnd);
+    pop->addOkBtn("common/ok.webp", kWidth / 2.0f, 75, this, &PlayScene::onClick_GameReviewEnd);
     pop->setName("reviewPop");
     addLayer(pop, true, 200);
     app->playSoundEffect("POP_WARN");

@@ -3,6 +3,7 @@
 
 #include "app/AppManager.h"
 #include "app/SaveData.h"
+#include "engine/render/Label.h"
 #include "rules/GameData.h"
 #include "rules/StageSolver.h"
 #include "ui/PopLayer.h"
@@ -141,6 +142,12 @@ TEST_F(PlayResultTest, ReviewRequestAfterTheTenthGameOnlyAndAdvertPointsAfterIt)
     };
     walk(pop);
     ASSERT_NE(ok, nullptr);
+    // The message's last line stands clear of OK (both in the panel's coordinates).
+    if (Label* message = static_cast<PopLayer*>(pop)->getMessageLabel()) {
+        const float messageBottom = message->getPositionY() - message->getContentSize().height / 2;
+        const float okTop = ok->getPositionY() + ok->getContentSize().height / 2;
+        EXPECT_GE(messageBottom, okTop + 8);
+    }
     tapNode(ok);
     advance(0.2f);
     EXPECT_EQ(scene()->getChildByName("reviewPop"), nullptr);

@@ -125,44 +125,12 @@ int main(int argc, char** argv) {
     // Words on buttons and tags must read at arm's length on a 720 px wide screen, in every
     // language. The Korean terms board is running text the player scrolls, read up close.
     constexpr double kLetterFloor = 22;
-    // Pictures not yet redrawn to the floor: they are listed on every run, and any other picture
-    // under the floor stops it. Take a name off once its words are large enough.
-    const std::vector<std::string> stillSmall = {"game/twoplay_1p.",
-                                                 "game/twoplay_2p.",
-                                                 "game/stage_score_bg.",
-                                                 "game/stage_best_bg.",
-                                                 "game/result_1p_",
-                                                 "game/result_2p_",
-                                                 "game/result_bg_3.",
-                                                 "game/result_bg_4.",
-                                                 "game/arcadebar.",
-                                                 "game/result_btn_",
-                                                 "common/matching_more_btn.",
-                                                 "common/yes.",
-                                                 "common/no.",
-                                                 "common/ok.",
-                                                 "title/moregames.",
-                                                 "gdpr/bt_option_gdpr",
-                                                 "menu/",
-                                                 "ani/time_0.",
-                                                 "ani/ani_twoplay_2.",
-                                                 "ani/ani_twoplay_4."};
     const auto small = assetgen::style::lettersUnder(kLetterFloor, {"/agree/"});
-    size_t stopping = 0;
-    for (const auto& s : small) {
-        const std::string rel = fs::relative(s.picture, stage).string();
-        const bool known = std::any_of(stillSmall.begin(), stillSmall.end(), [&](const std::string& k) {
-            return rel.find(k) != std::string::npos;
-        });
-        if (!known) ++stopping;
-        std::fprintf(stderr, "  %5.1f px  %s%s\n", s.px, rel.c_str(), known ? "  (still to enlarge)" : "");
-    }
-    if (!small.empty())
-        std::fprintf(stderr, "assetgen: %zu pictures have letters under %.0f px\n", small.size(),
-                     kLetterFloor);
-    if (stopping) {
-        std::fprintf(stderr, "assetgen: %zu of them are new; nothing was written to %s\n", stopping,
-                     assets.c_str());
+    for (const auto& s : small)
+        std::fprintf(stderr, "  %5.1f px  %s\n", s.px, fs::relative(s.picture, stage).string().c_str());
+    if (!small.empty()) {
+        std::fprintf(stderr, "assetgen: %zu pictures have letters under %.0f px; nothing was written to %s\n",
+                     small.size(), kLetterFloor, assets.c_str());
         fs::remove_all(stage);
         return 1;
     }

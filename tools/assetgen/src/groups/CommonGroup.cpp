@@ -66,13 +66,18 @@ void wordButton(const Context& ctx, const Words& words, const std::string& key, 
         Canvas c(w, h);
         Box face = drawButton(c.cr(), {0, 0, double(w), double(h)}, buttonStyle(colour, h * 0.3), false);
         TextStyle t;
-        t.size = h * 0.42;
+        // Thai letters stand low for their size and their marks need room above and below: a
+        // larger size and a box that reaches nearer the face's rim keep them as tall as Latin.
+        const bool thai = std::string(lang) == "th";
+        t.size = h * (thai ? 0.6 : 0.42);
         t.outline = darker(colour, 0.55);
         t.outline_px = 5;
         t.shadowDy = 2;
         t.shadowBlur = 2;
-        drawText(c.cr(), lang, largerLayout(c.cr(), lang, words.get(key, lang), face.inset(12), t),
-                 face.inset(12), t);
+        t.narrowToFit = true;
+        const Box room = thai ? Box{face.x + 10, face.y + 2, face.w - 20, face.h - 4}
+                              : Box{face.x + 8, face.y + 12, face.w - 16, face.h - 24};
+        drawText(c.cr(), lang, largerLayout(c.cr(), lang, words.get(key, lang), room, t), room, t);
         c.saveWebp(ctx.out(langPicture(lang, rel)));
     }
 }
@@ -87,7 +92,9 @@ void generate(const Context& ctx) {
     wordButton(ctx, words, "yes", "common/yes.webp", pal::leaf, 170, 84);
     wordButton(ctx, words, "no", "common/no.webp", pal::coral, 170, 84);
     wordButton(ctx, words, "ok", "common/ok.webp", pal::leaf, 170, 84);
-    wordButton(ctx, words, "more", "common/matching_more_btn.webp", pal::grape, 170, 84);
+    // Two words on one button: it is wider than its neighbours and still clears NO and YES in
+    // the quit popup's row (275 px between them).
+    wordButton(ctx, words, "more", "common/matching_more_btn.webp", pal::grape, 220, 84);
 }
 
 } // namespace

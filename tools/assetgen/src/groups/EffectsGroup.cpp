@@ -193,7 +193,8 @@ void timeBonus(const Context& ctx) {
         cairo_t* cr = c.cr();
         double alpha = f < 7 ? 1.0 : 1.0 - (f - 6) / 3.5;
         double rise = 10 * easeOut(t);
-        double pop = f < 3 ? 0.6 + 0.2 * f : 1.0;
+        // It pops from three quarters of its size, so even the first frame reads.
+        double pop = f < 2 ? 0.75 + 0.125 * f : 1.0;
         const double cx = 126, cy = 88 - rise;
         softGlow(cr, cx, cy, 46 * pop, pal::sun, 0.5 * alpha);
         for (int k = 0; k < 6; ++k) {

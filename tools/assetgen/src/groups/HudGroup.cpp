@@ -16,7 +16,7 @@ constexpr Rgb kP2 = pal::sky;
 
 // A coloured tab holding a word, inside a cream plate.
 void wordTab(cairo_t* cr, const std::string& lang, const std::string& word, const Box& tab, Rgb colour,
-             double sizeOfTab = 0.62) {
+             double sizeOfTab = 0.62, double textInset = 2) {
     cairo_new_path(cr);
     roundedRect(cr, tab, std::min(tab.h, tab.w) * 0.4);
     fillVertical(cr, tab, lighter(colour, 0.3), colour);
@@ -24,8 +24,9 @@ void wordTab(cairo_t* cr, const std::string& lang, const std::string& word, cons
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
     gloss(cr, tab, tab.h * 0.4, 0.3);
-    drawText(cr, lang, word, {tab.x + 8, tab.y + 2, tab.w - 16, tab.h - 4},
-             wordStyle(darker(colour, 0.5), tab.h * sizeOfTab));
+    TextStyle t = wordStyle(darker(colour, 0.5), tab.h * sizeOfTab);
+    t.narrowToFit = true;
+    drawText(cr, lang, word, {tab.x + 8, tab.y + textInset, tab.w - 16, tab.h - 2 * textInset}, t);
 }
 
 // A light well where the game's bitmap numbers are drawn.
@@ -58,9 +59,13 @@ void smallBox(const Context& ctx, const Words& words, const std::string& key, co
         Canvas c(176, 84);
         cairo_t* cr = c.cr();
         drawPlate(cr, {3, 3, 170, 76}, creamPlate(22));
-        // The tab takes all the room above the well, so the word's capitals stand about 18 px high.
-        wordTab(cr, lang, words.get(key, lang), {10, 5, 156, 37}, colour, 0.74);
-        numberWell(cr, {14, 44, 144, 30});
+        // The tab takes all the room above the number (whose digits reach up to y 49), and the
+        // word fills the tab's height: capitals stand about 22 px high.
+        // Thai and Devanagari letters are small for their size and carry marks above and below:
+        // those marks may reach past the tab's rim so the letters themselves keep the height.
+        const bool marks = std::string(lang) == "th" || std::string(lang) == "hi";
+        wordTab(cr, lang, words.get(key, lang), {8, 4, 160, 43}, colour, marks ? 1.15 : 0.74, marks ? -8 : 0);
+        numberWell(cr, {14, 50, 144, 26});
         if (crown) drawIcon(cr, Icon::Crown, 38, 60, 34, pal::sun, hex(0xA0601A), 0.8);
         c.saveWebp(ctx.out(langPicture(lang, rel)));
     }
@@ -76,12 +81,18 @@ void arcadeBar(const Context& ctx, const Words& words) {
         // The rows are 30 px apart; the fitting box is taller than that because it counts the
         // line's whole ascent and descent, while capitals use about 0.7 of the size.
         auto rowWord = [&](const std::string& key, double cy, Rgb colour) {
-            TextStyle t = wordStyle(darker(colour, 0.5), 36);
+            const bool marks = std::string(lang) == "th" || std::string(lang) == "hi";
+            TextStyle t = wordStyle(darker(colour, 0.5), std::string(lang) == "th"   ? 42
+                                                         : std::string(lang) == "hi" ? 37
+                                                                                     : 32);
             t.top = lighter(colour, 0.35);
             t.bottom = colour;
             t.outline_px = 4;
             t.align = TextStyle::Align::Right;
-            drawText(cr, lang, words.get(key, lang), {16, cy - 18.5, 182, 37}, t);
+            t.narrowToFit = true;
+            // Taller than the row: the rows' fitting boxes overlap, the capitals do not.
+            const double h = marks ? 58 : 46;
+            drawText(cr, lang, words.get(key, lang), {14, cy - h / 2, 186, h}, t);
         };
         rowWord("score", 100 - 71, pal::orange);
         rowWord("level", 100 - 41, pal::teal);
@@ -102,7 +113,7 @@ void playerBadge(cairo_t* cr, const std::string& lang, const std::string& text, 
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
     gloss(cr, centred(cx, cy, 2 * r, 2 * r), r, 0.35);
-    drawText(cr, lang, text, centred(cx, cy, r * 1.5, r * 1.1), wordStyle(darker(colour, 0.5), r));
+    drawText(cr, lang, text, centred(cx, cy, r * 1.75, r * 1.5), wordStyle(darker(colour, 0.5), r * 1.1));
 }
 
 void twoPlayerPanels(const Context& ctx, const Words& words) {
@@ -127,9 +138,10 @@ void turnBanners(const Context& ctx, const Words& words) {
             softGlow(cr, 320, 130, 300, pal::sun, 0.45);
             Box band = drawRibbon(cr, {60, 50, 520, 150}, col, 50);
             TextStyle t = wordStyle(darker(col, 0.55), 64);
-            std::string text =
-                largerLayout(cr, lang, words.get(p ? "turn2" : "turn1", lang), band.inset(14), t);
-            drawText(cr, lang, text, band.inset(14), t);
+            // Two lines keep a clear margin from the band's rim above and below.
+            const Box room{band.x + 18, band.y + 24, band.w - 36, band.h - 48};
+            std::string text = largerLayout(cr, lang, words.get(p ? "turn2" : "turn1", lang), room, t);
+            drawText(cr, lang, text, room, t);
             for (int k = 0; k < 5; ++k) {
                 double a = -M_PI * (0.15 + 0.175 * k);
                 double x = 320 + 280 * std::cos(a), y = 150 + 120 * std::sin(a);

@@ -33,6 +33,7 @@ void generate(const Context& ctx) {
                 Canvas c(360, 80);
                 // Every label of the menu in this language at one size: the longest one's.
                 TextStyle t = wordStyle(hex(0x9A4A12), menuLabelSize(ctx, lang));
+                t.narrowToFit = true;
                 if (pressed) {
                     t.top = hex(0xFFF3B0);
                     t.bottom = hex(0xFFD24A);

@@ -87,8 +87,23 @@ void cardFan(cairo_t* cr, const Box& plate, double heightUp, bool won) {
     cairo_restore(cr);
 }
 
+TextStyle narrowed(TextStyle t) {
+    t.narrowToFit = true;
+    return t;
+}
+
+// Thai and Devanagari letters stand low for their size and carry marks above and below.
+bool smallScript(const std::string& lang) {
+    return lang == "th" || lang == "hi";
+}
+
+// A word over a well. Its capitals keep to `b`; the fitting box is taller, as the line's ascent
+// and descent reach past the capitals into the free space above and below.
 void label(cairo_t* cr, const std::string& lang, const std::string& text, const Box& b, Rgb colour) {
-    drawText(cr, lang, text, b, wordStyle(darker(colour, 0.45), b.h * 0.8));
+    TextStyle t = wordStyle(darker(colour, 0.45), lang == "th" ? 44 : lang == "hi" ? 38 : 33);
+    t.narrowToFit = true;
+    const double h = b.h + (smallScript(lang) ? 24 : 14);
+    drawText(cr, lang, text, {b.x, b.cy() - h / 2, b.w, h}, t);
 }
 
 void smallStars(cairo_t* cr, int n, double rightX, double cy) {
@@ -149,7 +164,10 @@ void arcadePanel(const Context& ctx, const Words& w) {
         cairo_t* cr = c.cr();
         drawPlate(cr, {10, 26, W - 20, H - 40}, panelStyle());
         Box band = drawRibbon(cr, centred(300, y(437), 420, 86), pal::grape, 40);
-        drawText(cr, lang, w.get("timeup", lang), band.inset(10), titleStyle(52));
+        // Long titles (ru, pt, it, fr) keep clear of the band's ends: a narrower face first.
+        TextStyle title = narrowed(titleStyle(52));
+        drawText(cr, lang, w.get("timeup", lang), {band.x + 24, band.y + 10, band.w - 48, band.h - 20},
+                 title);
         label(cr, lang, w.get("score", lang), centred(300, y(350), 300, 42), pal::orange);
         well(cr, centred(300, y(290), 300, 72));
         label(cr, lang, w.get("best", lang), centred(300, y(206), 300, 38), pal::berry);
@@ -218,8 +236,8 @@ void boxesAndTags(const Context& ctx, const Words& w) {
                 Canvas c(130, 58);
                 Rgb col = lost ? hex(0x8FA6B5) : (p ? pal::sky : pal::coral);
                 Box face = drawButton(c.cr(), {0, 0, 130, 58}, buttonStyle(col, 22), false);
-                drawText(c.cr(), lang, w.get(p ? "p2" : "p1", lang), face.inset(6),
-                         wordStyle(darker(col, 0.5), 36));
+                drawText(c.cr(), lang, w.get(p ? "p2" : "p1", lang),
+                         {face.x + 6, face.y, face.w - 12, face.h}, wordStyle(darker(col, 0.5), 36));
                 std::string rel =
                     std::string("game/result_") + (p ? "2p_" : "1p_") + (lost ? "1" : "0") + ".webp";
                 c.saveWebp(ctx.out(langPicture(lang, rel)));
@@ -274,19 +292,22 @@ void resultButtons(const Context& ctx, const Words& w) {
                          {"again_btn", Icon::Retry, pal::leaf, 300}};
     // The icon stands above the word, so the word has the face's whole width: "SUIVANT" and
     // "JOGAR DE NOVO" stay as large as "NEXT".
-    const double iconSize = 34;
-    auto room = [&](const Box& face) {
-        return Box{face.x + 10, face.y + iconSize + 8, face.w - 20, face.h - iconSize - 14};
-    };
     for (const char* lang : kLanguageDirs) {
+        // Marks above Thai and Devanagari letters may come up close to the icon.
+        // Their words also get a smaller icon, as their marks need the height.
+        const double above = smallScript(lang) ? 2 : 8, iconSize = smallScript(lang) ? 26 : 34;
+        auto room = [&](const Box& face) {
+            return Box{face.x + 8, face.y + iconSize + above, face.w - 16, face.h - iconSize - above - 4};
+        };
+        const double start = smallScript(lang) ? 52 : 40;
         // The buttons stand in one row under a panel, so all four words take the size the longest
         // needs (measured on an unpressed face).
-        double size = 40;
+        double size = start;
         for (const Btn& b : btns) {
             Canvas probe(b.width, 108);
             Box face = drawButton(probe.cr(), {0, 0, double(b.width), 108}, buttonStyle(b.colour, 30), false);
             size = std::min(size, measureText(probe.cr(), lang, w.get(b.key, lang), room(face),
-                                              wordStyle(darker(b.colour, 0.5), 40))
+                                              narrowed(wordStyle(darker(b.colour, 0.5), start)))
                                       .size);
         }
         for (int i = 0; i < 4; ++i)
@@ -295,7 +316,7 @@ void resultButtons(const Context& ctx, const Words& w) {
                 Canvas c(b.width, 108);
                 cairo_t* cr = c.cr();
                 Box face = drawButton(cr, {0, 0, double(b.width), 108}, buttonStyle(b.colour, 30), pressed);
-                TextStyle t = wordStyle(darker(b.colour, 0.5), size);
+                TextStyle t = narrowed(wordStyle(darker(b.colour, 0.5), size));
                 drawIcon(cr, b.icon, face.cx(), face.y + 6 + iconSize / 2, iconSize, pal::white,
                          darker(b.colour, 0.5), 0.6);
                 drawText(cr, lang, w.get(b.key, lang), room(face), t);

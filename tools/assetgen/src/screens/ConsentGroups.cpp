@@ -25,6 +25,7 @@ void privacyLabel(const Context& ctx) {
             Canvas c(360, 80);
             // The same size as every other label of the options panel.
             TextStyle t = wordStyle(hex(0x9A4A12), menuLabelSize(ctx, lang));
+            t.narrowToFit = true;
             if (pressed) {
                 t.top = hex(0xFFF3B0);
                 t.bottom = hex(0xFFD24A);

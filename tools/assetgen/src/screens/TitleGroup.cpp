@@ -311,9 +311,10 @@ void moreGames(const Context& ctx, const Words& words) {
         Canvas c(340, 100);
         Box face = drawButton(c.cr(), {0, 0, 340, 100}, buttonStyle(pal::grape, 32), false);
         drawGlyph(c.cr(), Glyph::Grid, face.x + 44, face.cy(), 46);
+        TextStyle t = wordStyle(darker(pal::grape, 0.55), 36);
+        t.narrowToFit = true;
         drawText(c.cr(), lang, words.get("moregames", lang),
-                 {face.x + 76, face.y + 8, face.w - 92, face.h - 16},
-                 wordStyle(darker(pal::grape, 0.55), 36));
+                 {face.x + 76, face.y + 8, face.w - 92, face.h - 16}, t);
         c.saveWebp(ctx.out(langPicture(lang, "title/moregames.webp")));
     }
 }

@@ -15,6 +15,8 @@ double menuLabelSize(const Context& ctx, const std::string& lang) {
     Words title = Words::load(ctx, "data/words_title.tsv");
     Canvas c(360, 80);
     TextStyle t = wordStyle(hex(0x9A4A12), 44);
+    // A label too long for the room is set in a narrower face rather than shrinking the column.
+    t.narrowToFit = true;
     const Box room{0, 0, 286, 68};
     double size = t.size;
     for (const char* key : {"continue", "mainmenu", "stageselect", "newgame", "soundon", "soundoff", "review",

@@ -16,7 +16,8 @@ namespace {
 // Owns one layout set up for a language; hinting off so text lands identically on every run.
 struct Layout {
     PangoLayout* layout = nullptr;
-    Layout(cairo_t* cr, const std::string& lang, const std::string& text, const TextStyle& s, double size) {
+    Layout(cairo_t* cr, const std::string& lang, const std::string& text, const TextStyle& s, double size,
+           PangoStretch stretch = PANGO_STRETCH_NORMAL) {
         layout = pango_cairo_create_layout(cr);
         PangoContext* ctx = pango_layout_get_context(layout);
         cairo_font_options_t* fo = cairo_font_options_create();
@@ -29,6 +30,7 @@ struct Layout {
         pango_layout_context_changed(layout);
         PangoFontDescription* fd = pango_font_description_from_string(fontFamily(lang).c_str());
         pango_font_description_set_weight(fd, PangoWeight(s.weight));
+        pango_font_description_set_stretch(fd, stretch);
         pango_font_description_set_absolute_size(fd, size * PANGO_SCALE);
         pango_layout_set_font_description(layout, fd);
         pango_font_description_free(fd);
@@ -52,21 +54,21 @@ struct Layout {
 struct Fitted {
     double size;
     PangoRectangle ink, logical;
+    PangoStretch stretch = PANGO_STRETCH_NORMAL;
 };
 
-Fitted fit(cairo_t* cr, const std::string& lang, const std::string& text, const Box& box,
-           const TextStyle& s) {
-    if (text.empty()) throw GenError("empty text for a " + lang + " picture");
+Fitted fitAt(cairo_t* cr, const std::string& lang, const std::string& text, const Box& box,
+             const TextStyle& s, PangoStretch stretch) {
     double size = s.size;
     // A few rounds converge: each one scales by the overshoot, kept a hair under to stop early.
     for (int round = 0; round < 12; ++round) {
-        Layout l(cr, lang, text, s, size);
+        Layout l(cr, lang, text, s, size, stretch);
         PangoRectangle ink, logical;
         pango_layout_get_pixel_extents(l.layout, &ink, &logical);
         double w = std::max(ink.width, logical.width) + s.outline_px;
         double h = std::max(double(ink.height), logical.height * 0.82) + s.outline_px + s.shadowDy;
         double scale = std::min(box.w / std::max(1.0, w), box.h / std::max(1.0, h));
-        if (scale >= 1.0) return {size, ink, logical};
+        if (scale >= 1.0) return {size, ink, logical, stretch};
         size = size * std::min(scale, 0.985);
         if (size < s.minSize)
             throw GenError("text does not fit its " + std::to_string(int(box.w)) + "x" +
@@ -75,9 +77,27 @@ Fitted fit(cairo_t* cr, const std::string& lang, const std::string& text, const 
     throw GenError("text fitting did not settle in " + lang + ": " + text);
 }
 
+Fitted fit(cairo_t* cr, const std::string& lang, const std::string& text, const Box& box,
+           const TextStyle& s) {
+    if (text.empty()) throw GenError("empty text for a " + lang + " picture");
+    Fitted best = fitAt(cr, lang, text, box, s, PANGO_STRETCH_NORMAL);
+    if (!s.narrowToFit) return best;
+    // The height alone allows some size; narrower faces are tried until one reaches it.
+    Fitted tall = fitAt(cr, lang, text, {box.x, box.y, 1e6, box.h}, s, PANGO_STRETCH_NORMAL);
+    for (PangoStretch narrower :
+         {PANGO_STRETCH_SEMI_CONDENSED, PANGO_STRETCH_CONDENSED, PANGO_STRETCH_EXTRA_CONDENSED}) {
+        if (best.size >= tall.size * 0.99) break;
+        Fitted f = fitAt(cr, lang, text, box, s, narrower);
+        if (f.size > best.size) best = f;
+    }
+    return best;
+}
+
 // A letter of the script that stands for the height a reader sees: a capital where the script
 // has capitals, else a plain consonant or syllable without marks above or below.
-const char* referenceLetter(const std::string& lang) {
+const char* referenceLetter(const std::string& lang, const std::string& text) {
+    // Latin letters and figures alone ("1P") are measured as Latin, whatever the language.
+    if (std::all_of(text.begin(), text.end(), [](char ch) { return (unsigned char)ch < 0x80; })) return "H";
     if (lang == "th") return "\u0e01";
     if (lang == "hi") return "\u0915";
     if (lang == "ja") return "\u3042";
@@ -87,8 +107,9 @@ const char* referenceLetter(const std::string& lang) {
     return "H";
 }
 
-double letterHeight(cairo_t* cr, const std::string& lang, const TextStyle& s, double size) {
-    Layout l(cr, lang, referenceLetter(lang), s, size);
+double letterHeight(cairo_t* cr, const std::string& lang, const std::string& text, const TextStyle& s,
+                    double size, PangoStretch stretch) {
+    Layout l(cr, lang, referenceLetter(lang, text), s, size, stretch);
     PangoRectangle ink, logical;
     pango_layout_get_pixel_extents(l.layout, &ink, &logical);
     return ink.height;
@@ -133,8 +154,8 @@ double drawText(cairo_t* cr, const std::string& lang, const std::string& text, c
     // Measured in the picture's pixels: a picture drawn scaled up or down is measured as drawn.
     double sx = 1, sy = 1;
     cairo_user_to_device_distance(cr, &sx, &sy);
-    noteLetterHeight(lang, letterHeight(cr, lang, s, f.size) * std::abs(sy));
-    Layout l(cr, lang, text, s, f.size);
+    noteLetterHeight(lang, letterHeight(cr, lang, text, s, f.size, f.stretch) * std::abs(sy));
+    Layout l(cr, lang, text, s, f.size, f.stretch);
     // Centre the ink vertically (scripts differ a lot in ascent), and the logical box horizontally.
     double x;
     if (s.align == TextStyle::Align::Left)

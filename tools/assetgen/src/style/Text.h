@@ -17,6 +17,9 @@ struct TextStyle {
     Rgb shadow = pal::cocoa;
     double letterSpacing = 0; // pixels
     enum class Align { Left, Centre, Right } align = Align::Centre;
+    // Long words on small plates: when the width holds the text back, narrower faces of the
+    // same weight are tried before the letters are made smaller.
+    bool narrowToFit = false;
 };
 
 // Draws `text` (lines split by '\n') centred vertically in the box, aligned as the style says,
