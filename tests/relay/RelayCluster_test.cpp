@@ -2,10 +2,12 @@
 // the store on Redis, and players on different nodes matched and playing through channels.
 #include "RelayHarness.h"
 #include "relay/RedisStore.h"
+#include "relay/RelayService.h"
 #include "util/JsonText.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 
 using namespace relaytest;
@@ -277,6 +279,7 @@ TEST_F(RelayClusterTest, ALeaderboardIsReadInOneRoundTripAndItsTopKeptASecond) {
         };
         return delta("eval") + delta("hmget");
     };
+    const auto sent = std::chrono::steady_clock::now();
     auto before = commandCalls(redis.url());
     a.send(R"({"cmd":"getleaderboard","board":"multiwin"})");
     const auto board = a.waitFor("leaderboard");
@@ -284,11 +287,23 @@ TEST_F(RelayClusterTest, ALeaderboardIsReadInOneRoundTripAndItsTopKeptASecond) {
     ASSERT_EQ((*board)["top"].size(), 100u);
     EXPECT_EQ((*board)["top"][0]["name"].asString(), "P119");
     EXPECT_EQ((*board)["top"][0]["score"].asInt(), 119);
-    EXPECT_EQ(calls(before), 2);
-    before = commandCalls(redis.url());
+    // One script for the rows and their names and one for the player's standing, where a board
+    // once took a lookup a row; a liveness beat may fall in the window.
+    EXPECT_LE(calls(before), 3);
+    // A new leader written straight into Redis is not seen within the second: the rows come from
+    // memory. (A run so slow that the second has passed cannot tell, and checks nothing more.)
+    {
+        RedisStore store(*RedisAddress::parse(redis.url()));
+        store.addPlayer({"299999999", "Newcomer", "s", "h"});
+        store.submitScore("multiwin", "299999999", 500);
+    }
     b.send(R"({"cmd":"getleaderboard","board":"multiwin"})");
-    ASSERT_TRUE(b.waitFor("leaderboard"));
-    EXPECT_EQ(calls(before), 1) << "the top rows come from memory within the second";
+    const auto again = b.waitFor("leaderboard");
+    ASSERT_TRUE(again);
+    if (std::chrono::steady_clock::now() - sent < RelayService::kBoardCacheLife) {
+        EXPECT_EQ((*again)["top"][0]["name"].asString(), "P119")
+            << "the top rows come from memory within the second";
+    }
 }
 
 } // namespace
