@@ -80,7 +80,9 @@ private:
     void startWorker();
     void wakeWorker();
     void workerLoop();
-    void forget(Job* job); // the browser build: a finished fetch lets go of its request
+    // The browser build: a fetch's answer joins the completed queue and its Job goes (a Job whose
+    // client is gone is only deleted).
+    static void finish(Job* job, HttpResponse resp);
 
     mutable std::mutex m_mutex;
     std::vector<std::unique_ptr<Job>> m_incoming; // guarded by m_mutex
