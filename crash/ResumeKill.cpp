@@ -43,16 +43,6 @@ std::string writeScript(const std::string& path, std::mt19937& random) {
     return path;
 }
 
-int countTemporaries(const std::string& dir, const std::string& name) {
-    int n = 0;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (const dirent* e = ::readdir(d))
-            n += AtomicFile::isTemporaryOf(e->d_name, name) ? 1 : 0;
-        ::closedir(d);
-    }
-    return n;
-}
-
 // Follows the game's debug log: which records may be on disk once it is killed.
 struct Expect {
     std::set<long long> allowed{kNone};
@@ -141,7 +131,7 @@ ResumeKillCounts resumeKills(int rounds, const std::string& dir, const std::stri
             expect.feed(buffer, static_cast<size_t>(n));
         ::close(pipeFds[0]);
 
-        c.interrupted += countTemporaries(dir, name);
+        c.interrupted += AtomicFile::countTemporaries(dir, name);
         ResumeGame after;
         const bool offered = ResumeGame::load(kMode, after); // what the next start would offer
         if (!offered && kvutils::bExistFile(dir + "/" + name + ".bad")) {
@@ -159,7 +149,7 @@ ResumeKillCounts resumeKills(int rounds, const std::string& dir, const std::stri
                                 "; the log said:\n" + expect.seen;
             }
         }
-        c.leftover += countTemporaries(dir, name);
+        c.leftover += AtomicFile::countTemporaries(dir, name);
     }
     return c;
 }

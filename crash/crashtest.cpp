@@ -35,16 +35,6 @@ struct Counts {
     int interrupted = 0; // temporary files found right after a kill (expected; cleaned at start)
 };
 
-int countTemporaries(const std::string& dir, const std::string& name) {
-    int n = 0;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (const dirent* e = ::readdir(d))
-            n += AtomicFile::isTemporaryOf(e->d_name, name) ? 1 : 0;
-        ::closedir(d);
-    }
-    return n;
-}
-
 bool exists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
@@ -119,12 +109,12 @@ Counts saveLoop(int rounds, const std::string& dir) {
                 }
             },
             random, durable);
-        c.interrupted += countTemporaries(dir, SaveFile::kFileName);
+        c.interrupted += AtomicFile::countTemporaries(dir, SaveFile::kFileName);
         SaveData after;
         const auto result = SaveFile::load(after); // a start: also clears dead writers' leftovers
         if (result != SaveFile::LoadResult::Loaded || !consistent(after)) ++c.unreadable;
         if (after.getSaveIdx() < durable) ++c.backwards;
-        c.leftover += countTemporaries(dir, SaveFile::kFileName);
+        c.leftover += AtomicFile::countTemporaries(dir, SaveFile::kFileName);
     }
     return c;
 }
@@ -198,10 +188,10 @@ Counts twoProcesses(int samples, const std::string& dir, bool& lockRefusesSecond
         ::kill(w, SIGKILL);
         ::waitpid(w, nullptr, 0);
     }
-    c.interrupted = countTemporaries(dir, SaveFile::kFileName);
+    c.interrupted = AtomicFile::countTemporaries(dir, SaveFile::kFileName);
     SaveData after;
     SaveFile::load(after);
-    c.leftover = countTemporaries(dir, SaveFile::kFileName);
+    c.leftover = AtomicFile::countTemporaries(dir, SaveFile::kFileName);
 
     // The game's own start takes the folder's lock: a second start is turned away.
     InstanceLock mine;

@@ -93,6 +93,16 @@ bool AtomicFile::isTemporaryOf(const std::string& candidate, const std::string& 
     return candidate.size() > prefix.size() && candidate.compare(0, prefix.size(), prefix) == 0;
 }
 
+int AtomicFile::countTemporaries(const std::string& dir, const std::string& name) {
+    int n = 0;
+    if (DIR* d = ::opendir(withSlash(dir).c_str())) {
+        while (const dirent* e = ::readdir(d))
+            n += isTemporaryOf(e->d_name, name) ? 1 : 0;
+        ::closedir(d);
+    }
+    return n;
+}
+
 int AtomicFile::removeLeftovers(const std::string& dir, const std::string& name) {
     if (dir.empty()) return 0;
     const std::string folder = withSlash(dir);

@@ -24,6 +24,8 @@ public:
     static int removeLeftovers(const std::string& dir, const std::string& name);
     // True for a temporary file name write() would use for `name`.
     static bool isTemporaryOf(const std::string& candidate, const std::string& name);
+    // Temporary files of `name` in `dir`, whoever left them (the kill tests count them).
+    static int countTemporaries(const std::string& dir, const std::string& name);
 
     // Makes renames and removals inside `dir` durable.
     static bool syncDirectory(const std::string& dir);
