@@ -3,7 +3,6 @@
 // Each round trip is A -> relay -> B -> relay -> A with A on WebSocket or on TCP and B on TCP,
 // the two kinds taken in turns so that both meet the same machine.
 #include "RelayHarness.h"
-#include "util/JsonText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,18 +19,6 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-std::string turn(int i) {
-    Json::Value t;
-    t["cmd"] = "mg_trnd";
-    t["ki"] = 0;
-    t["ti"] = i;
-    t["sc"] = 2 * i;
-    Json::Value m;
-    m["cmd"] = "sndmsg";
-    m["rmsg"] = JsonText::write(t);
-    return JsonText::write(m);
-}
-
 struct Room {
     Room(Client& x, Client& y) : a(x), b(y) {
         a.registerAs("A");
@@ -44,9 +31,9 @@ struct Room {
     // Microseconds for one message there and one back.
     double roundTrip(int i) {
         const auto t0 = Clock::now();
-        a.send(turn(i));
+        a.send(turnMessage(i));
         if (!b.waitFor("onmessage")) return -1;
-        b.send(turn(i));
+        b.send(turnMessage(i));
         if (!a.waitFor("onmessage")) return -1;
         return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
     }

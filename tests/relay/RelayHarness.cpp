@@ -390,4 +390,20 @@ Json::Value inner(const Json::Value& line) {
     return JsonText::parseObject(line["rmsg"].asString(), JsonText::kWire).value_or(Json::Value());
 }
 
+Json::Value sndmsg(const Json::Value& message) {
+    Json::Value m;
+    m["cmd"] = "sndmsg";
+    m["rmsg"] = JsonText::write(message);
+    return m;
+}
+
+Json::Value turnMessage(int i) {
+    Json::Value t;
+    t["cmd"] = "mg_trnd";
+    t["ki"] = 0;
+    t["ti"] = i;
+    t["sc"] = 2 * i;
+    return sndmsg(t);
+}
+
 } // namespace relaytest

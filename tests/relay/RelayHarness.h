@@ -135,4 +135,9 @@ void match(Client& a, Client& b);
 // The room event inside an "onsetdata" line, or the message inside an "onmessage" line.
 Json::Value inner(const Json::Value& line);
 
+// A message for the opponent, as the game sends it: {"cmd":"sndmsg","rmsg":"<message>"}.
+Json::Value sndmsg(const Json::Value& message);
+// Turn `i` of a match (a matched-card count report), wrapped for the opponent.
+Json::Value turnMessage(int i);
+
 } // namespace relaytest

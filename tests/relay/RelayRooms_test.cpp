@@ -1,6 +1,5 @@
 // Quick match, invitations and rooms over real connections to a relay on 127.0.0.1.
 #include "RelayHarness.h"
-#include "util/JsonText.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +27,6 @@ Joined readRoomStart(Client& c) {
     EXPECT_EQ(j.setopp["setdatacom"].asString(), "setopp");
     EXPECT_EQ(j.sendmydata["cmd"].asString(), "sendmydata");
     return j;
-}
-
-Json::Value sndmsg(const Json::Value& message) {
-    Json::Value m;
-    m["cmd"] = "sndmsg";
-    m["rmsg"] = JsonText::write(message);
-    return m;
 }
 
 struct Pair {
@@ -78,14 +70,8 @@ TEST(RelayRooms, MessagesReachTheOpponentInOrderAndNowhereElse) {
     p.quickMatch();
     p.b.send(sndmsg(Json::Value(Json::objectValue)));
     EXPECT_EQ(p.b.next()->get("cmd", "").asString(), "error") << "an rmsg without a cmd is refused";
-    for (int i = 1; i <= 300; ++i) {
-        Json::Value m;
-        m["cmd"] = "mg_trnd";
-        m["ki"] = 0;
-        m["ti"] = i;
-        m["sc"] = 2 * i;
-        p.a.send(sndmsg(m));
-    }
+    for (int i = 1; i <= 300; ++i)
+        p.a.send(turnMessage(i));
     for (int i = 1; i <= 300; ++i) {
         const auto got = p.b.next();
         ASSERT_TRUE(got) << i;

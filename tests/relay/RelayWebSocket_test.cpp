@@ -6,7 +6,6 @@
 #include "relay/WebSocketFrames.h"
 #include "relay/WebSocketHandshake.h"
 #include "support/TempDir.h"
-#include "util/JsonText.h"
 
 #include <asio/connect.hpp>
 #include <asio/ip/tcp.hpp>
@@ -50,15 +49,7 @@ TEST(RelayWebSocket, ABrowserAndADesktopPlayerMeetAndTheirMessagesCrossInOrder) 
     ASSERT_TRUE(browser.waitFor("onmessage"));
     ASSERT_TRUE(desktop.waitFor("onmessage"));
     for (int i = 1; i <= 40; ++i) {
-        Json::Value turn;
-        turn["cmd"] = "mg_trnd";
-        turn["ki"] = 0;
-        turn["ti"] = i;
-        turn["sc"] = 2 * i;
-        Json::Value m;
-        m["cmd"] = "sndmsg";
-        m["rmsg"] = JsonText::write(turn);
-        (i % 2 ? desktop : browser).send(m);
+        (i % 2 ? desktop : browser).send(turnMessage(i));
         const auto got = (i % 2 ? browser : desktop).next();
         ASSERT_TRUE(got) << i;
         ASSERT_EQ((*got)["cmd"].asString(), "onmessage");
