@@ -80,9 +80,7 @@ private:
     void startWorker();
     void wakeWorker();
     void workerLoop();
-    // The browser build: a fetch's answer joins the completed queue and its Job goes (a Job whose
-    // client is gone is only deleted).
-    static void finish(Job* job, HttpResponse resp);
+    void forget(Job* job); // the browser build: a finished fetch lets go of its request
 
     mutable std::mutex m_mutex;
     std::vector<std::unique_ptr<Job>> m_incoming; // guarded by m_mutex

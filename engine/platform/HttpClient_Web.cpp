@@ -14,6 +14,8 @@ namespace engine {
 
 namespace {
 
+std::unique_ptr<HttpClient> s_instance;
+
 double limitOr(double seconds, double fallback) {
     if (!(seconds > 0)) return fallback;
     return std::min(seconds, HttpRequest::kMaxTimeout);
@@ -21,10 +23,6 @@ double limitOr(double seconds, double fallback) {
 
 bool isHttpUrl(const std::string& url) {
     return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-}
-
-std::string tooLargeText(size_t maxBytes) {
-    return "response larger than " + std::to_string(maxBytes) + " bytes";
 }
 
 } // namespace
@@ -39,7 +37,19 @@ struct HttpClient::Job {
     bool tooLarge = false;
 };
 
-// Here, where the Job is a complete type.
+HttpClient* HttpClient::getInstance() {
+    static const bool hooked = FrameHooks::add([](float) {
+                                   if (s_instance) s_instance->processCompleted();
+                               }) != 0;
+    (void)hooked;
+    if (!s_instance) s_instance.reset(new HttpClient());
+    return s_instance.get();
+}
+
+void HttpClient::destroyInstance() {
+    s_instance.reset();
+}
+
 HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {
@@ -56,6 +66,11 @@ void HttpClient::workerLoop() {}
 
 void HttpClient::send(HttpRequest request) {
     ++m_pending;
+    auto finish = [this](Job* job, HttpResponse resp) {
+        resp.tag = job->request.tag;
+        std::lock_guard lock(m_mutex);
+        m_completed.push_back({std::move(job->request.callback), std::move(resp)});
+    };
     auto owned = std::make_unique<Job>();
     Job* job = owned.get();
     job->request = std::move(request);
@@ -97,30 +112,43 @@ void HttpClient::send(HttpRequest request) {
     attr.userData = job;
     attr.onsuccess = [](emscripten_fetch_t* f) {
         auto* job = static_cast<Job*>(f->userData);
-        HttpResponse resp;
-        resp.responseCode = f->status;
-        if (f->numBytes > job->maxBytes) {
-            resp.error = tooLargeText(job->maxBytes);
+        if (job->owner) {
+            HttpResponse resp;
+            resp.responseCode = f->status;
+            if (f->numBytes > job->maxBytes) {
+                resp.error = "response larger than " + std::to_string(job->maxBytes) + " bytes";
+            } else {
+                resp.succeeded = true;
+                resp.body.assign(f->data, static_cast<size_t>(f->numBytes));
+            }
+            std::lock_guard lock(job->owner->m_mutex);
+            job->owner->m_completed.push_back({std::move(job->request.callback), std::move(resp)});
+            job->owner->forget(job);
         } else {
-            resp.succeeded = true;
-            resp.body.assign(f->data, static_cast<size_t>(f->numBytes));
+            delete job;
         }
-        finish(job, std::move(resp));
         emscripten_fetch_close(f);
     };
     attr.onerror = [](emscripten_fetch_t* f) {
         auto* job = static_cast<Job*>(f->userData);
-        HttpResponse resp;
-        resp.responseCode = f->status;
-        // An HTTP error status is still a whole response; the fetch calls it an error.
-        if (f->status >= 100 && f->numBytes <= job->maxBytes) {
-            resp.succeeded = true;
-            resp.body.assign(f->data ? f->data : "", static_cast<size_t>(f->numBytes));
+        if (job->owner) {
+            HttpResponse resp;
+            resp.responseCode = f->status;
+            // An HTTP error status is still a whole response; the fetch calls it an error.
+            if (f->status >= 100 && f->numBytes <= job->maxBytes) {
+                resp.succeeded = true;
+                resp.body.assign(f->data ? f->data : "", static_cast<size_t>(f->numBytes));
+            } else {
+                resp.error = job->tooLarge
+                                 ? "response larger than " + std::to_string(job->maxBytes) + " bytes"
+                                 : std::string("fetch failed: ") + f->statusText;
+            }
+            std::lock_guard lock(job->owner->m_mutex);
+            job->owner->m_completed.push_back({std::move(job->request.callback), std::move(resp)});
+            job->owner->forget(job);
         } else {
-            resp.error =
-                job->tooLarge ? tooLargeText(job->maxBytes) : std::string("fetch failed: ") + f->statusText;
+            delete job;
         }
-        finish(job, std::move(resp));
         emscripten_fetch_close(f);
     };
     attr.onprogress = [](emscripten_fetch_t* f) {
@@ -128,9 +156,15 @@ void HttpClient::send(HttpRequest request) {
         if (f->totalBytes > job->maxBytes || f->dataOffset + f->numBytes > job->maxBytes) {
             job->tooLarge = true;
             // Closing ends the download; onerror no longer runs, so report here.
-            HttpResponse resp;
-            resp.error = tooLargeText(job->maxBytes);
-            finish(job, std::move(resp));
+            if (job->owner) {
+                HttpResponse resp;
+                resp.error = "response larger than " + std::to_string(job->maxBytes) + " bytes";
+                std::lock_guard lock(job->owner->m_mutex);
+                job->owner->m_completed.push_back({std::move(job->request.callback), std::move(resp)});
+                job->owner->forget(job);
+            } else {
+                delete job;
+            }
             emscripten_fetch_close(f);
         }
     };
@@ -141,20 +175,44 @@ void HttpClient::send(HttpRequest request) {
     emscripten_fetch(&attr, r.url.c_str());
 }
 
-void HttpClient::finish(Job* job, HttpResponse resp) {
-    HttpClient* owner = job->owner;
-    if (!owner) {
-        delete job;
-        return;
+// Called with m_mutex held: the fetch is over, its Job can go.
+void HttpClient::forget(Job* job) {
+    auto it =
+        std::find_if(m_incoming.begin(), m_incoming.end(), [job](const auto& p) { return p.get() == job; });
+    if (it != m_incoming.end()) m_incoming.erase(it);
+}
+
+void HttpClient::get(const std::string& url, std::function<void(const HttpResponse&)> callback) {
+    HttpRequest r;
+    r.url = url;
+    r.callback = std::move(callback);
+    send(std::move(r));
+}
+
+void HttpClient::post(const std::string& url, std::optional<std::string> body,
+                      std::function<void(const HttpResponse&)> callback) {
+    HttpRequest r;
+    r.method = HttpRequest::Method::POST;
+    r.url = url;
+    r.body = std::move(body);
+    r.callback = std::move(callback);
+    send(std::move(r));
+}
+
+size_t HttpClient::processCompleted() {
+    std::list<Completed> ready;
+    {
+        std::lock_guard lock(m_mutex);
+        ready.swap(m_completed);
     }
-    resp.tag = job->request.tag;
-    std::lock_guard lock(owner->m_mutex);
-    owner->m_completed.push_back({std::move(job->request.callback), std::move(resp)});
-    FrameHooks::requestFrame(); // delivered by the next frame's hook
-    // A refused address never got into m_incoming: send() still holds its Job.
-    auto it = std::find_if(owner->m_incoming.begin(), owner->m_incoming.end(),
-                           [job](const auto& p) { return p.get() == job; });
-    if (it != owner->m_incoming.end()) owner->m_incoming.erase(it);
+    size_t ran = 0;
+    for (Completed& c : ready) {
+        --m_pending;
+        ++ran;
+        if (c.callback) c.callback(c.response);
+        if (s_instance.get() != this) return ran;
+    }
+    return ran;
 }
 
 } // namespace engine
