@@ -1,27 +1,18 @@
 // The browser build played as a player would: by taps on the canvas of a phone-shaped page in
 // headless Chromium, with the page's own storage. Needs the probe site (build-web/site-probe).
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
-import { root, serve, launch, phone, until, probe, tap, click, pause } from "./harness.mjs";
+import { root, useProbeSite, phone, until, probe, tap, click, pause } from "./harness.mjs";
 
-const site = process.env.VELUMI_WEB_SITE || path.join(root, "build-web/site-probe");
-let server, browser;
-before(async () => {
-  server = await serve(site);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const site = useProbeSite();
 
 const STAGE1_CARDS = [[246, 700], [474, 700], [246, 472], [474, 472], [246, 244], [474, 244]];
 const atTitle = (p) => p.scene === "TitleScene";
 
 test("stage 1 played by taps is saved; a reload keeps the progress and the options", async () => {
-  const { context, page } = await phone(browser, { scale: 2 });
-  await page.goto(server.url + "?lang=en");
+  const { context, page } = await phone(site.browser, { scale: 2 });
+  await page.goto(site.server.url + "?lang=en");
   const title = await until(page, atTitle, "the title", 40);
   assert.ok(title.frames > 0, "a picture was drawn");
   // The canvas keeps 9:16 inside the 360 x 640 page and draws at the device's pixel ratio.
@@ -80,8 +71,8 @@ test("stage 1 played by taps is saved; a reload keeps the progress and the optio
 });
 
 test("M mutes and unmutes; an arcade board is cleared with the mouse and the next one is dealt", async () => {
-  const { context, page } = await phone(browser);
-  await page.goto(server.url + "?lang=en");
+  const { context, page } = await phone(site.browser);
+  await page.goto(site.server.url + "?lang=en");
   await until(page, atTitle, "the title", 40);
   await page.locator("#canvas").focus();
   await page.keyboard.press("m");
@@ -108,8 +99,8 @@ test("with the browser's storage refused the game goes on and says progress is n
   const refuse = () => {
     Object.defineProperty(window, "indexedDB", { get() { throw new DOMException("storage denied", "SecurityError"); } });
   };
-  const { context, page } = await phone(browser, { init: refuse });
-  await page.goto(server.url + "?lang=en");
+  const { context, page } = await phone(site.browser, { init: refuse });
+  await page.goto(site.server.url + "?lang=en");
   // Told once, as soon as the first screen shows; then the game goes on to the title.
   await until(page, (p) => p.texts.some((t) => t.includes("progress will not be kept")), "the storage notice", 40);
   await until(page, atTitle, "the title", 40);
@@ -117,8 +108,8 @@ test("with the browser's storage refused the game goes on and says progress is n
 });
 
 test("two fingers: the first drives the buttons, a second one does not press another", async () => {
-  const { context, page } = await phone(browser);
-  await page.goto(server.url + "?lang=en");
+  const { context, page } = await phone(site.browser);
+  await page.goto(site.server.url + "?lang=en");
   await until(page, atTitle, "the title", 40);
   const cdp = await context.newCDPSession(page);
   const box = await page.locator("#canvas").boundingBox();
@@ -135,13 +126,13 @@ test("two fingers: the first drives the buttons, a second one does not press ano
 
 test("a damaged download shows the error page with a retry, not a blank canvas", async () => {
   for (const [file, cut] of [["base.data", 1000], ["velumi.wasm", 5000]]) {
-    const { context, page } = await phone(browser);
+    const { context, page } = await phone(site.browser);
     await page.route("**/" + file, async (route) => {
       const response = await route.fetch();
       const body = (await response.body()).subarray(0, cut);
       await route.fulfill({ response, body, headers: { ...response.headers(), "content-length": String(cut) } });
     });
-    await page.goto(server.url);
+    await page.goto(site.server.url);
     await page.locator("#failure").waitFor({ state: "visible", timeout: 20000 });
     assert.ok(await page.locator("#retry").isVisible(), file);
     assert.equal(await probe(page), null, file + ": the game did not start");
@@ -150,8 +141,8 @@ test("a damaged download shows the error page with a retry, not a blank canvas",
 });
 
 test("turned to landscape the canvas keeps 9:16 at the pixel ratio and taps still land", async () => {
-  const { context, page } = await phone(browser, { scale: 2 });
-  await page.goto(server.url + "?lang=en");
+  const { context, page } = await phone(site.browser, { scale: 2 });
+  await page.goto(site.server.url + "?lang=en");
   await until(page, atTitle, "the title", 40);
   await page.setViewportSize({ width: 640, height: 360 });
   await page.waitForFunction(() => canvas.clientHeight === 360 && canvas.height === 720, null, { timeout: 5000 });

@@ -3,6 +3,7 @@
 import { spawn, execFileSync } from "node:child_process";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { before, after } from "node:test";
 import { chromium } from "playwright-core";
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -93,3 +94,21 @@ export async function click(page, x, y) {
 
 // Waits in game time as a player would, by the page's clock.
 export const pause = (page, seconds) => page.waitForTimeout(seconds * 1000);
+
+// The probe site the tests drive (build-web/site-probe, or VELUMI_WEB_SITE).
+export const probeSite = process.env.VELUMI_WEB_SITE || path.join(root, "build-web/site-probe");
+
+// Serves the probe site and starts Chromium around one test file; the object returned holds
+// `server` and `browser` while the file's tests run.
+export function useProbeSite() {
+  const ctx = {};
+  before(async () => {
+    ctx.server = await serve(probeSite);
+    ctx.browser = await launch();
+  });
+  after(async () => {
+    await ctx.browser?.close();
+    ctx.server?.stop();
+  });
+  return ctx;
+}

@@ -8,22 +8,18 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { root, serve, launch, until, tap, pause } from "./harness.mjs";
+import { root, useProbeSite, until, tap, pause } from "./harness.mjs";
 
 const LANGS = process.env.VELUMI_LANGS ? process.env.VELUMI_LANGS.split(",") : ["en", "ko", "ja", "zh_CN", "zh_TW", "es", "ru", "pt", "de", "fr", "it", "th", "in", "vi", "hi", "tr"];
 const MAX_DIFFERING = 0.03;
 const desktop = process.env.VELUMI_DESKTOP || path.join(root, "build/src/velumi");
-const site = process.env.VELUMI_WEB_SITE || path.join(root, "build-web/site-probe");
-let server, browser, work;
+const site = useProbeSite();
+let work;
 
-before(async () => {
-  server = await serve(site);
-  browser = await launch();
+before(() => {
   work = fs.mkdtempSync(path.join(os.tmpdir(), "velumi-langs-"));
 });
-after(async () => {
-  await browser?.close();
-  server?.stop();
+after(() => {
   if (work) fs.rmSync(work, { recursive: true, force: true });
 });
 
@@ -65,10 +61,10 @@ test("the title and a board look as on the desktop in every language", async () 
   const results = [];
   for (const lang of LANGS) {
     const want = desktopShots(lang);
-    const context = await browser.newContext({ viewport: { width: 720, height: 1280 }, deviceScaleFactor: 1, hasTouch: true });
+    const context = await site.browser.newContext({ viewport: { width: 720, height: 1280 }, deviceScaleFactor: 1, hasTouch: true });
     const page = await context.newPage();
     page.velumiLog = [];
-    await page.goto(server.url + "?lang=" + lang);
+    await page.goto(site.server.url + "?lang=" + lang);
     if (lang === "ko") {
       await until(page, (p) => p.scene === "AgreeScene", "ko: the terms", 40);
       for (const [x, y] of [[109, 722], [109, 624], [360, 140]]) await tap(page, x, y);

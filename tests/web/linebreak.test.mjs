@@ -3,30 +3,21 @@
 // (Intl.Segmenter) for Thai against libthai's dictionary (no libthai for WebAssembly: its
 // libdatrie source could not be fetched). The desktop's answers come from
 // build/tests/engine/line_breaks_dump.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import path from "node:path";
-import { root, serve, launch, phone, until } from "./harness.mjs";
+import { root, useProbeSite, phone, until } from "./harness.mjs";
 
 const dump = process.env.VELUMI_BREAKS_DUMP || path.join(root, "build/tests/engine/line_breaks_dump");
-const site = process.env.VELUMI_WEB_SITE || path.join(root, "build-web/site-probe");
-let server, browser;
-before(async () => {
-  server = await serve(site);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const site = useProbeSite();
 
 const isThai = (t) => /[\u0e01-\u0e7f]/.test(t);
 
 test("every line of the string tables breaks where the desktop breaks it", async () => {
   const lines = execFileSync(dump).toString().trim().split("\n").map((l) => JSON.parse(l));
-  const { context, page } = await phone(browser);
-  await page.goto(server.url + "?lang=en");
+  const { context, page } = await phone(site.browser);
+  await page.goto(site.server.url + "?lang=en");
   await until(page, (p) => p.frames > 0, "the first picture", 40);
   const ours = await page.evaluate((texts) => texts.map((t) => JSON.parse(Module.ccall("velumi_breaks", "string", ["string"], [t]))),
                                    lines.map((l) => l.t));
