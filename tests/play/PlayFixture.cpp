@@ -1,6 +1,7 @@
 #include "PlayFixture.h"
 
 #include "app/AppManager.h"
+#include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "play/PlayExits.h"
@@ -45,7 +46,7 @@ PlayScene* PlayFixture::open(int mode, int stage) {
     engine::Scene* s = PlayScene::scene();
     runScene(s);
     m_scene = s->getChildren().empty() ? nullptr : dynamic_cast<PlayScene*>(s->getChildren().front());
-    return m_scene;
+    return m_scene.get();
 }
 
 int PlayFixture::state() const {
@@ -80,6 +81,8 @@ void PlayFixture::tapCard(Card_Info* card) {
 }
 
 void PlayFixture::tapPair(Card_Info* a, Card_Info* b) {
+    // A board that ends between the two taps lets its cards go; the test still holds them.
+    engine::RefPtr<Card_Info> keepA(a), keepB(b);
     tapCard(a);
     advance(0.2f);
     tapCard(b);

@@ -8,6 +8,7 @@
 //       clearBoard();
 //       untilState(PlayScene::STATE_DONE);
 //   }
+#include "engine/base/RefPtr.h"
 #include "play/PlayScene.h"
 #include "support/AppFixture.h"
 
@@ -26,7 +27,7 @@ protected:
 
     // Opens the play screen (the core is started first). Stages below `stage` need not be open.
     PlayScene* open(int mode, int stage = 0);
-    PlayScene* scene() const { return m_scene; }
+    PlayScene* scene() const { return m_scene.get(); }
     int state() const;
 
     // Steps frames until the state is reached; false when it is not within the time.
@@ -54,7 +55,8 @@ protected:
     std::vector<std::string> calls(const std::string& name) const;
 
 private:
-    PlayScene* m_scene = nullptr;
+    // Held, so a screen that has left (a result that goes back to the title) can still be asked.
+    engine::RefPtr<PlayScene> m_scene;
 };
 
 } // namespace testsupport
